@@ -1,0 +1,39 @@
+# Entry points: `make run` and `make test` set up a fresh Debian machine, build and go.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all setup configure build run test bench asan clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+configure: setup
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# Starts ZUBEN on the bundled example once it exists; until then the batch tool shows it.
+run: build
+	@if [ -x $(BUILD)/zuben ]; then \
+	  cd examples && ../$(BUILD)/zuben; \
+	else \
+	  $(BUILD)/zuben-batch report examples/lambda.map --full; \
+	fi
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done
+
+# The test suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+asan: setup
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZUBEN_SANITIZE=ON >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	@cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) build-asan

@@ -1,0 +1,39 @@
+# Build helpers shared by every subsystem, test and program.
+
+# zuben_library(NAME DIR [LIBS ...]): a static library of every .cpp in DIR.
+function(zuben_library name dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+# zuben_test(NAME SOURCES ... LIBS ...): a GoogleTest binary, each test case one CTest test.
+# Tests run in their build folder; ZUBEN_SOURCE_DIR names the source tree for fixtures.
+function(zuben_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE ZUBEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                             ZUBEN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                       PROPERTIES ENVIRONMENT "ZUBEN_HEADLESS=1" TIMEOUT 300)
+endfunction()
+
+# zuben_program(NAME SOURCES ... LIBS ...): a program placed at the top of the build tree.
+function(zuben_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()
+
+# zuben_benchmark(NAME SOURCES ... LIBS ...): a Google Benchmark binary under build/bench/.
+function(zuben_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE ZUBEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  set_property(GLOBAL APPEND PROPERTY ZUBEN_BENCHMARKS ${name})
+endfunction()
