@@ -1,10 +1,15 @@
 # Build helpers shared by every subsystem, test and program.
 
 # zuben_library(NAME DIR [LIBS ...]): a static library of every .cpp in DIR.
+# A folder without sources yet makes no library; dependencies that do not exist are left out.
 function(zuben_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
   add_library(${name} STATIC ${sources})
-  target_link_libraries(${name} PUBLIC ${ARGN})
+  zuben_existing(libs ${ARGN})
+  target_link_libraries(${name} PUBLIC ${libs})
 endfunction()
 
 # zuben_test(NAME SOURCES ... LIBS ...): a GoogleTest binary, each test case one CTest test.
@@ -36,4 +41,29 @@ function(zuben_benchmark name)
   target_compile_definitions(${name} PRIVATE ZUBEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   set_property(GLOBAL APPEND PROPERTY ZUBEN_BENCHMARKS ${name})
+endfunction()
+
+# zuben_existing(OUT LIBS...): those of LIBS that are targets of this build.
+function(zuben_existing out)
+  set(found "")
+  foreach(lib ${ARGN})
+    if(TARGET ${lib})
+      list(APPEND found ${lib})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# zuben_test_dir(LIBS ...): one test binary per *_test.cpp of the current folder, each linked
+# with those of LIBS that exist. A folder's helpers (*_support.cpp) go into every binary.
+function(zuben_test_dir)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  zuben_existing(libs ${T_LIBS})
+  get_filename_component(group ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp)
+  foreach(source ${tests})
+    get_filename_component(base ${source} NAME_WE)
+    zuben_test(${group}_${base} SOURCES ${source} ${support} LIBS ${libs})
+  endforeach()
 endfunction()
