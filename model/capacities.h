@@ -14,3 +14,15 @@ inline constexpr int MapNameLength = 60;
 inline constexpr int EnzymeNameLength = 12;
 inline constexpr int LaneNameLength = 12;
 inline constexpr int FileNameLength = 80;
+
+// The window stack, its menus and the file chooser.
+inline constexpr int MaxStackItems = 6;       // items open at once on the window stack
+inline constexpr int MaxMenuEntries = 80;     // entries of one menu definition
+inline constexpr int MenuTitleLength = 80;    // characters of a menu or palette title
+inline constexpr int MenuEntryLength = 20;    // characters of one menu entry
+inline constexpr int TextItemLength = 255;    // characters of a text item or an input field
+inline constexpr int MaxTextLines = 7;        // lines of a text item
+inline constexpr int MaxPaletteColours = 80;  // colours a palette item shows
+inline constexpr int PaletteRows = 20;        // colours per palette column
+inline constexpr int MaxDirectoryEntries = 200; // names one directory listing holds
+inline constexpr int ListingCellLength = 12;  // characters of a name in the file list
