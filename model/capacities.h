@@ -26,3 +26,9 @@ inline constexpr int MaxPaletteColours = 80;  // colours a palette item shows
 inline constexpr int PaletteRows = 20;        // colours per palette column
 inline constexpr int MaxDirectoryEntries = 200; // names one directory listing holds
 inline constexpr int ListingCellLength = 12;  // characters of a name in the file list
+
+// ORVA metafiles (reader, viewer, converter).
+inline constexpr int MAXPOLY = 1000;          // points of one DPOL/FPOL polygon
+inline constexpr int MAXBITMAP = 20;          // GETI captures of one file
+inline constexpr int MaxOrvaText = 255;       // characters of a TEXT/TEXY text or DRIVERPATH
+inline constexpr int MaxOrvaPalette = 16;     // entries of a SAPA palette
