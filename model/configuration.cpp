@@ -1,0 +1,245 @@
+// The configuration file: writing, all-or-nothing reading, and the monochrome switch.
+#include "model/configuration.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/graphics.h"
+
+Configuration Config;
+bool monochrome = false;
+std::string ConfigurationPath;
+
+namespace {
+
+const char* const FileMarker = "ZUBEN V1.0 ..";
+constexpr std::size_t MarkerSearchLength = 80; // lines are searched for the marker this far
+
+void PrintMessage(const std::string& text, int /*width*/) {
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+ConfigurationMessage showMessage = PrintMessage;
+
+// The eleven colour sets in file order, with their keys.
+struct ColourKey {
+    const char* key;
+    ColourSet Configuration::*set;
+};
+const ColourKey ColourKeys[] = {
+    {"c_screen :", &Configuration::c_screen},   {"c_gel :", &Configuration::c_gel},
+    {"c_map :", &Configuration::c_map},         {"c_scan :", &Configuration::c_scan},
+    {"c_globalm :", &Configuration::c_globalm}, {"c_mapm :", &Configuration::c_mapm},
+    {"c_lanem :", &Configuration::c_lanem},     {"c_2_lev :", &Configuration::c_2_lev},
+    {"c_3_lev :", &Configuration::c_3_lev},     {"c_message: ", &Configuration::c_message},
+    {"c_yesno: ", &Configuration::c_yesno},
+};
+
+std::string KeyField(const char* key) {
+    std::string field(key);
+    if (field.size() < std::size_t(ConfigKeyWidth)) {
+        field.insert(0, ConfigKeyWidth - field.size(), ' ');
+    }
+    return field;
+}
+
+void AddLine(std::string& out, const std::string& line) { out += line + "\r\n"; }
+
+const char* BoolText(bool value) { return value ? "true" : "false"; }
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The value part of a line: everything after the 20 characters of the key.
+std::string ValueOf(const std::string& line) {
+    return line.size() > std::size_t(ConfigKeyWidth) ? line.substr(ConfigKeyWidth) : "";
+}
+
+// A name or path as stored: cut to its field length, DOS separators turned into "/".
+std::string PathValue(const std::string& value, int length) {
+    std::string result = value.substr(0, length);
+    for (char& c : result) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return result;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Reads whitespace-separated decimal integers from text; all of text must be used up.
+bool ReadIntegers(const std::string& text, int* values, int count) {
+    std::size_t pos = 0;
+    for (int i = 0; i < count; ++i) {
+        while (pos < text.size() && IsBlank(text[pos])) {
+            ++pos;
+        }
+        bool negative = false;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+            negative = text[pos] == '-';
+            ++pos;
+        }
+        long value = 0;
+        std::size_t digits = 0;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+            value = value * 10 + (text[pos] - '0');
+            if (value > 32768) {
+                return false; // beyond a 16-bit number
+            }
+            ++pos;
+            ++digits;
+        }
+        if (digits == 0 || (pos < text.size() && !IsBlank(text[pos]))) {
+            return false;
+        }
+        value = negative ? -value : value;
+        if (value > 32767) {
+            return false;
+        }
+        values[i] = int(value);
+    }
+    while (pos < text.size() && IsBlank(text[pos])) {
+        ++pos;
+    }
+    return pos == text.size();
+}
+
+bool ReadBoolean(const std::string& value) {
+    std::size_t first = value.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return false;
+    }
+    std::string trimmed = value.substr(first, value.find_last_not_of(' ') - first + 1);
+    return trimmed == "TRUE" || trimmed == "true";
+}
+
+bool ColourInRange(int colour, int colourCount) { return colour >= 0 && colour < colourCount; }
+
+// Colour numbers a file may hold: those of the current mode, or of the largest mode before
+// graphics start.
+int CurrentColourCount() { return gfx::InGraphicsMode() ? gfx::GetMaxColor() + 1 : 256; }
+
+} // namespace
+
+std::string FormatConfiguration(const Configuration& config) {
+    std::string out;
+    AddLine(out, "This is the ZUBEN configuration file");
+    AddLine(out, FileMarker);
+    char number[16];
+    for (const ColourKey& entry : ColourKeys) {
+        const ColourSet& set = config.*entry.set;
+        std::string line = KeyField(entry.key);
+        for (int colour : {set.background, set.border, set.highlight, set.standard}) {
+            std::snprintf(number, sizeof number, "%10d", colour);
+            line += number;
+        }
+        AddLine(out, line);
+    }
+    AddLine(out, KeyField("default workfile: ") + config.defaultWorkFile);
+    AddLine(out, KeyField("marker table: ") + config.markerTableFile);
+    AddLine(out, KeyField("enzyme table: ") + config.enzymeTableFile);
+    AddLine(out, KeyField("default BGI path: ") + config.bgiPath);
+    AddLine(out, KeyField("svgaflag: ") + BoolText(config.svgaflag));
+    AddLine(out, KeyField("svgadriver: ") + config.svgadriver);
+    std::snprintf(number, sizeof number, "%2d", config.svgaGmode);
+    AddLine(out, KeyField("svgaGmode: ") + number);
+    AddLine(out, KeyField("workfile path: ") + config.workFilePath);
+    AddLine(out, KeyField("workfile ext. : ") + config.workFileExtension);
+    AddLine(out, KeyField("fraglinemode: ") + BoolText(config.fraglinemode));
+    AddLine(out, KeyField("use keyboard: ") + BoolText(config.useKeyboard));
+    std::snprintf(number, sizeof number, "%d", config.printerType);
+    AddLine(out, KeyField("printer type: ") + number);
+    return out;
+}
+
+bool ParseConfiguration(const std::string& text, const Configuration& base, int colourCount,
+                        Configuration& result) {
+    std::vector<std::string> lines = SplitLines(text);
+    std::size_t next = 0;
+    while (next < lines.size() &&
+           lines[next].substr(0, MarkerSearchLength).find(FileMarker) == std::string::npos) {
+        ++next;
+    }
+    ++next; // the first line after the marker
+    constexpr std::size_t ValueLines = 23;
+    if (next > lines.size() || lines.size() - next < ValueLines) {
+        return false; // no marker, or the file is cut short
+    }
+    Configuration config = base;
+    for (const ColourKey& entry : ColourKeys) {
+        int c[4];
+        if (!ReadIntegers(ValueOf(lines[next++]), c, 4)) {
+            return false;
+        }
+        for (int colour : c) {
+            if (!ColourInRange(colour, colourCount)) {
+                return false;
+            }
+        }
+        config.*entry.set = ColourSet{c[0], c[1], c[2], c[3]};
+    }
+    config.defaultWorkFile = PathValue(ValueOf(lines[next++]), ConfigNameLength);
+    config.markerTableFile = PathValue(ValueOf(lines[next++]), ConfigNameLength);
+    config.enzymeTableFile = PathValue(ValueOf(lines[next++]), ConfigNameLength);
+    std::string bgiPath = PathValue(ValueOf(lines[next++]), BgiPathReadLength);
+    if (bgiPath.find('/') != std::string::npos) {
+        config.bgiPath = bgiPath; // a value naming no directory keeps the old path
+    }
+    config.svgaflag = ReadBoolean(ValueOf(lines[next++]));
+    config.svgadriver = ValueOf(lines[next++]).substr(0, SvgaDriverLength);
+    if (!ReadIntegers(ValueOf(lines[next++]), &config.svgaGmode, 1)) {
+        return false;
+    }
+    config.workFilePath = PathValue(ValueOf(lines[next++]), ConfigPathLength);
+    config.workFileExtension = ValueOf(lines[next++]).substr(0, WorkExtensionLength);
+    config.fraglinemode = ReadBoolean(ValueOf(lines[next++]));
+    config.useKeyboard = ReadBoolean(ValueOf(lines[next++]));
+    if (!ReadIntegers(ValueOf(lines[next++]), &config.printerType, 1) ||
+        config.printerType < 1 || config.printerType > PrinterTypeCount) {
+        return false;
+    }
+    result = config;
+    return true;
+}
+
+void WriteConfiguration(const std::string& name) {
+    files::ReplaceFile(name, FormatConfiguration(Config));
+}
+
+bool ReadConfiguration(const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    std::ostringstream text;
+    if (file) {
+        text << file.rdbuf();
+    }
+    if (!file || !ParseConfiguration(text.str(), Config, CurrentColourCount(), Config)) {
+        showMessage("invalid configuration file", 30);
+        return false;
+    }
+    ConfigurationPath = name;
+    return true;
+}
+
+void SetConfigurationMessage(ConfigurationMessage show) {
+    showMessage = show ? show : PrintMessage;
+}

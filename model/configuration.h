@@ -1,0 +1,86 @@
+// The Configuration: colours of the eleven screen elements, default file names, graphics-driver
+// settings, work-file directory, fragment display, keyboard use and printer; its text file.
+//
+// File format (text, lines end in CR LF; LF alone is accepted on reading), 25 lines:
+//   1  "This is the ZUBEN configuration file"
+//   2  "ZUBEN V1.0 .."  (the reader skips every line up to the first one containing this marker)
+//   3-13  the colour sets c_screen, c_gel, c_map, c_scan, c_globalm, c_mapm, c_lanem, c_2_lev,
+//         c_3_lev, c_message, c_yesno: key, then background, border, highlight and standard,
+//         each an integer right-aligned in width 10
+//   14 "default workfile: " name     15 "marker table: " name     16 "enzyme table: " name
+//   17 "default BGI path: " path     18 "svgaflag: " true|false   19 "svgadriver: " name
+//   20 "svgaGmode: " integer in width 2                          21 "workfile path: " path
+//   22 "workfile ext. : " extension  23 "fraglinemode: " true|false
+//   24 "use keyboard: " true|false   25 "printer type: " integer in its shortest form
+// Every key is right-aligned in a field of 20 characters; the reader skips the first 20
+// characters of each line unread. Directory separators are written as "/"; a "\" read from a
+// file written on DOS is taken as "/".
+#pragma once
+
+#include <string>
+
+// Four colour numbers; every pop-up, the gel and map pictures and the scanned gel use one.
+struct ColourSet {
+    int background = 0;
+    int border = 0;
+    int highlight = 0;
+    int standard = 0;
+};
+
+inline constexpr int ConfigNameLength = 80;     // the three table and work file names
+inline constexpr int ConfigPathLength = 67;     // bgiPath and workFilePath
+inline constexpr int BgiPathReadLength = 60;    // at most this much of a BGI path is read
+inline constexpr int SvgaDriverLength = 8;      // svgadriver
+inline constexpr int WorkExtensionLength = 4;   // workFileExtension
+inline constexpr int PrinterTypeCount = 7;      // printerType is 1..7
+inline constexpr int ConfigKeyWidth = 20;       // keys are right-aligned in this width
+
+struct Configuration {
+    ColourSet c_screen, c_gel, c_map, c_scan, c_globalm, c_mapm, c_lanem, c_2_lev, c_3_lev,
+        c_message, c_yesno;
+    std::string defaultWorkFile = "zuben.map";
+    std::string markerTableFile = "zuben.mrk";
+    std::string enzymeTableFile = "zuben.enz";
+    std::string bgiPath;
+    bool svgaflag = false;
+    std::string svgadriver;
+    int svgaGmode = 0;
+    std::string workFilePath; // empty: the current directory; otherwise ends in "/"
+    std::string workFileExtension = ".map";
+    bool fraglinemode = true;
+    bool useKeyboard = true; // key "use keyboard: "
+    int printerType = 1;
+};
+
+// The one configuration of the run.
+extern Configuration Config;
+// Monochrome mode is on (not saved).
+extern bool monochrome;
+// The file the configuration was last read from; the default of "save configuration".
+extern std::string ConfigurationPath;
+
+// The text of the configuration file for the given settings (lines end in CR LF).
+std::string FormatConfiguration(const Configuration& config);
+// Parses a configuration file's text over a copy of base. Returns false, with result
+// untouched, when the marker line is missing, a line is missing, a number is not a number,
+// a colour lies outside 0..colourCount-1 or the printer type outside 1..7.
+bool ParseConfiguration(const std::string& text, const Configuration& base, int colourCount,
+                        Configuration& result);
+
+// Writes Config to the file, replacing the old one only once the new one is complete.
+// Write errors are not reported.
+void WriteConfiguration(const std::string& name);
+// Reads the file into Config. A refused file leaves every setting as it was, reports
+// "invalid configuration file" and returns false; on success ConfigurationPath := name.
+bool ReadConfiguration(const std::string& name);
+
+// How "invalid configuration file" reaches the user: standard output until the program
+// installs a message box (text, line width in characters, shown at the screen centre).
+using ConfigurationMessage = void (*)(const std::string& text, int width);
+void SetConfigurationMessage(ConfigurationMessage show);
+
+// Saves the colours to tableDirectory + "temp.cfg" and switches screen, gel and map to black
+// and white; the map enzymes get colour 0.
+void EnterMonochrome();
+// Reads "temp.cfg" back (it becomes ConfigurationPath) and reassigns the enzyme colours.
+void LeaveMonochrome();

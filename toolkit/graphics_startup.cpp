@@ -1,0 +1,180 @@
+// Graphics start-up and re-entry, screen rectangles saved in strips, and small helpers.
+#include "toolkit/graphics_startup.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "model/capacities.h"
+#include "model/configuration.h"
+#include "output/drawing_layer.h"
+#include "platform/graphics.h"
+
+GraphicsStartup Graphics;
+
+namespace {
+
+ExitFunction startupExit = std::exit;
+
+// Writes the message and the code to standard output and ends the program with exit code 0.
+void GraphicsFailure(const char* prefix, int code) {
+    std::printf("%s%d\n", prefix, code);
+    std::fflush(stdout);
+    startupExit(0);
+}
+
+// The Hercules adapter needs the BIOS video-mode byte set to 6 for the mouse driver. There is
+// no BIOS data area here, so there is nothing to fix up.
+void HerculesFixUp() {}
+
+} // namespace
+
+void SetStartupExit(ExitFunction function) { startupExit = function ? function : std::exit; }
+
+void StartGraphics(const std::string& bgiPath) {
+    Graphics.SvgaInUse = Config.svgaflag;
+    Graphics.svgadriver = Config.svgadriver.substr(0, SvgaDriverNameLength);
+    Graphics.svgaGmode = Config.svgaGmode;
+    if (Graphics.SvgaInUse) {
+        Graphics.GraphMode = Graphics.svgaGmode;
+        // The driver number it returns is not needed: detection finds the driver again.
+        int installed = gfx::InstallUserDriver(Graphics.svgadriver.c_str(), DetectSvga);
+        Graphics.GraphDriver = gfx::DETECT;
+        if (installed < 0) {
+            // An unknown driver name: InitGraph could only fall back to another adapter, but
+            // the user asked for this driver, so report it as InitGraph would.
+            GraphicsFailure("SVGA: Graphics error: ", installed);
+            return;
+        }
+        drawing::InitGraph(Graphics.GraphDriver, Graphics.GraphMode, bgiPath.c_str());
+        int result = gfx::GraphResult();
+        if (result != gfx::grOk) {
+            GraphicsFailure("SVGA: Graphics error: ", result);
+            return;
+        }
+        Graphics.SvgaInUse = true;
+    } else {
+        Graphics.GraphDriver = gfx::DETECT;
+        drawing::InitGraph(Graphics.GraphDriver, Graphics.GraphMode, bgiPath.c_str());
+        int result = gfx::GraphResult();
+        if (result != gfx::grOk) {
+            GraphicsFailure("Graphics error: ", result);
+            return;
+        }
+        HerculesFixUp();
+        Graphics.SvgaInUse = false;
+    }
+}
+
+int DetectSvga() {
+    int driver = gfx::DETECT, mode = 0;
+    gfx::DetectGraph(driver, mode);
+    if (driver == gfx::VGA || driver == gfx::MCGA) {
+        return Graphics.GraphMode;
+    }
+    return gfx::grError;
+}
+
+// Mode changes go through the drawing layer so that a recording metafile sees them.
+void ReenterGraphicsMode(int mode) {
+    drawing::SetGraphMode(mode);
+    HerculesFixUp();
+}
+
+std::int32_t ImageByteCount(int x1, int y1, int x2, int y2) {
+    std::int32_t colours = gfx::GetMaxColor() + 1;
+    std::int32_t width = x2 - x1, height = std::int32_t(y2) - y1 + 1;
+    switch (colours) {
+    case 2:
+        return std::int32_t(gfx::ImageSize(x1, y1, x2, y2));
+    case 16:
+        return (width / 8 + 1) * 4 * height + 6;
+    case 256:
+        return (width + 1) * height + 4;
+    default:
+        return 0;
+    }
+}
+
+SavedRect* SaveScreenRect(int x1, int y1, int x2, int y2) {
+    std::int32_t total = ImageByteCount(x1, y1, x2, y2);
+    SavedRect* rect = new SavedRect;
+    int count = int(total / StripBytes) + 1;
+    if (count > MaxStrips) {
+        std::fputs("\a\n", stdout);
+        std::fflush(stdout);
+        count = MaxStrips;
+    }
+    rect->stripHeight = (y2 - y1) / count + 1;
+    rect->stripCount = 0;
+    for (int i = 1; i <= count; ++i) {
+        int top = y1 + (i - 1) * rect->stripHeight;
+        if (top > y2) {
+            break; // never a strip of no rows
+        }
+        int bottom = IntMin(y1 + i * rect->stripHeight - 1, y2);
+        std::uint32_t size = gfx::ImageSize(x1, top, x2, bottom);
+        rect->stripImages[i] = new std::uint8_t[size];
+        rect->stripSizes[i] = size;
+        gfx::GetImage(x1, top, x2, bottom, rect->stripImages[i]);
+        rect->stripCount = i;
+    }
+    return rect;
+}
+
+void RestoreScreenRect(int x, int y, const SavedRect* rect, int putOperation) {
+    if (rect == nullptr) {
+        return;
+    }
+    for (int i = 1; i <= rect->stripCount; ++i) {
+        gfx::PutImage(x, y + (i - 1) * rect->stripHeight, rect->stripImages[i], putOperation);
+    }
+}
+
+void FreeScreenRect(SavedRect*& rect) {
+    if (rect == nullptr) {
+        return;
+    }
+    for (int i = 1; i <= rect->stripCount; ++i) {
+        delete[] rect->stripImages[i];
+        rect->stripImages[i] = nullptr;
+        rect->stripSizes[i] = 0;
+    }
+    delete rect;
+    rect = nullptr;
+}
+
+int IntMin(int a, int b) { return a < b ? a : b; }
+int IntMax(int a, int b) { return a > b ? a : b; }
+
+void AddDefaultExtension(std::string& name, const std::string& extension) {
+    if (name.find('.') != std::string::npos) {
+        return;
+    }
+    name += "." + extension;
+    if (name.size() > std::size_t(FileNameLength)) {
+        name.resize(FileNameLength);
+    }
+}
+
+bool FileExists(const std::string& name) {
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    struct stat status;
+    bool isDirectory = fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
+    std::fclose(file);
+    return !isDirectory;
+}
+
+void TrimBlanks(std::string& text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        text.clear();
+        return;
+    }
+    std::size_t last = text.find_last_not_of(' ');
+    text = text.substr(first, last - first + 1);
+}
