@@ -1,0 +1,368 @@
+// The dialogs on top of the window stack: every one hides the cursor around its drawing, waits
+// for the buttons to be released after a click, and shows a pending error at the screen centre.
+#include "toolkit/dialogs.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "toolkit/mouse.h"
+
+namespace {
+
+inline constexpr int KeyBackspace = 8;
+inline constexpr int KeyEnter = 13;
+inline constexpr int KeyEsc = 27;
+inline constexpr int ScanDelete = 83;
+
+int errorBoxNesting = 0; // ShowPendingError calls in progress
+
+void DiscardKeys() {
+    while (input::KeyPressed()) input::ReadKey();
+}
+
+bool ShowErrorAtCentre() { return ShowPendingError(gfx::GetMaxX() / 2, gfx::GetMaxY() / 2); }
+
+// After an open: cursor back, buttons released. False (the error shown) when the open failed.
+bool FinishOpen() {
+    ShowMouseCursor();
+    WaitMouseRelease();
+    return !ShowErrorAtCentre();
+}
+
+// Removes the dialog's item; true when a pending error was then shown.
+bool CloseItem(int handle) {
+    HideMouseCursor();
+    RemoveItem(handle);
+    ShowMouseCursor();
+    WaitMouseRelease();
+    return ShowErrorAtCentre();
+}
+
+bool Accepts(InputCharacters accepted, int ch) {
+    switch (accepted) {
+    case InputCharacters::Text: return ch >= 32 && ch <= 127;
+    case InputCharacters::Integer: return ch == '+' || ch == '-' || (ch >= '0' && ch <= '9');
+    case InputCharacters::Real:
+        return ch == '+' || ch == '-' || ch == '.' || (ch >= '0' && ch <= '9') || ch == 'E' ||
+               ch == 'e';
+    }
+    return false;
+}
+
+// The field's entry: the text and the "_" mark, only the tail of a long text.
+std::string FieldEntry(const std::string& text) {
+    if (static_cast<int>(text.size()) >= InputEntryWidth)
+        return text.substr(text.size() - InputShownTail) + "_";
+    return text + "_";
+}
+
+std::size_t SkipLeadingBlanks(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') i++;
+    return i;
+}
+
+// Decimal integer with an optional sign after leading blanks, within 16 bits.
+bool ParseInteger(const std::string& text, int& value) {
+    std::size_t i = SkipLeadingBlanks(text);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i >= text.size()) return false;
+    long magnitude = 0;
+    for (; i < text.size(); i++) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > 32768) return false;
+    }
+    long result = negative ? -magnitude : magnitude;
+    if (result > 32767) return false;
+    value = static_cast<int>(result);
+    return true;
+}
+
+// Real number after leading blanks; the whole rest must be the number and finite.
+bool ParseReal(const std::string& text, double& value) {
+    std::string rest = text.substr(SkipLeadingBlanks(text));
+    if (rest.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    double result = std::strtod(rest.c_str(), &end);
+    if (end != rest.c_str() + rest.size() || errno == ERANGE || !std::isfinite(result))
+        return false;
+    value = result;
+    return true;
+}
+
+} // namespace
+
+// ---- Selection -----------------------------------------------------------------------------
+
+Choice GetChoice(int handle, int escapeValue) {
+    DiscardKeys();
+    Choice result;
+    do {
+        result.number = 0;
+        int buttons = 0;
+        ReadMouse(buttons, result.x, result.y);
+        if (input::KeyPressed()) {
+            int key = input::ReadKey();
+            if (key == 'h' || key == 'H' || key == '?') {
+                result.help = true;
+            } else if (key == KeyEsc) {
+                result.number = escapeValue;
+            } else if (key == 0) {
+                input::ReadKey(); // an extended key's scan code is no choice
+            } else {
+                long digits = 0;
+                bool any = false;
+                while (key >= '0' && key <= '9') {
+                    any = true;
+                    if (digits <= 32767) digits = digits * 10 + (key - '0');
+                    key = input::ReadKey();
+                }
+                if (key == 0) input::ReadKey();
+                result.number = (any && digits <= 32767) ? static_cast<int>(digits) : 0;
+            }
+        }
+        if (buttons == LeftButton || buttons == RightButton)
+            result.number = HitMenuItem(handle, result.x, result.y);
+        if (buttons == RightButton) result.help = true;
+    } while (result.number == 0);
+    return result;
+}
+
+int ChooseFromMenu(int x, int y, const MenuDefinition& menu, const ColourSet& colours) {
+    HideMouseCursor();
+    int handle = OpenMenuItem(x, y, menu, colours);
+    if (!FinishOpen()) return 0;
+    Choice choice;
+    do {
+        choice = GetChoice(handle, menu.entryCount);
+        // A number typed beyond the last entry chooses nothing either.
+    } while (choice.help || choice.number > menu.entryCount);
+    CloseItem(handle);
+    return choice.number;
+}
+
+// ---- Messages ------------------------------------------------------------------------------
+
+bool MessageBox(int x, int y, const std::string& text, int lineWidth, const ColourSet& colours) {
+    HideMouseCursor();
+    int handle = OpenTextItem(x, y, text, lineWidth, colours);
+    if (!FinishOpen()) return true;
+    DiscardKeys();
+    for (;;) {
+        int buttons = 0, mx = 0, my = 0;
+        ReadMouse(buttons, mx, my);
+        if (buttons == LeftButton && InsideTextItem(handle, mx, my)) break;
+        if (input::KeyPressed()) break;
+    }
+    DiscardKeys();
+    return CloseItem(handle);
+}
+
+bool AskYesNo(int x, int y, bool defaultAnswer, const std::string& question,
+              const ColourSet& colours) {
+    MenuDefinition menu;
+    menu.title = question.substr(0, MenuTitleLength);
+    menu.entryCount = 2;
+    menu.rows = 2;
+    menu.width = IntMin(((static_cast<int>(menu.title.size()) + 2) / 2) * 2, MenuEntryLength);
+    menu.entries[1] = defaultAnswer ? "no" : "yes";
+    menu.entries[2] = defaultAnswer ? "yes" : "no";
+    return ChooseFromMenu(x, y, menu, colours) == 2 ? defaultAnswer : !defaultAnswer;
+}
+
+void NotImplementedBox(int x, int y, const ColourSet& colours) {
+    const std::string first = "This function has not yet been implemented. ";
+    MessageBox(x, y, first + "Click in this box to continue", static_cast<int>(first.size()) + 2,
+               colours);
+}
+
+bool ShowPendingError(int x, int y) {
+    if (CurrentPendingError().code == ErrorNone) return false;
+    errorBoxNesting++;
+    RingBell();
+    if (errorBoxNesting == 1) {
+        std::string text = CurrentPendingError().text;
+        ColourSet colours;
+        DefaultColourSet(colours, gfx::GetMaxColor() + 1);
+        MessageBox(x, y, text, static_cast<int>(text.size()), colours);
+    }
+    errorBoxNesting--;
+    return true;
+}
+
+void DefaultColourSet(ColourSet& set, int colourCount) {
+    int n = IntMin(colourCount, gfx::GetMaxColor() + 1);
+    if (n >= 1 && n <= 2)
+        set = ColourSet{1, 0, 0, 0};
+    else if (n >= 3 && n <= 15)
+        set = ColourSet{0, 3, 2, 3};
+    else if (n >= 16 && n <= 256)
+        set = ColourSet{7, 1, 4, 0};
+}
+
+void RingBell() {
+    std::fputc('\a', stdout);
+    std::fflush(stdout);
+}
+
+// ---- Input fields --------------------------------------------------------------------------
+
+std::string InputLine(int x, int y, const std::string& defaultText, int maxLength,
+                      const std::string& prompt, const ColourSet& colours,
+                      InputCharacters accepted) {
+    std::string original = defaultText.substr(0, TextItemLength);
+    int limit = IntMin(maxLength, TextItemLength);
+    MenuDefinition menu;
+    menu.title = prompt.substr(0, MenuTitleLength);
+    menu.entryCount = 1;
+    menu.rows = 1;
+    menu.width = InputEntryWidth;
+    menu.entries[1] = FieldEntry(original);
+    HideMouseCursor();
+    int handle = OpenMenuItem(x, y, menu, colours);
+    if (!FinishOpen()) return "";
+
+    std::string text = original;
+    bool first = true;
+    int ch = 0;
+    do {
+        int buttons = 0, mx = 0, my = 0;
+        ReadMouse(buttons, mx, my);
+        int hit = buttons == LeftButton ? HitMenuItem(handle, mx, my) : 0;
+        if (!input::KeyPressed()) {
+            if (hit == 0) continue;
+            ch = KeyEnter; // the field was clicked
+            break;
+        }
+        ch = input::ReadKey();
+        if (Accepts(accepted, ch) && first) text.clear();
+        first = false;
+        if (ch == 0) {
+            if (input::ReadKey() == ScanDelete && !text.empty()) text.pop_back();
+        } else if (ch == KeyBackspace && !text.empty()) {
+            text.pop_back();
+        } else if (Accepts(accepted, ch) && static_cast<int>(text.size()) < limit) {
+            text.push_back(static_cast<char>(ch));
+        } else if (ch == KeyEsc) {
+            text = original;
+            ch = KeyEnter;
+        } else if (ch != KeyEnter) {
+            RingBell();
+        }
+        menu.entries[1] = FieldEntry(text);
+        HideMouseCursor();
+        RedrawMenuItem(handle, menu, colours);
+        ShowMouseCursor();
+    } while (ch != KeyEnter);
+    CloseItem(handle);
+    return text;
+}
+
+std::string InputText(int x, int y, const std::string& defaultText, int maxLength,
+                      const std::string& prompt, const ColourSet& colours) {
+    return InputLine(x, y, defaultText, maxLength, prompt, colours, InputCharacters::Text);
+}
+
+int InputInteger(int x, int y, int defaultValue, const std::string& prompt,
+                 const ColourSet& colours) {
+    std::string shown = defaultValue == 0 ? "" : std::to_string(defaultValue);
+    std::string text =
+        InputLine(x, y, shown, IntegerFieldLength, prompt, colours, InputCharacters::Integer);
+    int value = 0;
+    if (!ParseInteger(text, value)) {
+        SetPendingError(ErrorIntegerConversion);
+        return 0;
+    }
+    return value;
+}
+
+double InputReal(int x, int y, double defaultValue, const std::string& prompt,
+                 const ColourSet& colours) {
+    std::string shown;
+    if (defaultValue != 0) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%10.2f", defaultValue);
+        shown = buffer;
+    }
+    std::string text =
+        InputLine(x, y, shown, RealFieldLength, prompt, colours, InputCharacters::Real);
+    double value = 0;
+    if (!ParseReal(text, value)) {
+        SetPendingError(ErrorRealConversion);
+        return 0;
+    }
+    return value;
+}
+
+// ---- Colours -------------------------------------------------------------------------------
+
+int ChooseColour(int x, int y, int colourCount, int current, const std::string& title,
+                 const ColourSet& paletteColours) {
+    int n = IntMin(colourCount, gfx::GetMaxColor() + 1);
+    HideMouseCursor();
+    int handle = OpenPaletteItem(x, y, n, title, paletteColours);
+    if (!FinishOpen()) return 0;
+    Choice choice;
+    do {
+        choice = GetChoice(handle, n + 1);
+    } while (choice.help || choice.number < 1 || choice.number > n + 1);
+    CloseItem(handle);
+    return choice.number <= n ? choice.number - 1 : current;
+}
+
+bool EditColourSet(int x, int y, const std::string& title, const ColourSet& paletteColours,
+                   ColourSet& set) {
+    MenuDefinition menu;
+    menu.title = title.substr(0, MenuTitleLength);
+    menu.entryCount = 6;
+    menu.rows = 6;
+    menu.width = IntMin(IntMax(18, static_cast<int>(menu.title.size())), MenuEntryLength);
+    menu.entries[1] = "background color";
+    menu.entries[2] = "border color";
+    menu.entries[3] = "hilight color";
+    menu.entries[4] = "standard color";
+    menu.entries[5] = "* test colors *";
+    menu.entries[6] = "* quit this menu *";
+    HideMouseCursor();
+    int handle = OpenMenuItem(x, y, menu, set);
+    if (!FinishOpen()) return true;
+    int colours = gfx::GetMaxColor() + 1;
+    for (;;) {
+        Choice c = GetChoice(handle, 6);
+        if (c.help) continue;
+        if (c.number == 6) break;
+        switch (c.number) {
+        case 1:
+            set.background =
+                ChooseColour(c.x, c.y, colours, set.background, "BACKGROUND", paletteColours);
+            break;
+        case 2:
+            set.border = ChooseColour(c.x, c.y, colours, set.border, "  BORDER  ", paletteColours);
+            break;
+        case 3:
+            set.highlight =
+                ChooseColour(c.x, c.y, colours, set.highlight, " HILIGHT  ", paletteColours);
+            break;
+        case 4:
+            set.standard =
+                ChooseColour(c.x, c.y, colours, set.standard, " STANDARD ", paletteColours);
+            break;
+        case 5:
+            HideMouseCursor();
+            RedrawMenuItem(handle, menu, set);
+            ShowMouseCursor();
+            WaitMouseRelease();
+            break;
+        default: break;
+        }
+    }
+    return CloseItem(handle);
+}
