@@ -1,0 +1,57 @@
+// The one Work of the program, its defaults and its reset operations.
+#include "model/work.h"
+
+Work work = [] {
+    Work w;
+    SetDefaultWork(w);
+    return w;
+}();
+
+void SetDefaultWork(Work& w) {
+    w = Work{};
+    w.mapName = "sequence has no name";
+    w.sequenceSize = 1.0;
+    w.lastPosition = 0.0;
+    w.circular = false;
+    w.laneCount = 16;
+    for (int i = 1; i <= w.laneCount; ++i) w.lanes[i].name = std::to_string(i);
+    w.enzymeCount = 0;
+    w.markerIndex = 1;
+    w.sizeFixed = false;
+    ResetLaneWeights(w);
+}
+
+void ResetLaneWeights(Work& w) {
+    for (int i = 1; i <= w.laneCount && i <= MaxLanes; ++i) w.laneWeights[i] = 1.0;
+}
+
+void UnfixAllCuts(Work& w) {
+    for (int e = 1; e <= w.enzymeCount && e <= MaxMapEnzymes; ++e)
+        for (int k = 1; k <= w.enzymes[e].cutCount && k <= MaxCutsPerEnzyme; ++k)
+            w.cutFree[e][k] = true;
+}
+
+void AssignEnzymeColours(Work& w, int backgroundColour, int colourCount) {
+    for (int i = 1; i <= w.enzymeCount && i <= MaxMapEnzymes; ++i) {
+        int c = i - 1;
+        // With a single colour that is the background there is no other choice: take it
+        // rather than loop for ever.
+        if (colourCount <= 1) c = 0;
+        else
+            do {
+                if (c == backgroundColour) ++c;
+                if (c >= colourCount) c = 0;
+            } while (c == backgroundColour || c >= colourCount);
+        w.enzymes[i].colour = c;
+    }
+}
+
+void AssignMonochromeColour(Work& w, int colour) {
+    for (int i = 1; i <= w.enzymeCount && i <= MaxMapEnzymes; ++i) w.enzymes[i].colour = colour;
+}
+
+void AssignEnzymeColours(int backgroundColour, int colourCount) {
+    AssignEnzymeColours(work, backgroundColour, colourCount);
+}
+
+void AssignMonochromeColour(int colour) { AssignMonochromeColour(work, colour); }

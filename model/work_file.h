@@ -1,0 +1,56 @@
+// The work file: one Work as text. Writer and reader of the format below.
+//
+// Every line ends in CR LF (the reader also takes LF alone). Line 1 is the header
+// "ZUBEN work:" padded with blanks to 20 characters. Every other line is a 20-character label
+// (skipped, not compared, when read) followed by its value:
+//   "name              : " map name (up to 60 characters)
+//   "size (in kB)      : " sequence size, fixed point width 7, 3 decimals
+//   "last pos (0<x<1)  : " last position, fixed point width 6, 4 decimals
+//   "circular sequence : " TRUE or FALSE (read: only "TRUE" and "true" mean circular)
+//   "Number of lanes   : " lane count; then per lane five lines:
+//     "lane              : " lane name (up to 12 characters)
+//     "  No of enzymes   : " count
+//     "  what enzymes    : " each enzyme number right-aligned in width 2, then a blank
+//     "  No of fragments : " count
+//     "  what fragments  : " each size in kB, fixed point width 7, 3 decimals, then a blank
+//   "Total enzymes     : " enzyme count; then per enzyme four lines:
+//     "Enzyme            : " name (up to 12 characters)
+//     "  Abbreviation    : " the letter
+//     "  No. of cuts     : " count
+//     "  what cuts       : " each position, fixed point width 6, 4 decimals, then a blank
+// Numbers are read after skipping blanks, tabs and line ends, up to the next blank or control
+// character, so list values may continue on the following lines. Counts are integers in their
+// shortest form. Not in the file: calculated fragments, weights, fixed cuts, sizeFixed, marker.
+#pragma once
+
+#include <string>
+
+#include "model/work.h"
+
+enum class LoadStatus {
+    Ok,       // the file was read whole and is now the Work
+    NoHeader, // the first line holds no "ZUBEN work:"; nothing changed
+    Invalid,  // cut short, a count beyond the capacities, a lane naming a missing enzyme, or a
+              // value that is not a number; nothing changed
+    Unreadable, // the file could not be opened; nothing changed
+};
+
+// The message the user sees for NoHeader and Invalid, shown with the console bell.
+inline constexpr const char* InvalidWorkFileMessage = "invalid work-file";
+
+// The text of the work file of w, byte for byte.
+std::string FormatWork(const Work& w);
+
+// Reads the text of a work file into `into`, which is changed only when the status is Ok.
+// On Ok every lane read gets weight 1.0, every cut read is free and the lanes read have no
+// calculated fragments yet; the fields the file does not hold keep their values.
+LoadStatus ParseWork(const std::string& text, Work& into);
+
+// Writes the one Work to fileName through a temporary file and rename, so a failed save never
+// destroys the previous file. Returns false when the file could not be written.
+bool SaveWork(const std::string& fileName);
+
+// Reads fileName into the one Work, all or nothing (see ParseWork). The caller shows
+// InvalidWorkFileMessage for NoHeader and Invalid, then on Ok assigns enzyme colours, rebuilds
+// the cut list and redraws.
+LoadStatus LoadWork(const std::string& fileName);

@@ -1,0 +1,308 @@
+// The work file: the example file byte for byte, round trips, and refusal of damaged files.
+#include "model/work_file.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Lines joined with CR LF, each line ended by one.
+std::string Crlf(std::initializer_list<const char*> lines) {
+    std::string out;
+    for (const char* l : lines) out += std::string(l) + "\r\n";
+    return out;
+}
+
+// The circular test plasmid of 2.686 kB with two lanes and two enzymes.
+Work TestPlasmid() {
+    Work w;
+    SetDefaultWork(w);
+    w.mapName = "test plasmid";
+    w.sequenceSize = 2.686;
+    w.circular = true;
+    w.laneCount = 2;
+    w.lanes[1].name = "1";
+    w.lanes[1].enzymeCount = 1;
+    w.lanes[1].enzymeIndexes[1] = 1;
+    w.lanes[1].observedCount = 1;
+    w.lanes[1].observed[1] = 2.686;
+    w.lanes[2].name = "2";
+    w.lanes[2].enzymeCount = 2;
+    w.lanes[2].enzymeIndexes[1] = 1;
+    w.lanes[2].enzymeIndexes[2] = 2;
+    w.lanes[2].observedCount = 2;
+    w.lanes[2].observed[1] = 1.880;
+    w.lanes[2].observed[2] = 0.806;
+    w.enzymeCount = 2;
+    w.enzymes[1].name = "EcoRI";
+    w.enzymes[1].letter = 'E';
+    w.enzymes[1].cutCount = 1;
+    w.enzymes[1].cuts[1] = 0.15;
+    w.enzymes[2].name = "HindIII";
+    w.enzymes[2].letter = 'H';
+    w.enzymes[2].cutCount = 1;
+    w.enzymes[2].cuts[1] = 0.45;
+    return w;
+}
+
+const std::string TestPlasmidFile = Crlf({
+    "ZUBEN work:         ",
+    "name              : test plasmid",
+    "size (in kB)      :   2.686",
+    "last pos (0<x<1)  : 0.0000",
+    "circular sequence : TRUE",
+    "Number of lanes   : 2",
+    "lane              : 1",
+    "  No of enzymes   : 1",
+    "  what enzymes    :  1 ",
+    "  No of fragments : 1",
+    "  what fragments  :   2.686 ",
+    "lane              : 2",
+    "  No of enzymes   : 2",
+    "  what enzymes    :  1  2 ",
+    "  No of fragments : 2",
+    "  what fragments  :   1.880   0.806 ",
+    "Total enzymes     : 2",
+    "Enzyme            : EcoRI",
+    "  Abbreviation    : E",
+    "  No. of cuts     : 1",
+    "  what cuts       : 0.1500 ",
+    "Enzyme            : HindIII",
+    "  Abbreviation    : H",
+    "  No. of cuts     : 1",
+    "  what cuts       : 0.4500 ",
+});
+
+void ExpectSameWork(const Work& a, const Work& b) {
+    EXPECT_EQ(a.mapName, b.mapName);
+    EXPECT_EQ(a.sequenceSize, b.sequenceSize);
+    EXPECT_EQ(a.lastPosition, b.lastPosition);
+    EXPECT_EQ(a.circular, b.circular);
+    ASSERT_EQ(a.laneCount, b.laneCount);
+    for (int i = 1; i <= a.laneCount; ++i) {
+        EXPECT_EQ(a.lanes[i].name, b.lanes[i].name);
+        ASSERT_EQ(a.lanes[i].enzymeCount, b.lanes[i].enzymeCount);
+        for (int k = 1; k <= a.lanes[i].enzymeCount; ++k)
+            EXPECT_EQ(a.lanes[i].enzymeIndexes[k], b.lanes[i].enzymeIndexes[k]);
+        ASSERT_EQ(a.lanes[i].observedCount, b.lanes[i].observedCount);
+        for (int k = 1; k <= a.lanes[i].observedCount; ++k)
+            EXPECT_EQ(a.lanes[i].observed[k], b.lanes[i].observed[k]);
+    }
+    ASSERT_EQ(a.enzymeCount, b.enzymeCount);
+    for (int e = 1; e <= a.enzymeCount; ++e) {
+        EXPECT_EQ(a.enzymes[e].name, b.enzymes[e].name);
+        EXPECT_EQ(a.enzymes[e].letter, b.enzymes[e].letter);
+        ASSERT_EQ(a.enzymes[e].cutCount, b.enzymes[e].cutCount);
+        for (int k = 1; k <= a.enzymes[e].cutCount; ++k)
+            EXPECT_EQ(a.enzymes[e].cuts[k], b.enzymes[e].cuts[k]);
+    }
+}
+
+TEST(WorkFile, ExampleByteForByte) { EXPECT_EQ(FormatWork(TestPlasmid()), TestPlasmidFile); }
+
+TEST(WorkFile, ReadsExampleAndSetsWeightsAndFreeCuts) {
+    Work w;
+    SetDefaultWork(w);
+    w.laneWeights[1] = 0;
+    w.markerIndex = 4;
+    w.sizeFixed = true;
+    ASSERT_EQ(ParseWork(TestPlasmidFile, w), LoadStatus::Ok);
+    ExpectSameWork(w, TestPlasmid());
+    EXPECT_EQ(w.laneWeights[1], 1.0);
+    EXPECT_TRUE(w.cutFree[1][1]);
+    EXPECT_TRUE(w.cutFree[2][1]);
+    EXPECT_EQ(w.markerIndex, 4); // not part of the file
+    EXPECT_TRUE(w.sizeFixed);
+}
+
+TEST(WorkFile, RoundTripRoundsSizesAndPositions) {
+    Work w = TestPlasmid();
+    w.circular = false;
+    w.sequenceSize = 48.5024;
+    w.lastPosition = 0.123456;
+    w.lanes[2].observed[1] = 1.23456;
+    w.enzymes[1].cuts[1] = 0.437649;
+    w.lanes[1].enzymeCount = 0; // a lane with no enzymes and no fragments
+    w.lanes[1].observedCount = 0;
+    Work back;
+    ASSERT_EQ(ParseWork(FormatWork(w), back), LoadStatus::Ok);
+    EXPECT_EQ(back.sequenceSize, 48.502);
+    EXPECT_EQ(back.lastPosition, 0.1235);
+    EXPECT_EQ(back.lanes[2].observed[1], 1.235);
+    EXPECT_EQ(back.enzymes[1].cuts[1], 0.4376);
+    EXPECT_FALSE(back.circular);
+    EXPECT_EQ(back.lanes[1].enzymeCount, 0);
+    EXPECT_EQ(back.lanes[1].observedCount, 0);
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(WorkFile, LenientReading) {
+    // LF alone, header with text around it, another label of 20 characters, values on the
+    // lines after their label, a lower-case circular flag, a long name.
+    std::string text = TestPlasmidFile;
+    text = Replace(text, "ZUBEN work:         ", "saved: ZUBEN work: by hand");
+    text = Replace(text, "size (in kB)      : ", "SIZE IN KILOBASES : ");
+    text = Replace(text, "  what fragments  :   1.880   0.806 ",
+                   "  what fragments  :\r\n   1.880\r\n\t0.806 and the rest");
+    text = Replace(text, "circular sequence : TRUE", "circular sequence :   true  ");
+    text = Replace(text, "test plasmid", std::string(70, 'n'));
+    std::string lf;
+    for (char c : text)
+        if (c != '\r') lf += c;
+    for (const std::string& t : {text, lf}) {
+        Work w;
+        ASSERT_EQ(ParseWork(t, w), LoadStatus::Ok);
+        EXPECT_EQ(w.mapName, std::string(60, 'n'));
+        EXPECT_EQ(w.sequenceSize, 2.686);
+        EXPECT_TRUE(w.circular);
+        EXPECT_EQ(w.lanes[2].observed[1], 1.880);
+        EXPECT_EQ(w.lanes[2].observed[2], 0.806);
+        EXPECT_EQ(w.enzymes[1].name, "EcoRI");
+    }
+}
+
+TEST(WorkFile, CircularFlagTexts) {
+    const std::pair<const char*, bool> flags[] = {
+        {"TRUE", true}, {"true", true}, {"True", false}, {"yes", false}, {"FALSE", false}};
+    for (auto [flag, circular] : flags) {
+        Work w;
+        std::string text = Replace(TestPlasmidFile, "sequence : TRUE", std::string("sequence : ") + flag);
+        ASSERT_EQ(ParseWork(text, w), LoadStatus::Ok);
+        EXPECT_EQ(w.circular, circular) << flag;
+    }
+}
+
+TEST(WorkFile, ShortLabelShiftsTheValue) {
+    Work w;
+    std::string text = Replace(TestPlasmidFile, "name              : ", "name             : ");
+    ASSERT_EQ(ParseWork(text, w), LoadStatus::Ok);
+    EXPECT_EQ(w.mapName, "est plasmid");
+}
+
+TEST(WorkFile, DamagedFilesAreRefusedWholeAndChangeNothing) {
+    const std::pair<std::string, LoadStatus> damaged[] = {
+        {"", LoadStatus::NoHeader},
+        {Replace(TestPlasmidFile, "ZUBEN work:", "ZUBEN wrk:"), LoadStatus::NoHeader},
+        // cut short, at several places
+        {TestPlasmidFile.substr(0, TestPlasmidFile.find("Total enzymes")), LoadStatus::Invalid},
+        {TestPlasmidFile.substr(0, TestPlasmidFile.find("0.806")), LoadStatus::Invalid},
+        {TestPlasmidFile.substr(0, TestPlasmidFile.rfind("  what cuts")), LoadStatus::Invalid},
+        // counts beyond the capacities
+        {Replace(TestPlasmidFile, "lanes   : 2", "lanes   : 31"), LoadStatus::Invalid},
+        {Replace(TestPlasmidFile, "lanes   : 2", "lanes   : -1"), LoadStatus::Invalid},
+        {Replace(TestPlasmidFile, "enzymes     : 2", "enzymes     : 11"), LoadStatus::Invalid},
+        {Replace(TestPlasmidFile, "  No of enzymes   : 2", "  No of enzymes   : 11"),
+         LoadStatus::Invalid},
+        {Replace(TestPlasmidFile, "fragments : 2", "fragments : 31"), LoadStatus::Invalid},
+        {Replace(TestPlasmidFile, "No. of cuts     : 1", "No. of cuts     : 21"),
+         LoadStatus::Invalid},
+        // a lane naming an enzyme the map does not have
+        {Replace(TestPlasmidFile, ":  1  2 ", ":  1  3 "), LoadStatus::Invalid},
+        {Replace(TestPlasmidFile, ":  1  2 ", ":  0  2 "), LoadStatus::Invalid},
+        // values that are not numbers
+        {Replace(TestPlasmidFile, "  2.686\r\nlast", "  2,686\r\nlast"), LoadStatus::Invalid},
+        {Replace(TestPlasmidFile, "lanes   : 2", "lanes   : two"), LoadStatus::Invalid},
+        {Replace(TestPlasmidFile, "0.1500", "nan"), LoadStatus::Invalid},
+        {Replace(TestPlasmidFile, "0.1500", "1e999"), LoadStatus::Invalid},
+        {Replace(TestPlasmidFile, "0.4500", "0.45x"), LoadStatus::Invalid},
+        {Replace(TestPlasmidFile, "0.806", "."), LoadStatus::Invalid},
+    };
+    for (const auto& [text, status] : damaged) {
+        Work w;
+        SetDefaultWork(w);
+        w.laneWeights[3] = 0.5;
+        EXPECT_EQ(ParseWork(text, w), status) << text;
+        EXPECT_EQ(w.mapName, "sequence has no name");
+        EXPECT_EQ(w.laneCount, 16);
+        EXPECT_EQ(w.lanes[1].enzymeCount, 0);
+        EXPECT_EQ(w.laneWeights[3], 0.5);
+        EXPECT_EQ(w.enzymeCount, 0);
+    }
+}
+
+TEST(WorkFile, CapacitiesThemselvesAreAccepted) {
+    Work w;
+    SetDefaultWork(w);
+    w.laneCount = MaxLanes;
+    w.enzymeCount = MaxMapEnzymes;
+    for (int e = 1; e <= MaxMapEnzymes; ++e) {
+        w.enzymes[e].name = "E" + std::to_string(e);
+        w.enzymes[e].letter = static_cast<char>('A' + e);
+        w.enzymes[e].cutCount = MaxCutsPerEnzyme;
+        for (int k = 1; k <= MaxCutsPerEnzyme; ++k) w.enzymes[e].cuts[k] = k / 21.0;
+    }
+    for (int i = 1; i <= MaxLanes; ++i) {
+        w.lanes[i].name = std::to_string(i);
+        w.lanes[i].enzymeCount = MaxLaneEnzymes;
+        for (int k = 1; k <= MaxLaneEnzymes; ++k) w.lanes[i].enzymeIndexes[k] = k;
+        w.lanes[i].observedCount = MaxFragments;
+        for (int k = 1; k <= MaxFragments; ++k) w.lanes[i].observed[k] = 40.0 / k;
+    }
+    Work back;
+    ASSERT_EQ(ParseWork(FormatWork(w), back), LoadStatus::Ok);
+    EXPECT_EQ(FormatWork(back), FormatWork(w));
+}
+
+class WorkFileOnDisk : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::string(::testing::TempDir()) + "work_file_XXXXXX";
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
+        saved = work;
+    }
+    void TearDown() override {
+        work = saved;
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(system(cmd.c_str()), 0);
+    }
+    std::string dir;
+    Work saved;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(WorkFileOnDisk, SaveAndLoadThroughFiles) {
+    work = TestPlasmid();
+    std::string path = dir + "/test.map";
+    ASSERT_TRUE(SaveWork(path));
+    EXPECT_EQ(ReadAll(path), TestPlasmidFile);
+    SetDefaultWork(work);
+    ASSERT_EQ(LoadWork(path), LoadStatus::Ok);
+    ExpectSameWork(work, TestPlasmid());
+    EXPECT_EQ(LoadWork(dir + "/missing.map"), LoadStatus::Unreadable);
+    ExpectSameWork(work, TestPlasmid());
+}
+
+TEST_F(WorkFileOnDisk, FailedSaveIsReportedAndKeepsTheOldFile) {
+    work = TestPlasmid();
+    EXPECT_FALSE(SaveWork(dir + "/no such folder/test.map"));
+    std::string path = dir + "/test.map";
+    ASSERT_TRUE(SaveWork(path));
+    std::string cmd = "chmod 500 '" + dir + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    work.mapName = "changed";
+    bool saved = SaveWork(path);
+    cmd = "chmod 700 '" + dir + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    if (geteuid() != 0) { // root writes into read-only folders
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(ReadAll(path), TestPlasmidFile);
+    }
+}
+
+} // namespace
