@@ -28,11 +28,11 @@ bool WriteAll(int fd, const std::string& contents) {
 
 } // namespace
 
-bool ReplaceFile(const std::string& path, const std::string& contents) {
+int CreateReplacement(const std::string& path, std::string& tempPath) {
     // The temporary file lives beside the target so that rename stays within one file system.
-    std::string temp = path + ".tmpXXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
+    tempPath = path + ".tmpXXXXXX";
+    int fd = mkstemp(tempPath.data());
+    if (fd < 0) return -1;
     // Keep the permissions of the file being replaced; a new file gets the usual 0666 & umask.
     struct stat old {};
     if (stat(path.c_str(), &old) == 0) {
@@ -42,6 +42,13 @@ bool ReplaceFile(const std::string& path, const std::string& contents) {
         umask(mask);
         fchmod(fd, 0666 & ~mask);
     }
+    return fd;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& contents) {
+    std::string temp;
+    int fd = CreateReplacement(path, temp);
+    if (fd < 0) return false;
     bool ok = WriteAll(fd, contents) && fsync(fd) == 0;
     ok = (close(fd) == 0) && ok;
     if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;

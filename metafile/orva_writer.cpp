@@ -1,0 +1,119 @@
+// Writer of ORVA metafiles: formatting of record and continuation lines, and the file itself.
+#include "metafile/orva_writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "platform/files.h"
+
+namespace orva {
+
+namespace {
+
+constexpr std::string_view LineEnd = "\r\n";
+constexpr std::string_view ContinuationId = "*   ";
+
+void AppendNumbers(std::string& line, std::initializer_list<long> numbers) {
+    bool first = true;
+    for (long value : numbers) {
+        if (!first) line += ' ';
+        first = false;
+        char digits[24];
+        auto result = std::to_chars(digits, digits + sizeof digits, value);
+        line.append(digits, result.ptr);
+    }
+}
+
+// The 4-character identifier field and the separator blank.
+void AppendIdentifier(std::string& line, std::string_view id) {
+    std::string_view field = id.substr(0, 4);
+    line.append(field);
+    line.append(4 - field.size(), ' ');
+    line += ' ';
+}
+
+void WriteLine(OrvaWriter& writer, const std::string& line) {
+    if (writer.failed || writer.file == nullptr) return;
+    if (std::fwrite(line.data(), 1, line.size(), writer.file) != line.size()) writer.failed = true;
+}
+
+} // namespace
+
+long Signed(long value) { return std::clamp(value, -32768L, 32767L); }
+long Unsigned(long value) { return std::clamp(value, 0L, 65535L); }
+long PaletteValue(long value) { return std::clamp(value, -128L, 127L); }
+long PatternByte(long value) { return std::clamp(value, 0L, 255L); }
+
+std::string FormatRecord(std::string_view id, std::initializer_list<long> numbers) {
+    std::string line;
+    AppendIdentifier(line, id);
+    AppendNumbers(line, numbers);
+    line += LineEnd;
+    return line;
+}
+
+std::string FormatContinuation(std::initializer_list<long> numbers) {
+    return FormatRecord(ContinuationId, numbers);
+}
+
+std::string FormatContinuationText(std::string_view text) {
+    std::string line;
+    AppendIdentifier(line, ContinuationId);
+    line.append(text);
+    line += LineEnd;
+    return line;
+}
+
+bool OpenWriter(OrvaWriter& writer, const std::string& path) {
+    writer = OrvaWriter{};
+    writer.path = path;
+    int fd = files::CreateReplacement(path, writer.tempPath);
+    if (fd < 0) {
+        writer.failed = true;
+        writer.tempPath.clear();
+        return false;
+    }
+    writer.file = fdopen(fd, "wb");
+    if (writer.file == nullptr) {
+        close(fd);
+        unlink(writer.tempPath.c_str());
+        writer.tempPath.clear();
+        writer.failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool WriterOpen(const OrvaWriter& writer) { return writer.file != nullptr; }
+
+void WriteRecord(OrvaWriter& writer, std::string_view id, std::initializer_list<long> numbers) {
+    WriteLine(writer, FormatRecord(id, numbers));
+}
+
+void WriteContinuation(OrvaWriter& writer, std::initializer_list<long> numbers) {
+    WriteLine(writer, FormatContinuation(numbers));
+}
+
+void WriteContinuationText(OrvaWriter& writer, std::string_view text) {
+    WriteLine(writer, FormatContinuationText(text));
+}
+
+bool CloseWriter(OrvaWriter& writer) {
+    if (writer.file == nullptr) {
+        writer = OrvaWriter{};
+        return false;
+    }
+    bool ok = !writer.failed;
+    ok = std::fflush(writer.file) == 0 && ok;
+    ok = fsync(fileno(writer.file)) == 0 && ok;
+    ok = std::fclose(writer.file) == 0 && ok;
+    writer.file = nullptr;
+    if (ok && std::rename(writer.tempPath.c_str(), writer.path.c_str()) != 0) ok = false;
+    if (!ok) unlink(writer.tempPath.c_str());
+    writer = OrvaWriter{};
+    return ok;
+}
+
+} // namespace orva

@@ -1,0 +1,61 @@
+// Writer of ORVA metafiles: record lines, continuation lines and the number encodings.
+//
+// File format written (a text file, every line ended by CR LF, no empty lines):
+//   record line        ID (4 characters, padded with blanks) + one blank + numbers
+//                      e.g. "BAR  10 -3 20 40", "CLRV " for a record without numbers
+//   continuation line  "*    " + numbers, or "*    " + a text exactly as drawn
+// Numbers are decimal integers in their shortest form (no leading zeros, no plus sign),
+// separated by exactly one blank. Each value is first brought into the range of its kind:
+// signed -32768..32767, unsigned 0..65535, palette value -128..127, pattern byte 0..255,
+// text length 0..255; a value outside its range is held at the nearest end (a 16-bit reader
+// could not take it back otherwise).
+//
+// The file is written to a temporary file beside the target and renamed over it when closed
+// successfully, so a recording that fails leaves an existing file of that name as it was.
+#pragma once
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace orva {
+
+// One metafile being written. `failed` is set by the first create or write that fails and
+// stays set; later writes are then skipped.
+struct OrvaWriter {
+    std::FILE* file = nullptr;
+    std::string path;     // the file that is replaced on a successful close
+    std::string tempPath; // where the records go meanwhile
+    bool failed = false;
+};
+
+// The encodings of the record arguments: each returns the value held inside its range.
+long Signed(long value);       // coordinates, offsets, modes: -32768..32767
+long Unsigned(long value);     // colours, styles, counts: 0..65535
+long PaletteValue(long value); // palette colour values: -128..127
+long PatternByte(long value);  // fill pattern bytes: 0..255
+
+// Starts a metafile that will replace path. Returns false when it cannot be created (the
+// writer is then marked failed and every write is skipped).
+bool OpenWriter(OrvaWriter& writer, const std::string& path);
+// True while the writer has an open file.
+bool WriterOpen(const OrvaWriter& writer);
+// Writes a record line: id (up to 4 characters), then the already encoded numbers.
+void WriteRecord(OrvaWriter& writer, std::string_view id, std::initializer_list<long> numbers);
+// Writes a continuation line carrying the already encoded numbers.
+void WriteContinuation(OrvaWriter& writer, std::initializer_list<long> numbers);
+// Writes a continuation line carrying a text as it stands.
+void WriteContinuationText(OrvaWriter& writer, std::string_view text);
+// Finishes the file: the target is replaced only when every write succeeded; otherwise it is
+// left as it was and the temporary file removed. Returns true when the file was written
+// completely. A writer that was never opened returns false.
+bool CloseWriter(OrvaWriter& writer);
+
+// Formats a record line or continuation line (with its CR LF) as the writer writes it; used by
+// the writer and by code that builds metafiles in memory.
+std::string FormatRecord(std::string_view id, std::initializer_list<long> numbers);
+std::string FormatContinuation(std::initializer_list<long> numbers);
+std::string FormatContinuationText(std::string_view text);
+
+} // namespace orva
