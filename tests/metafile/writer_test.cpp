@@ -1,0 +1,101 @@
+// The ORVA writer: line layout, number encodings, and what happens when the file fails.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/resource.h>
+
+#include "metafile/orva_writer.h"
+
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string TempDir() {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("orva_writer_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+TEST(OrvaWriterFormat, IdentifierPaddedToFourThenOneBlank) {
+    EXPECT_EQ(orva::FormatRecord("BAR", {1, 2, 3, 4}), "BAR  1 2 3 4\r\n");
+    EXPECT_EQ(orva::FormatRecord("LINE", {-5, 0}), "LINE -5 0\r\n");
+    EXPECT_EQ(orva::FormatRecord("CLRV", {}), "CLRV \r\n");
+    EXPECT_EQ(orva::FormatContinuation({640, -480}), "*    640 -480\r\n");
+    EXPECT_EQ(orva::FormatContinuationText(""), "*    \r\n");
+    EXPECT_EQ(orva::FormatContinuationText("EcoRI  7.5"), "*    EcoRI  7.5\r\n");
+}
+
+TEST(OrvaWriterFormat, EncodingsHoldValuesInTheirRanges) {
+    struct Case {
+        long (*encode)(long);
+        long in, out;
+    } cases[] = {
+        {orva::Signed, -1, -1},          {orva::Signed, 40000, 32767},
+        {orva::Signed, -40000, -32768},  {orva::Unsigned, -1, 0},
+        {orva::Unsigned, 65535, 65535},  {orva::Unsigned, 70000, 65535},
+        {orva::PaletteValue, -128, -128}, {orva::PaletteValue, 200, 127},
+        {orva::PatternByte, 255, 255},   {orva::PatternByte, 256, 255},
+        {orva::PatternByte, -3, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.encode(c.in), c.out) << c.in;
+}
+
+TEST(OrvaWriterFile, WritesRecordsAndReplacesTheFileOnClose) {
+    std::string dir = TempDir();
+    std::string path = dir + "/pic.orv";
+    { std::ofstream(path) << "old contents"; }
+    orva::OrvaWriter writer;
+    ASSERT_TRUE(orva::OpenWriter(writer, path));
+    orva::WriteRecord(writer, "TEXY", {10, -2, 3});
+    orva::WriteContinuationText(writer, "abc");
+    // Until the recording is complete the old file stays as it was.
+    EXPECT_EQ(ReadWhole(path), "old contents");
+    EXPECT_TRUE(orva::CloseWriter(writer));
+    EXPECT_EQ(ReadWhole(path), "TEXY 10 -2 3\r\n*    abc\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1); // no temp file
+    std::filesystem::remove_all(dir);
+}
+
+TEST(OrvaWriterFile, FileThatCannotBeCreatedIsReportedAndWritesAreSkipped) {
+    orva::OrvaWriter writer;
+    EXPECT_FALSE(orva::OpenWriter(writer, "/nonexistent-dir/x/pic.orv"));
+    EXPECT_TRUE(writer.failed);
+    orva::WriteRecord(writer, "CLRV", {}); // harmless
+    EXPECT_FALSE(orva::CloseWriter(writer));
+}
+
+TEST(OrvaWriterFile, FailedWriteKeepsTheOldFileAndIsReported) {
+    std::string dir = TempDir();
+    std::string path = dir + "/pic.orv";
+    { std::ofstream(path) << "old contents"; }
+    // A file-size limit makes the writes fail as a full disk would.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
+    orva::OrvaWriter writer;
+    bool opened = orva::OpenWriter(writer, path);
+    for (int i = 0; i < 200; ++i) orva::WriteRecord(writer, "LINE", {i, i, 600, 400});
+    bool closed = orva::CloseWriter(writer);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(ReadWhole(path), "old contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
