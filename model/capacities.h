@@ -15,6 +15,11 @@ inline constexpr int EnzymeNameLength = 12;
 inline constexpr int LaneNameLength = 12;
 inline constexpr int FileNameLength = 80;
 
+// The enzyme and marker tables.
+inline constexpr int MaxTableEnzymes = 30; // entries of the enzyme table
+inline constexpr int MaxMarkers = 20;      // markers of the marker table
+inline constexpr int MaxMarkerBands = 30;  // bands of one marker
+
 // The window stack, its menus and the file chooser.
 inline constexpr int MaxStackItems = 6;       // items open at once on the window stack
 inline constexpr int MaxMenuEntries = 80;     // entries of one menu definition

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "model/tables.h"
+#include "model/work.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 
@@ -50,24 +52,6 @@ std::string KeyField(const char* key) {
 void AddLine(std::string& out, const std::string& line) { out += line + "\r\n"; }
 
 const char* BoolText(bool value) { return value ? "true" : "false"; }
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 // The value part of a line: everything after the 20 characters of the key.
 std::string ValueOf(const std::string& line) {
@@ -125,11 +109,7 @@ bool ReadIntegers(const std::string& text, int* values, int count) {
 }
 
 bool ReadBoolean(const std::string& value) {
-    std::size_t first = value.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return false;
-    }
-    std::string trimmed = value.substr(first, value.find_last_not_of(' ') - first + 1);
+    std::string trimmed = TrimmedOfBlanks(value);
     return trimmed == "TRUE" || trimmed == "true";
 }
 
@@ -140,6 +120,24 @@ bool ColourInRange(int colour, int colourCount) { return colour >= 0 && colour <
 int CurrentColourCount() { return gfx::InGraphicsMode() ? gfx::GetMaxColor() + 1 : 256; }
 
 } // namespace
+
+std::vector<std::string> SplitTextLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
 
 std::string FormatConfiguration(const Configuration& config) {
     std::string out;
@@ -174,7 +172,7 @@ std::string FormatConfiguration(const Configuration& config) {
 
 bool ParseConfiguration(const std::string& text, const Configuration& base, int colourCount,
                         Configuration& result) {
-    std::vector<std::string> lines = SplitLines(text);
+    std::vector<std::string> lines = SplitTextLines(text);
     std::size_t next = 0;
     while (next < lines.size() &&
            lines[next].substr(0, MarkerSearchLength).find(FileMarker) == std::string::npos) {
@@ -242,4 +240,20 @@ bool ReadConfiguration(const std::string& name) {
 
 void SetConfigurationMessage(ConfigurationMessage show) {
     showMessage = show ? show : PrintMessage;
+}
+
+void EnterMonochrome() {
+    WriteConfiguration(tableDirectory + "temp.cfg");
+    int colourCount = gfx::GetMaxColor() + 1;
+    ColourSet blackAndWhite;
+    blackAndWhite.background = colourCount - 1 < 15 ? colourCount - 1 : 15;
+    Config.c_screen = blackAndWhite;
+    Config.c_map = blackAndWhite;
+    Config.c_gel = blackAndWhite;
+    AssignMonochromeColour(0);
+}
+
+void LeaveMonochrome() {
+    ReadConfiguration(tableDirectory + "temp.cfg");
+    AssignEnzymeColours(Config.c_map.background, gfx::GetMaxColor() + 1);
 }
