@@ -26,6 +26,7 @@ struct ColourSet {
     int border = 0;
     int highlight = 0;
     int standard = 0;
+    bool operator==(const ColourSet&) const = default;
 };
 
 inline constexpr int ConfigNameLength = 80;     // the three table and work file names
@@ -51,6 +52,7 @@ struct Configuration {
     bool fraglinemode = true;
     bool useKeyboard = true; // key "use keyboard: "
     int printerType = 1;
+    bool operator==(const Configuration&) const = default;
 };
 
 // The one configuration of the run.

@@ -36,34 +36,24 @@ void StartGraphics(const std::string& bgiPath) {
     Graphics.SvgaInUse = Config.svgaflag;
     Graphics.svgadriver = Config.svgadriver.substr(0, SvgaDriverNameLength);
     Graphics.svgaGmode = Config.svgaGmode;
+    const char* failure = "Graphics error: ";
     if (Graphics.SvgaInUse) {
+        failure = "SVGA: Graphics error: ";
         Graphics.GraphMode = Graphics.svgaGmode;
-        // The driver number it returns is not needed: detection finds the driver again.
-        int installed = gfx::InstallUserDriver(Graphics.svgadriver.c_str(), DetectSvga);
-        Graphics.GraphDriver = gfx::DETECT;
-        if (installed < 0) {
-            // An unknown driver name: InitGraph could only fall back to another adapter, but
-            // the user asked for this driver, so report it as InitGraph would.
-            GraphicsFailure("SVGA: Graphics error: ", installed);
-            return;
-        }
-        drawing::InitGraph(Graphics.GraphDriver, Graphics.GraphMode, bgiPath.c_str());
-        int result = gfx::GraphResult();
-        if (result != gfx::grOk) {
-            GraphicsFailure("SVGA: Graphics error: ", result);
-            return;
-        }
-        Graphics.SvgaInUse = true;
-    } else {
-        Graphics.GraphDriver = gfx::DETECT;
-        drawing::InitGraph(Graphics.GraphDriver, Graphics.GraphMode, bgiPath.c_str());
-        int result = gfx::GraphResult();
-        if (result != gfx::grOk) {
-            GraphicsFailure("Graphics error: ", result);
-            return;
-        }
-        HerculesFixUp();
-        Graphics.SvgaInUse = false;
+        // The driver number it returns is not kept: detection finds the driver again. A name
+        // with no driver behind it makes InitGraph fail once DetectSvga claims the screen.
+        gfx::InstallUserDriver(Graphics.svgadriver.c_str(), DetectSvga);
+        gfx::GraphResult(); // InitGraph alone decides success
+    }
+    Graphics.GraphDriver = gfx::DETECT;
+    drawing::InitGraph(Graphics.GraphDriver, Graphics.GraphMode, bgiPath.c_str());
+    int result = gfx::GraphResult();
+    if (result != gfx::grOk) {
+        GraphicsFailure(failure, result);
+        return;
+    }
+    if (!Graphics.SvgaInUse) {
+        HerculesFixUp(); // never after the SVGA start-up
     }
 }
 

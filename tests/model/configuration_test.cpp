@@ -1,0 +1,309 @@
+// The configuration file: exact layout, round trip, refused files, line ends and DOS paths,
+// and the monochrome switch.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "model/configuration.h"
+#include "model/tables.h"
+#include "model/work.h"
+#include "platform/graphics.h"
+
+namespace {
+
+std::string messages; // what the reader reported
+
+void RecordMessage(const std::string& text, int width) {
+    messages += text + "|" + std::to_string(width) + "\n";
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Settings as the program starts with them in a 16-colour mode.
+Configuration SixteenColourDefaults() {
+    Configuration c;
+    for (ColourSet* set : {&c.c_screen, &c.c_gel, &c.c_map, &c.c_scan, &c.c_globalm, &c.c_mapm,
+                           &c.c_lanem, &c.c_2_lev, &c.c_3_lev, &c.c_message, &c.c_yesno}) {
+        *set = ColourSet{7, 1, 4, 0};
+    }
+    c.bgiPath = "C:/BGI/";
+    return c;
+}
+
+// The file of SixteenColourDefaults, byte for byte.
+const char* const GoldenFile = "This is the ZUBEN configuration file\r\n"
+                               "ZUBEN V1.0 ..\r\n"
+                               "          c_screen :         7         1         4         0\r\n"
+                               "             c_gel :         7         1         4         0\r\n"
+                               "             c_map :         7         1         4         0\r\n"
+                               "            c_scan :         7         1         4         0\r\n"
+                               "         c_globalm :         7         1         4         0\r\n"
+                               "            c_mapm :         7         1         4         0\r\n"
+                               "           c_lanem :         7         1         4         0\r\n"
+                               "           c_2_lev :         7         1         4         0\r\n"
+                               "           c_3_lev :         7         1         4         0\r\n"
+                               "         c_message:          7         1         4         0\r\n"
+                               "           c_yesno:          7         1         4         0\r\n"
+                               "  default workfile: zuben.map\r\n"
+                               "      marker table: zuben.mrk\r\n"
+                               "      enzyme table: zuben.enz\r\n"
+                               "  default BGI path: C:/BGI/\r\n"
+                               "          svgaflag: false\r\n"
+                               "        svgadriver: \r\n"
+                               "         svgaGmode:  0\r\n"
+                               "     workfile path: \r\n"
+                               "    workfile ext. : .map\r\n"
+                               "      fraglinemode: true\r\n"
+                               "      use keyboard: true\r\n"
+                               "      printer type: 1\r\n";
+
+// Settings that differ from the defaults in every field.
+Configuration Unusual() {
+    Configuration c = SixteenColourDefaults();
+    c.c_screen = {1, 2, 3, 4};
+    c.c_yesno = {15, 14, 13, 12};
+    c.c_message = {0, 255, 9, 8};
+    c.defaultWorkFile = "/home/lab/maps/clone7.map";
+    c.markerTableFile = "tables/lambda.mrk";
+    c.enzymeTableFile = "tables/all enzymes.enz";
+    c.bgiPath = "/usr/lib/bgi/";
+    c.svgaflag = true;
+    c.svgadriver = "SVGA256";
+    c.svgaGmode = 3;
+    c.workFilePath = "/home/lab/maps/";
+    c.workFileExtension = ".zm";
+    c.fraglinemode = false;
+    c.useKeyboard = false;
+    c.printerType = 7;
+    return c;
+}
+
+// Replaces line n (1-based, without its line end) of text.
+std::string WithLine(const std::string& text, int n, const std::string& line) {
+    std::vector<std::string> lines = SplitTextLines(text);
+    lines[n - 1] = line;
+    std::string out;
+    for (const std::string& l : lines) {
+        out += l + "\r\n";
+    }
+    return out;
+}
+
+class ConfigurationFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::path(::testing::TempDir()) / "configuration_test";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        path = (dir / "zuben.cfg").string();
+        messages.clear();
+        SetConfigurationMessage(RecordMessage);
+        Config = Configuration{};
+        ConfigurationPath = "previous.cfg";
+    }
+    void TearDown() override { SetConfigurationMessage(nullptr); }
+
+    std::filesystem::path dir;
+    std::string path;
+};
+
+TEST_F(ConfigurationFile, WritesTheDefaultsByteForByte) {
+    Config = SixteenColourDefaults();
+    WriteConfiguration(path);
+    EXPECT_EQ(Slurp(path), GoldenFile);
+}
+
+TEST_F(ConfigurationFile, ReadsBackWhatItWrote) {
+    Config = Unusual();
+    WriteConfiguration(path);
+    Config = Configuration{};
+    ASSERT_TRUE(ReadConfiguration(path));
+    EXPECT_EQ(Config, Unusual());
+    EXPECT_EQ(ConfigurationPath, path);
+    EXPECT_EQ(messages, "");
+}
+
+TEST_F(ConfigurationFile, ReplacesAnOlderFileCompletely) {
+    WriteText(path, std::string(5000, 'x'));
+    Config = SixteenColourDefaults();
+    WriteConfiguration(path);
+    EXPECT_EQ(Slurp(path), GoldenFile);
+}
+
+struct DamagedFile {
+    const char* what;
+    std::string text;
+};
+
+std::vector<DamagedFile> DamagedFiles() {
+    std::string golden = GoldenFile;
+    std::string upToMarker = golden.substr(0, golden.find("ZUBEN V1.0 ..") + 15);
+    std::string cut = golden.substr(0, golden.find("     workfile path"));
+    return {
+        {"empty file", ""},
+        {"no marker line", WithLine(golden, 2, "ZUBEN V1.1 ..")},
+        {"marker on the last line", upToMarker},
+        {"marker without its line end", upToMarker.substr(0, upToMarker.size() - 2)},
+        {"cut short after svgaGmode", cut},
+        {"last line missing", golden.substr(0, golden.find("      printer type"))},
+        {"colour not a number",
+         WithLine(golden, 5, "             c_map :         7         x         4         0")},
+        {"colour with trailing letters",
+         WithLine(golden, 5, "             c_map :         7         1         4        0a")},
+        {"three colours only", WithLine(golden, 5, "             c_map :         7         1")},
+        {"colour 256", WithLine(golden, 3, "          c_screen :       256         1         4 0")},
+        {"negative colour", WithLine(golden, 13, "           c_yesno:         -1 1 4 0")},
+        {"svgaGmode not a number", WithLine(golden, 20, "         svgaGmode: two")},
+        {"svgaGmode empty", WithLine(golden, 20, "         svgaGmode: ")},
+        {"printer type 0", WithLine(golden, 25, "      printer type: 0")},
+        {"printer type 8", WithLine(golden, 25, "      printer type: 8")},
+        {"printer type not a number", WithLine(golden, 25, "      printer type: HP")},
+        {"printer type out of 16 bits", WithLine(golden, 25, "      printer type: 65537")},
+    };
+}
+
+TEST_F(ConfigurationFile, RefusesDamagedFilesAndKeepsEverySetting) {
+    for (const DamagedFile& damaged : DamagedFiles()) {
+        SCOPED_TRACE(damaged.what);
+        WriteText(path, damaged.text);
+        Config = Unusual();
+        ConfigurationPath = "previous.cfg";
+        messages.clear();
+        EXPECT_FALSE(ReadConfiguration(path));
+        EXPECT_EQ(Config, Unusual());
+        EXPECT_EQ(ConfigurationPath, "previous.cfg");
+        EXPECT_EQ(messages, "invalid configuration file|30\n");
+    }
+}
+
+TEST_F(ConfigurationFile, RefusesAMissingFile) {
+    Config = Unusual();
+    EXPECT_FALSE(ReadConfiguration((dir / "none.cfg").string()));
+    EXPECT_EQ(Config, Unusual());
+    EXPECT_EQ(messages, "invalid configuration file|30\n");
+}
+
+TEST_F(ConfigurationFile, RefusesColoursBeyondTheModesColourCount) {
+    Configuration result = Unusual();
+    std::string golden = GoldenFile;
+    std::string text =
+        WithLine(golden, 4, "             c_gel :        16         1         4         0");
+    EXPECT_FALSE(ParseConfiguration(text, SixteenColourDefaults(), 16, result));
+    EXPECT_EQ(result, Unusual());
+    ASSERT_TRUE(ParseConfiguration(text, SixteenColourDefaults(), 256, result));
+    EXPECT_EQ(result.c_gel, (ColourSet{16, 1, 4, 0}));
+}
+
+TEST_F(ConfigurationFile, AcceptsLineFeedsAloneAndLinesBeforeTheMarker) {
+    std::string text = GoldenFile;
+    std::string lf;
+    for (char c : text) {
+        if (c != '\r') {
+            lf += c;
+        }
+    }
+    WriteText(path, "; my settings\nsaved on Monday\n" + lf);
+    ASSERT_TRUE(ReadConfiguration(path));
+    EXPECT_EQ(Config, SixteenColourDefaults());
+}
+
+TEST_F(ConfigurationFile, ReadsDosPathsWithSlashes) {
+    std::string text = GoldenFile;
+    text = WithLine(text, 15, "      marker table: C:\\ZUBEN\\LAMBDA.MRK");
+    text = WithLine(text, 17, "  default BGI path: C:\\TP\\BGI\\");
+    text = WithLine(text, 21, "     workfile path: D:\\MAPS\\");
+    WriteText(path, text);
+    ASSERT_TRUE(ReadConfiguration(path));
+    EXPECT_EQ(Config.markerTableFile, "C:/ZUBEN/LAMBDA.MRK");
+    EXPECT_EQ(Config.bgiPath, "C:/TP/BGI/");
+    EXPECT_EQ(Config.workFilePath, "D:/MAPS/");
+}
+
+TEST_F(ConfigurationFile, KeepsTheBgiPathWhenTheValueNamesNoDirectory) {
+    std::string text = WithLine(GoldenFile, 17, "  default BGI path: C:");
+    Config.bgiPath = "/opt/bgi/";
+    WriteText(path, text);
+    ASSERT_TRUE(ReadConfiguration(path));
+    EXPECT_EQ(Config.bgiPath, "/opt/bgi/");
+}
+
+TEST_F(ConfigurationFile, ReadsValuesAsTheyStand) {
+    struct Case {
+        int line;
+        const char* text;
+        bool (*check)(const Configuration&);
+    };
+    const Case cases[] = {
+        {23, "      fraglinemode: True", [](const Configuration& c) { return !c.fraglinemode; }},
+        {23, "      fraglinemode:   TRUE  ",
+         [](const Configuration& c) { return c.fraglinemode; }},
+        {24, "      use keyboard: yes", [](const Configuration& c) { return !c.useKeyboard; }},
+        {18, "          svgaflag: true", [](const Configuration& c) { return c.svgaflag; }},
+        {19, "        svgadriver: SVGA256XYZ",
+         [](const Configuration& c) { return c.svgadriver == "SVGA256X"; }},
+        {20, "         svgaGmode: 3", [](const Configuration& c) { return c.svgaGmode == 3; }},
+        {22, "    workfile ext. : .mapx",
+         [](const Configuration& c) { return c.workFileExtension == ".map"; }},
+        {14, "  default workfile: my work.map ",
+         [](const Configuration& c) { return c.defaultWorkFile == "my work.map "; }},
+        // An editor that strips trailing blanks leaves the key short: the value is empty.
+        {21, "     workfile path:", [](const Configuration& c) { return c.workFilePath.empty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Config = SixteenColourDefaults();
+        Config.workFilePath = "old/";
+        WriteText(path, WithLine(GoldenFile, c.line, c.text));
+        ASSERT_TRUE(ReadConfiguration(path));
+        EXPECT_TRUE(c.check(Config));
+    }
+}
+
+TEST_F(ConfigurationFile, MonochromeOnAndOffRestoresColoursAndEnzymeColours) {
+    int driver = gfx::VGA, mode = gfx::VGAHI;
+    gfx::InitGraph(driver, mode, "");
+    ASSERT_EQ(gfx::GraphResult(), gfx::grOk);
+    tableDirectory = dir.string() + "/";
+    Config = Unusual();
+    Config.c_message = {0, 15, 9, 8};
+    Config.c_map = {2, 3, 4, 5};
+    Config.c_gel = {6, 7, 8, 9};
+    SetDefaultWork(work);
+    work.enzymeCount = 3;
+    AssignEnzymeColours(Config.c_map.background, 16);
+    Work before = work;
+    Configuration colours = Config;
+
+    EnterMonochrome();
+    ColourSet blackAndWhite{15, 0, 0, 0};
+    EXPECT_EQ(Config.c_screen, blackAndWhite);
+    EXPECT_EQ(Config.c_map, blackAndWhite);
+    EXPECT_EQ(Config.c_gel, blackAndWhite);
+    EXPECT_EQ(Config.c_scan, colours.c_scan);
+    for (int i = 1; i <= work.enzymeCount; ++i) {
+        EXPECT_EQ(work.enzymes[i].colour, 0);
+    }
+
+    LeaveMonochrome();
+    EXPECT_EQ(Config, colours);
+    for (int i = 1; i <= work.enzymeCount; ++i) {
+        EXPECT_EQ(work.enzymes[i].colour, before.enzymes[i].colour);
+    }
+    EXPECT_EQ(ConfigurationPath, tableDirectory + "temp.cfg");
+    EXPECT_TRUE(std::filesystem::exists(tableDirectory + "temp.cfg"));
+    tableDirectory.clear();
+    gfx::CloseGraph();
+}
+
+} // namespace
