@@ -360,7 +360,7 @@ int BreakText(const std::string& text, int lineWidth, std::string lines[MaxTextL
         std::size_t blank = rest.find_last_of(' ', n - 1);
         if (blank == std::string::npos) {
             lines[++count] = rest.substr(0, n);
-            rest.erase(0, n);
+            rest.erase(0, rest[n] == ' ' ? n + 1 : n); // a blank right after the cut is the break
         } else {
             lines[++count] = rest.substr(0, blank);
             rest.erase(0, blank + 1);
