@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace orva {
 
@@ -36,9 +37,13 @@ int Peek(OrvaReader& r) {
     return c;
 }
 
-void Advance(OrvaReader& r) { ++r.position; }
+void Advance(OrvaReader& r) {
+    ++r.position;
+}
 
-bool IsLineEnd(int c) { return c == '\r' || c == '\n'; }
+bool IsLineEnd(int c) {
+    return c == '\r' || c == '\n';
+}
 
 // Consumes the line end at the current position (CR, CR LF or LF) and counts the line.
 void ConsumeLineEnd(OrvaReader& r) {
@@ -83,14 +88,15 @@ void Fail(OrvaReader& r, const std::string& text) {
     r.failedText = text;
 }
 
-std::size_t Digits(const std::string& text, std::size_t at) {
+std::size_t Digits(std::string_view text, std::size_t at) {
     std::size_t n = 0;
-    while (at + n < text.size() && text[at + n] >= '0' && text[at + n] <= '9') ++n;
+    while (at + n < text.size() && text[at + n] >= '0' && text[at + n] <= '9')
+        ++n;
     return n;
 }
 
 // True if text is an optional sign followed by digits, an optional fraction and exponent.
-bool IsRealText(const std::string& text) {
+bool IsRealText(std::string_view text) {
     std::size_t at = 0;
     if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
     std::size_t whole = Digits(text, at);
@@ -114,7 +120,9 @@ bool IsRealText(const std::string& text) {
 
 } // namespace
 
-OrvaReader::~OrvaReader() { CloseOrvaReader(*this); }
+OrvaReader::~OrvaReader() {
+    CloseOrvaReader(*this);
+}
 
 static void Reset(OrvaReader& r) {
     r.position = 0;
@@ -131,6 +139,13 @@ bool OpenOrvaReader(OrvaReader& reader, const std::string& path) {
     CloseOrvaReader(reader);
     Reset(reader);
     reader.file = std::fopen(path.c_str(), "rb");
+    struct stat info {};
+    if (reader.file != nullptr &&
+        (fstat(fileno(reader.file), &info) != 0 || S_ISDIR(info.st_mode))) {
+        std::fclose(reader.file); // a directory opens on Linux but cannot be read
+        reader.file = nullptr;
+        errno = EISDIR;
+    }
     if (reader.file == nullptr) {
         reader.ended = true;
         return false;
@@ -151,7 +166,9 @@ void CloseOrvaReader(OrvaReader& reader) {
     reader.ended = true;
 }
 
-bool AtEnd(OrvaReader& reader) { return reader.failed || Peek(reader) < 0; }
+bool AtEnd(OrvaReader& reader) {
+    return reader.failed || Peek(reader) < 0;
+}
 
 void ReadIdentifier(OrvaReader& reader) {
     reader.ID.clear();
@@ -192,15 +209,20 @@ bool ReadNumber(OrvaReader& reader, double& value) {
     bool complete = false;
     std::string text = ReadNumberText(reader, complete);
     if (text.empty()) return true;
-    if (!complete || !IsRealText(text)) {
+    if (!complete || !ParseRealText(text, value)) {
+        value = 0;
         Fail(reader, text);
         return false;
     }
-    double parsed = std::strtod(text.c_str(), nullptr);
-    if (!std::isfinite(parsed)) {
-        Fail(reader, text);
-        return false;
-    }
+    return true;
+}
+
+bool ParseRealText(std::string_view text, double& value) {
+    value = 0;
+    if (text.size() > MaxNumberText || !IsRealText(text)) return false;
+    std::string copy(text);
+    double parsed = std::strtod(copy.c_str(), nullptr);
+    if (!std::isfinite(parsed)) return false;
     value = parsed;
     return true;
 }
@@ -271,8 +293,8 @@ OrvaRecord NextRecord(OrvaReader& reader, std::FILE* messages) {
 }
 
 std::string ReadErrorMessage(const OrvaReader& reader) {
-    return "Unreadable number in ORVA file at line no." + std::to_string(reader.failedLine) +
-           ": " + reader.failedText;
+    return "Unreadable number in ORVA file at line no." + std::to_string(reader.failedLine) + ": " +
+           reader.failedText;
 }
 
 } // namespace orva

@@ -45,16 +45,16 @@ namespace orva {
 inline constexpr int MaxTextLength = MaxOrvaText; // characters of a TEXT/TEXY text or DRIVERPATH
 
 struct OrvaReader {
-    std::FILE* file = nullptr;    // open input file, or null when reading from memory
-    std::vector<char> buffer;     // streaming buffer (or the whole text for memory input)
-    std::size_t position = 0;     // next unread byte of buffer
-    std::size_t filled = 0;       // bytes of buffer in use
-    bool ended = false;           // the physical end or a Ctrl-Z has been met
-    long LCOUNT = 1;              // number of the line being read, counted from 1
-    std::string ID;               // identifier field as read: up to 4 characters
-    bool failed = false;          // a number could not be read; reading has stopped
-    long failedLine = 0;          // LCOUNT of the line where that happened
-    std::string failedText;       // the text that was not a number (at most 40 characters)
+    std::FILE* file = nullptr; // open input file, or null when reading from memory
+    std::vector<char> buffer;  // streaming buffer (or the whole text for memory input)
+    std::size_t position = 0;  // next unread byte of buffer
+    std::size_t filled = 0;    // bytes of buffer in use
+    bool ended = false;        // the physical end or a Ctrl-Z has been met
+    long LCOUNT = 1;           // number of the line being read, counted from 1
+    std::string ID;            // identifier field as read: up to 4 characters
+    bool failed = false;       // a number could not be read; reading has stopped
+    long failedLine = 0;       // LCOUNT of the line where that happened
+    std::string failedText;    // the text that was not a number (at most 40 characters)
 
     OrvaReader() = default;
     OrvaReader(const OrvaReader&) = delete;
@@ -86,7 +86,9 @@ bool ReadInteger(OrvaReader& reader, long& value);
 bool ReadNumber(OrvaReader& reader, double& value);
 // A coded boolean (BO): nonzero is true. Returns ReadInteger's result.
 bool ReadBoolean(OrvaReader& reader, bool& value);
-inline bool BO(long coded) { return coded != 0; }
+inline bool BO(long coded) {
+    return coded != 0;
+}
 
 // EndRecord, then reads the 4-character field at the start of the next line (DUMMYID, any
 // characters accepted) and its separator character. Does nothing more at the end of the file.
@@ -108,6 +110,10 @@ void FormatError(OrvaReader& reader, std::FILE* messages);
 // comment lines whole and reporting format errors on messages. Returns that record (ID holds
 // its field, the separator has been read) or End when the file is at its end or `failed`.
 OrvaRecord NextRecord(OrvaReader& reader, std::FILE* messages);
+
+// True with the value if text is a real number as ReadNumber takes it (optional sign, digits,
+// optional fraction and exponent) and finite; false otherwise.
+bool ParseRealText(std::string_view text, double& value);
 
 // One line for the program to show before it stops on an unreadable number:
 // "Unreadable number in ORVA file at line no.<line>: <text>".

@@ -29,7 +29,8 @@ std::string_view RecordIdentifier(OrvaRecord record) {
 OrvaRecord IdentifyRecord(std::string_view id) {
     if (id.size() > 4) return OrvaRecord::Unknown;
     char field[4] = {' ', ' ', ' ', ' '};
-    for (std::size_t i = 0; i < id.size(); ++i) field[i] = id[i];
+    for (std::size_t i = 0; i < id.size(); ++i)
+        field[i] = id[i];
     std::string_view padded(field, 4);
     for (int i = 0; i < RecordCount; ++i) {
         if (RecordIdentifiers[i] == padded) return static_cast<OrvaRecord>(i);

@@ -1,0 +1,688 @@
+// PostScript output of ORVAtoPS, record by record: header and prologue at INIT, one group of
+// lines per drawing record, notes for the records PostScript output does not support.
+#include "topostscript/postscript_writer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "metafile/graphics_constants.h"
+
+namespace topostscript {
+
+using orva::OrvaReader;
+using orva::OrvaRecord;
+
+namespace {
+
+// Numbers far outside the 16-bit coordinates of the format are clamped, so that paths stay
+// within the interpreter's limits (an "arc" of radius 1e30 stops Ghostscript).
+constexpr double CoordinateLimit = 100000;
+// The recorded screen size is kept within the 16-bit range of the format: a size of 0 would
+// give an infinite scale factor.
+constexpr double MinScreenSize = 1, MaxScreenSize = 32767;
+// A character size that prints as 0.0 would make the font matrix singular, which stops the
+// PostScript at the next "show".
+constexpr double MinCharacterSize = 0.1;
+
+void AppendFormatted(std::string& out, const char* format, double value) {
+    char text[64];
+    int length = std::snprintf(text, sizeof text, format, value);
+    if (length <= 0) return;
+    if (text[0] != ' ') out.push_back(' '); // a number that fills its field still stands apart
+    out.append(text, static_cast<std::size_t>(std::min<int>(length, sizeof text - 1)));
+}
+
+double Clamp(double value, double limit) {
+    if (std::isnan(value)) return 0; // sums of huge numbers in a damaged file
+    return std::clamp(value, -limit, limit);
+}
+
+// The coordinate format: right-aligned in 7 characters with 1 decimal.
+void Coordinate(std::string& out, double value) {
+    AppendFormatted(out, "%7.1f", Clamp(value, CoordinateLimit));
+}
+
+// A character size in the coordinate format, kept away from 0.
+void CharacterSize(std::string& out, double value) {
+    if (std::fabs(value) < MinCharacterSize)
+        value = value < 0 ? -MinCharacterSize : MinCharacterSize;
+    Coordinate(out, value);
+}
+
+// The exponent form of the CIRC radius: " 2.0000000000E+01".
+void Exponent(std::string& out, double value) {
+    AppendFormatted(out, "%.10E", Clamp(value, CoordinateLimit));
+}
+
+void Line(std::string& out, std::string_view text) {
+    out.append(text);
+    out.push_back('\n');
+}
+
+// P(x, y): a point of the current viewport, turned into page coordinates (y upwards).
+void Point(std::string& out, const PostScriptState& state, double x, double y) {
+    Coordinate(out, x + state.ACTVIEWPORT.X1);
+    Coordinate(out, state.MAXY - (y + state.ACTVIEWPORT.Y1));
+}
+
+// A point given in screen coordinates: x and MAXY - y.
+void ScreenPoint(std::string& out, const PostScriptState& state, double x, double y) {
+    Coordinate(out, x);
+    Coordinate(out, state.MAXY - y);
+}
+
+void Note(std::FILE* messages, const char* text) {
+    if (messages != nullptr) std::fprintf(messages, "%s\n", text);
+}
+
+double Real(OrvaReader& reader) {
+    double value = 0;
+    orva::ReadNumber(reader, value);
+    return value;
+}
+
+long Integer(OrvaReader& reader) {
+    long value = 0;
+    orva::ReadInteger(reader, value);
+    return value;
+}
+
+// Reads `count` further arguments and drops them.
+void SkipIntegers(OrvaReader& reader, int count) {
+    for (int i = 0; i < count; ++i)
+        Integer(reader);
+}
+
+const char* FontName(long font) {
+    switch (font) {
+    case 1:
+        return "/Times-Roman ";
+    case 2:
+        return "/Helvetica-Narrow ";
+    case 3:
+        return "/Helvetica ";
+    case 4:
+        return "/Helvetica-Bold ";
+    default:
+        return "/Courier-Bold ";
+    }
+}
+
+const char* DashArray(long style) {
+    switch (style) {
+    case 1:
+        return "[1 8] 0 ";
+    case 2:
+        return "[5 2 1 2] 0 ";
+    case 3:
+        return "[5 5] 0 ";
+    default:
+        return "[] 0 ";
+    }
+}
+
+struct Rgb {
+    double red, green, blue;
+};
+
+Rgb BaseColour(long c) {
+    switch (c) {
+    case 0:
+        return {0, 0, 0};
+    case 1:
+        return {0, 0, 1};
+    case 2:
+        return {0, 1, 0};
+    case 3:
+        return {0, 0.7, 0.7};
+    case 4:
+        return {1, 0, 0};
+    case 5:
+        return {0.7, 0, 0.7};
+    case 6:
+    case 20:
+        return {0.6, 0.3, 0};
+    case 7:
+        return {0.7, 0.7, 0.7};
+    case 8:
+    case 56:
+        return {0.3, 0.3, 0.3};
+    case 9:
+    case 57:
+        return {0.5, 0.5, 1};
+    case 10:
+    case 58:
+        return {0.5, 1, 0.5};
+    case 11:
+    case 59:
+        return {0, 1, 1};
+    case 12:
+    case 60:
+        return {1, 0.5, 0.5};
+    case 13:
+    case 61:
+        return {1, 0, 1};
+    case 14:
+    case 62:
+        return {1, 1, 0};
+    case 15:
+    case 63:
+        return {1, 1, 1};
+    default: {
+        double g = static_cast<double>(c % 64) / 64;
+        return {g, g, g};
+    }
+    }
+}
+
+// The font lines of STST and SUCS.
+void FontLines(std::string& out, const PostScriptState& state) {
+    out.append(FontName(state.font));
+    Line(out, " findfont");
+    out.push_back('[');
+    CharacterSize(out, state.CWIDTH);
+    out.append(" 0 0 ");
+    CharacterSize(out, state.CHEIGHT);
+    Line(out, " 0 0] makefont setfont");
+}
+
+void WriteHeader(std::string& out, const PostScriptState& state) {
+    const ConverterSettings& s = state.settings;
+    if (s.epsOutput) {
+        Line(out, "%!PS-Adobe-2.0 EPSF-2.0");
+        // The boxes hold the picture (500 x 333 points from (60, 400) upright, 480 x 720 from
+        // (60, 40) turned) with a margin of 10 points for strokes along its edges.
+        Line(out,
+             s.portraitPage ? "%%BoundingBox: 50 390 570 743" : "%%BoundingBox: 50 30 550 800");
+    } else {
+        Line(out, "%!PS"); // lets spoolers recognise the page as PostScript
+    }
+    Line(out, "%%Creator: ORVAtoPS");
+    std::string title = state.inputName;
+    for (char& c : title) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < ' ' || u == 127) c = '?'; // a line end in the name would end the comment
+    }
+    Line(out, "%%Title: conversion of ORVA-file " + title);
+    Line(out, "/LINE {moveto lineto setrgbcolor stroke} bind def");
+    Line(out, "/BAR {moveto lineto lineto lineto closepath ");
+    Line(out, " setrgbcolor fill} bind def");
+    Line(out, "/RECTANGLE {moveto lineto lineto lineto closepath ");
+    Line(out, " setrgbcolor stroke} bind def");
+    Line(out, "/DRAWPOLY {moveto {lineto} repeat"); // an open line, as the screen draws it
+    Line(out, " setrgbcolor stroke} bind def");
+    Line(out, "/FILLPOLY {moveto {lineto} repeat closepath");
+    Line(out, " setrgbcolor fill} bind def");
+    Line(out, s.epsOutput ? "save" : "save initgraphics");
+    if (s.portraitPage) {
+        Line(out, "60 400 translate");
+        AppendFormatted(out, "%7.2f", 500 / state.MAXX);
+        AppendFormatted(out, "%7.2f", 333 / state.MAXY);
+    } else {
+        Line(out, "540 40 translate 90 rotate");
+        AppendFormatted(out, "%7.2f", 720 / state.MAXX);
+        AppendFormatted(out, "%7.2f", 480 / state.MAXY);
+    }
+    Line(out, " scale");
+    Line(out, "%");
+}
+
+void ConvertInit(OrvaReader& reader, PostScriptState& state, std::string& out) {
+    double maxX = Real(reader), maxY = Real(reader);
+    long maxColour = Integer(reader);
+    orva::ReadContinuation(reader);
+    SkipIntegers(reader, 2); // driver and mode
+    long pathLength = Integer(reader);
+    orva::ReadTextArgument(reader, pathLength);
+    orva::EndRecord(reader);
+    if (reader.failed) return;
+    state.MAXX = std::clamp(maxX, MinScreenSize, MaxScreenSize);
+    state.MAXY = std::clamp(maxY, MinScreenSize, MaxScreenSize);
+    state.MAXCOLOR = maxColour;
+    WriteHeader(out, state);
+}
+
+// The four corners (x1, y1), (x1, y2), (x2, y2), (x2, y1) of a bar or rectangle.
+void Corners(std::string& out, const PostScriptState& state, const double v[4]) {
+    Point(out, state, v[0], v[1]);
+    Point(out, state, v[0], v[3]);
+    Point(out, state, v[2], v[3]);
+    Point(out, state, v[2], v[1]);
+}
+
+void ReadReals(OrvaReader& reader, double* values, int count) {
+    for (int i = 0; i < count; ++i)
+        values[i] = Real(reader);
+}
+
+// DPOL and FPOL: the points are kept up to MAXPOLY; further points are read and dropped.
+void ConvertPolygon(OrvaReader& reader, PostScriptState& state, std::string& out,
+                    std::FILE* messages, long colour, const char* procedure) {
+    long count = Integer(reader);
+    long kept = 0;
+    for (long i = 1; i <= count; ++i) {
+        if (i > MAXPOLY && orva::AtEnd(reader)) break; // missing points beyond the table
+        orva::ReadContinuation(reader);
+        double x = Real(reader), y = Real(reader);
+        if (i <= MAXPOLY) state.polygon[++kept] = {x, y};
+    }
+    orva::EndRecord(reader);
+    state.polygonCount = kept;
+    if (reader.failed || kept == 0) return;
+    if (count > MAXPOLY && messages != nullptr) {
+        std::fprintf(messages, "polygon of %ld points: only the first %d converted\n", count,
+                     MAXPOLY);
+    }
+    out.append(ColourText(state, colour));
+    out.push_back('\n');
+    for (long i = kept; i >= 2; --i) {
+        Point(out, state, state.polygon[i].x, state.polygon[i].y);
+        out.push_back('\n');
+    }
+    out.append(std::to_string(kept - 1));
+    Point(out, state, state.polygon[1].x, state.polygon[1].y);
+    Line(out, procedure);
+}
+
+void ConvertText(OrvaReader& reader, PostScriptState& state, std::string& out, bool atPoint) {
+    double x = 0, y = 0;
+    if (atPoint) {
+        x = Real(reader);
+        y = Real(reader);
+    }
+    long length = std::clamp(Integer(reader), 0L, static_cast<long>(orva::MaxTextLength));
+    std::string text = orva::ReadTextArgument(reader, length);
+    orva::EndRecord(reader);
+    if (reader.failed) return;
+    bool vertical = state.direction == gfx::VERTDIR;
+    if (atPoint) {
+        Point(out, state, x, y);
+        Line(out, " moveto ");
+    } else {
+        Point(out, state, state.ACTX, state.ACTY);
+        Line(out, " moveto");
+    }
+    if (vertical) Line(out, " gsave 90 rotate");
+    if (!atPoint) {
+        double advance = static_cast<double>(length) * state.CWIDTH;
+        (vertical ? state.ACTY : state.ACTX) += advance;
+    }
+    Line(out, PostScriptString(text));
+    if (state.horizontal == gfx::RIGHTTEXT) Line(out, "dup stringwidth pop neg 0 rmoveto");
+    if (state.horizontal == gfx::CENTERTEXT) Line(out, "dup stringwidth pop 2 div neg 0 rmoveto");
+    if (state.vertical == gfx::TOPTEXT || state.vertical == gfx::CENTERTEXT) {
+        out.append("0 ");
+        Coordinate(out, state.CHEIGHT);
+        Line(out, state.vertical == gfx::TOPTEXT ? " neg rmoveto" : " 2 div neg rmoveto");
+    }
+    out.append(ColourText(state, state.ACTCOLOR));
+    Line(out, " setrgbcolor show");
+    if (vertical) Line(out, " grestore");
+}
+
+void ConvertViewPort(OrvaReader& reader, PostScriptState& state, std::string& out) {
+    double v[4];
+    ReadReals(reader, v, 4);
+    bool clip = false;
+    orva::ReadBoolean(reader, clip);
+    orva::EndRecord(reader);
+    if (reader.failed) return;
+    state.ACTVIEWPORT = {v[0], v[1], v[2], v[3], clip};
+    state.ACTX = state.ACTY = 0;
+    if (state.settings.epsOutput) return;
+    if (!clip) {
+        Line(out, "initclip");
+        return;
+    }
+    Line(out, "initclip");
+    ScreenPoint(out, state, v[0], v[1]);
+    out.append(" moveto ");
+    ScreenPoint(out, state, v[0], v[3]);
+    Line(out, " lineto ");
+    ScreenPoint(out, state, v[2], v[3]);
+    out.append(" lineto ");
+    ScreenPoint(out, state, v[2], v[1]);
+    Line(out, " lineto ");
+    Line(out, "closepath clip newpath");
+}
+
+// Records that write nothing: their integer arguments are read and dropped, with a note.
+struct Unsupported {
+    OrvaRecord record;
+    int arguments;
+    const char* note; // null: no note
+};
+
+constexpr Unsupported UnsupportedRecords[] = {
+    {OrvaRecord::SPAL, 2, "PAlETTE Operations not supported"},
+    {OrvaRecord::SRGB, 4, "PALETTE Operations not supported"},
+    {OrvaRecord::ELLI, 6, "ELLIPSE not supported"},
+    {OrvaRecord::FELL, 4, "fillELLIPSE not supported"},
+    {OrvaRecord::FLOD, 3, "FLOODFILL not supported"},
+    {OrvaRecord::GETI, 6, "GETIMAGE not supported"},
+    {OrvaRecord::PUTI, 5, "PUTIMAGE not supported"},
+    {OrvaRecord::PIES, 5, "PIESLICE not supported"},
+    {OrvaRecord::SECT, 6, "SECTOR not supported"},
+    {OrvaRecord::SVPA, 1, "PAGES not supported"},
+    {OrvaRecord::SWMO, 1, "WRITEMODE not supported"},
+    {OrvaRecord::GDEF, 0, nullptr},
+    {OrvaRecord::RCRM, 0, nullptr},
+    {OrvaRecord::SACP, 1, nullptr},
+    {OrvaRecord::SASR, 2, nullptr},
+    {OrvaRecord::SGMO, 1, nullptr},
+};
+
+// Coordinates, radii and angles of the unsupported records are real numbers: read them so.
+bool ReadsReals(OrvaRecord record, int index) {
+    switch (record) {
+    case OrvaRecord::ELLI:
+    case OrvaRecord::FELL:
+    case OrvaRecord::SECT:
+        return true;
+    case OrvaRecord::FLOD:
+    case OrvaRecord::PUTI:
+        return index < 2;
+    case OrvaRecord::GETI:
+        return index < 4;
+    case OrvaRecord::PIES:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ConvertUnsupported(OrvaReader& reader, OrvaRecord record, std::FILE* messages) {
+    for (const Unsupported& entry : UnsupportedRecords) {
+        if (entry.record != record) continue;
+        for (int i = 0; i < entry.arguments; ++i) {
+            if (ReadsReals(record, i)) {
+                Real(reader);
+            } else {
+                Integer(reader);
+            }
+        }
+        orva::EndRecord(reader);
+        if (!reader.failed && entry.note != nullptr) Note(messages, entry.note);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void StartConversion(PostScriptState& state, const ConverterSettings& settings,
+                     const std::string& inputName) {
+    state = PostScriptState{};
+    state.settings = settings;
+    state.inputName = inputName;
+}
+
+std::string ColourText(const PostScriptState& state, long c) {
+    if (c == state.MAXCOLOR) c = 15;
+    Rgb rgb = BaseColour(c);
+    double sum = rgb.red + rgb.green + rgb.blue;
+    double three = 3 * state.settings.threshold;
+    auto all = [&rgb](double v) { rgb = {v, v, v}; };
+    switch (state.settings.colourMode) {
+    case ColourMode::Plain:
+        break;
+    case ColourMode::RevBW:
+        if (c == 0 || c == 15) rgb = {1 - rgb.red, 1 - rgb.green, 1 - rgb.blue};
+        break;
+    case ColourMode::RevAll:
+        rgb = {1 - rgb.red, 1 - rgb.green, 1 - rgb.blue};
+        break;
+    case ColourMode::Mono:
+        all(sum >= three ? 1 : 0);
+        break;
+    case ColourMode::RevMono:
+        all(sum >= three ? 0 : 1);
+        break;
+    case ColourMode::Gray:
+        all(sum / 3);
+        break;
+    case ColourMode::RevGray:
+        all(1 - sum / 3);
+        break;
+    }
+    std::string text;
+    AppendFormatted(text, "%5.1f", rgb.red);
+    AppendFormatted(text, "%5.1f", rgb.green);
+    AppendFormatted(text, "%5.1f", rgb.blue);
+    return text;
+}
+
+std::string PostScriptString(const std::string& text) {
+    std::string out = "(";
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '(' || c == ')') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (u < ' ' || u > '~') {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\%03o", u);
+            out.append(escape);
+        } else {
+            out.push_back(c);
+        }
+    }
+    out.push_back(')');
+    return out;
+}
+
+void ConvertRecord(OrvaReader& reader, OrvaRecord record, PostScriptState& state, std::string& out,
+                   std::FILE* messages) {
+    double v[6] = {};
+    switch (record) {
+    case OrvaRecord::INIT:
+        ConvertInit(reader, state, out);
+        return;
+    case OrvaRecord::LINE:
+    case OrvaRecord::LINT:
+    case OrvaRecord::LINR: {
+        int count = record == OrvaRecord::LINE ? 4 : 2;
+        ReadReals(reader, v, count);
+        orva::EndRecord(reader);
+        if (reader.failed) return;
+        double from[2] = {state.ACTX, state.ACTY}, to[2] = {v[0], v[1]};
+        if (record == OrvaRecord::LINE) {
+            from[0] = v[0], from[1] = v[1], to[0] = v[2], to[1] = v[3];
+        } else if (record == OrvaRecord::LINR) {
+            to[0] = state.ACTX + v[0], to[1] = state.ACTY + v[1];
+        }
+        out.append(ColourText(state, state.ACTCOLOR));
+        Point(out, state, to[0], to[1]);
+        Point(out, state, from[0], from[1]);
+        Line(out, " LINE");
+        if (record != OrvaRecord::LINE) state.ACTX = to[0], state.ACTY = to[1];
+        return;
+    }
+    case OrvaRecord::MOVT:
+    case OrvaRecord::MOVR:
+        ReadReals(reader, v, 2);
+        orva::EndRecord(reader);
+        if (reader.failed) return;
+        if (record == OrvaRecord::MOVT) {
+            state.ACTX = v[0], state.ACTY = v[1];
+        } else {
+            state.ACTX += v[0], state.ACTY += v[1];
+        }
+        return;
+    case OrvaRecord::BAR:
+    case OrvaRecord::BAR3:
+    case OrvaRecord::RECT: {
+        ReadReals(reader, v, record == OrvaRecord::BAR3 ? 5 : 4);
+        if (record == OrvaRecord::BAR3) Integer(reader); // top: ignored
+        orva::EndRecord(reader);
+        if (reader.failed) return;
+        bool bar = record != OrvaRecord::RECT;
+        out.append(ColourText(state, bar ? state.fillColour : state.ACTCOLOR));
+        Corners(out, state, v);
+        Line(out, bar ? " BAR" : " RECTANGLE");
+        if (record == OrvaRecord::BAR3) Note(messages, "BAR3d not supported, BAR substituted");
+        return;
+    }
+    case OrvaRecord::ARC:
+    case OrvaRecord::CIRC: {
+        bool arc = record == OrvaRecord::ARC;
+        ReadReals(reader, v, arc ? 5 : 3);
+        orva::EndRecord(reader);
+        if (reader.failed) return;
+        Line(out, "newpath"); // else "arc" joins the current point of a text to the arc
+        Point(out, state, v[0], v[1]);
+        if (arc) {
+            Coordinate(out, v[4]);
+            Coordinate(out, v[2]);
+            Coordinate(out, v[3]);
+            Line(out, " arc");
+        } else {
+            Exponent(out, v[2]);
+            Line(out, " 0 360 arc");
+        }
+        out.append(ColourText(state, state.ACTCOLOR));
+        Line(out, " setrgbcolor stroke");
+        return;
+    }
+    case OrvaRecord::PIXL:
+        ReadReals(reader, v, 2);
+        Integer(reader); // the pixel's own colour is not used
+        orva::EndRecord(reader);
+        if (reader.failed) return;
+        out.append("gsave 1 setlinecap "); // a stroke of zero length shows only with round caps
+        Point(out, state, v[0], v[1]);
+        out.append(" moveto ");
+        Point(out, state, v[0], v[1]);
+        Line(out, " lineto ");
+        out.append(ColourText(state, state.ACTCOLOR));
+        Line(out, " setrgbcolor stroke grestore");
+        return;
+    case OrvaRecord::DPOL:
+        ConvertPolygon(reader, state, out, messages, state.ACTCOLOR, " DRAWPOLY");
+        return;
+    case OrvaRecord::FPOL:
+        ConvertPolygon(reader, state, out, messages, state.fillColour, " FILLPOLY");
+        return;
+    case OrvaRecord::CLRD:
+        orva::EndRecord(reader);
+        out.append(ColourText(state, state.ACTBKCOLOR));
+        out.push_back('\n');
+        out.append("0 0 0 ");
+        Coordinate(out, state.MAXY);
+        Coordinate(out, state.MAXX);
+        Coordinate(out, state.MAXY);
+        Coordinate(out, state.MAXX);
+        Line(out, " 0 BAR");
+        state.ACTX = state.ACTY = 0;
+        return;
+    case OrvaRecord::CLRV: {
+        orva::EndRecord(reader);
+        const PostScriptViewPort& p = state.ACTVIEWPORT;
+        out.append(ColourText(state, state.ACTBKCOLOR));
+        out.push_back('\n');
+        ScreenPoint(out, state, p.X1, p.Y1);
+        ScreenPoint(out, state, p.X1, p.Y2);
+        ScreenPoint(out, state, p.X2, p.Y2);
+        ScreenPoint(out, state, p.X2, p.Y1);
+        Line(out, " BAR");
+        return;
+    }
+    case OrvaRecord::TEXT:
+    case OrvaRecord::TEXY:
+        ConvertText(reader, state, out, record == OrvaRecord::TEXY);
+        return;
+    case OrvaRecord::STLS: {
+        long style = Integer(reader);
+        long pattern = Integer(reader);
+        double thickness = Real(reader);
+        orva::EndRecord(reader);
+        if (reader.failed) return;
+        state.lineStyle = style, state.linePattern = pattern, state.thickness = thickness;
+        Coordinate(out, thickness);
+        Line(out, " setlinewidth");
+        out.append(DashArray(style));
+        Line(out, " setdash");
+        return;
+    }
+    case OrvaRecord::STST: {
+        long font = Integer(reader), direction = Integer(reader);
+        Integer(reader); // character size: the measured width and height stand for it
+        double width = Real(reader), height = Real(reader);
+        orva::EndRecord(reader);
+        if (reader.failed) return;
+        state.font = font, state.direction = direction;
+        state.CWIDTH = width, state.CHEIGHT = height;
+        FontLines(out, state);
+        return;
+    }
+    case OrvaRecord::SUCS: {
+        long multX = Integer(reader), divX = Integer(reader);
+        long multY = Integer(reader), divY = Integer(reader);
+        orva::EndRecord(reader);
+        if (reader.failed) return;
+        // A divisor of 0 gives size 0 rather than a division by zero.
+        state.CWIDTH = divX == 0 ? 0 : static_cast<double>(multX) / static_cast<double>(divX);
+        state.CHEIGHT = divY == 0 ? 0 : static_cast<double>(multY) / static_cast<double>(divY);
+        FontLines(out, state);
+        return;
+    }
+    case OrvaRecord::STVP:
+        ConvertViewPort(reader, state, out);
+        return;
+    case OrvaRecord::SCOL:
+    case OrvaRecord::SBKC: {
+        long c = Integer(reader);
+        orva::EndRecord(reader);
+        if (reader.failed) return;
+        (record == OrvaRecord::SCOL ? state.ACTCOLOR : state.ACTBKCOLOR) = c;
+        return;
+    }
+    case OrvaRecord::STJU: {
+        long h = Integer(reader), vertical = Integer(reader);
+        orva::EndRecord(reader);
+        if (reader.failed) return;
+        state.horizontal = h, state.vertical = vertical;
+        return;
+    }
+    case OrvaRecord::SFST: {
+        Integer(reader); // pattern
+        long c = Integer(reader);
+        orva::EndRecord(reader);
+        if (reader.failed) return;
+        state.fillColour = c;
+        Note(messages, "FILLSTYLE-patterns not supported");
+        return;
+    }
+    case OrvaRecord::SFPA: {
+        long c = Integer(reader);
+        for (int i = 0; i < 8; ++i) {
+            orva::ReadContinuation(reader);
+            Integer(reader);
+        }
+        orva::EndRecord(reader);
+        if (reader.failed) return;
+        state.fillColour = c;
+        Note(messages, "FILLPATTERN not supported");
+        return;
+    }
+    case OrvaRecord::SAPA: {
+        long count = Integer(reader);
+        for (long i = 1; i <= count; ++i) {
+            if (i > MaxOrvaPalette && orva::AtEnd(reader)) break; // missing excess entries
+            orva::ReadContinuation(reader);
+            Integer(reader); // colour values are not used; entries past 16 are dropped
+        }
+        orva::EndRecord(reader);
+        if (reader.failed) return;
+        long largest = std::clamp(count, 0L, 65536L) - 1;
+        state.MAXCOLOR = std::min(largest, state.MAXCOLOR);
+        Note(messages, "palette operations not supported");
+        return;
+    }
+    default:
+        if (!ConvertUnsupported(reader, record, messages)) orva::EndRecord(reader);
+        return;
+    }
+}
+
+} // namespace topostscript
