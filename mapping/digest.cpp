@@ -1,0 +1,155 @@
+// The cut list and the digest of a lane.
+#include "mapping/digest.h"
+
+#include <cmath>
+
+#include "model/work.h"
+
+CutList cutList;
+
+namespace {
+
+// Gives all nodes back to the pool; the first call also links up the pool.
+void ClearCutList() {
+    cutList.first = nullptr;
+    cutList.count = 0;
+    cutList.freeNodes = nullptr;
+    for (int i = CutList::PoolSize - 1; i >= 0; --i) {
+        cutList.pool[i].next = cutList.freeNodes;
+        cutList.freeNodes = &cutList.pool[i];
+    }
+}
+
+// Largest first, equal values keep their order (an insertion sort).
+void SortDescending(double* values, int count) {
+    for (int i = 2; i <= count; ++i) {
+        double v = values[i];
+        int j = i - 1;
+        while (j >= 1 && values[j] < v) {
+            values[j + 1] = values[j];
+            --j;
+        }
+        values[j + 1] = v;
+    }
+}
+
+bool initialised = [] {
+    ClearCutList();
+    return true;
+}();
+
+} // namespace
+
+double NormalisePosition(double p, bool circular) {
+    if (!circular) {
+        if (p < 0) return 0;
+        if (p > 1) return 1;
+        return p;
+    }
+    // Far outside, the whole turns are taken off at once (exactly) so the loops stay short.
+    if (p < -2 || p > 2) {
+        double reduced = std::fmod(p, 1.0);
+        p = (p > 0 && reduced == 0) ? 1.0 : reduced;
+    }
+    while (p < 0) p += 1;
+    while (p > 1) p -= 1;
+    return p;
+}
+
+bool InsertCut(int enzyme, double position) {
+    (void)initialised;
+    CutNode* node = cutList.freeNodes;
+    if (node == nullptr || enzyme < 1 || enzyme > MaxMapEnzymes) return false;
+    cutList.freeNodes = node->next;
+    node->enzyme = enzyme;
+    node->position = NormalisePosition(position, work.circular);
+    node->previous = node->next = nullptr;
+    ++cutList.count;
+    if (cutList.first == nullptr) {
+        cutList.first = node;
+        return true;
+    }
+    CutNode* at = cutList.first;
+    while (at->next != nullptr && at->position < node->position) at = at->next;
+    if (at->position < node->position) { // the last node: append
+        at->next = node;
+        node->previous = at;
+        return true;
+    }
+    node->next = at;
+    node->previous = at->previous;
+    if (at->previous != nullptr) at->previous->next = node;
+    else cutList.first = node;
+    at->previous = node;
+    return true;
+}
+
+bool RemoveCut(int enzyme, double position) {
+    double p = NormalisePosition(position, work.circular);
+    for (CutNode* at = cutList.first; at != nullptr; at = at->next) {
+        if (at->enzyme != enzyme || at->position != p) continue;
+        if (at->previous != nullptr) at->previous->next = at->next;
+        else cutList.first = at->next;
+        if (at->next != nullptr) at->next->previous = at->previous;
+        at->previous = nullptr;
+        at->next = cutList.freeNodes;
+        cutList.freeNodes = at;
+        --cutList.count;
+        return true;
+    }
+    return false;
+}
+
+void RebuildCutList() {
+    ClearCutList();
+    for (int e = 1; e <= work.enzymeCount; ++e) {
+        const MapEnzyme& enzyme = work.enzymes[e];
+        for (int k = 1; k <= enzyme.cutCount; ++k) InsertCut(e, enzyme.cuts[k]);
+    }
+}
+
+void DigestLane(int laneNumber) {
+    Lane& lane = work.lanes[laneNumber];
+    unsigned set = 0; // bit e-1 for enzyme e; a repeated number stays one member
+    for (int k = 1; k <= lane.enzymeCount; ++k) {
+        int e = lane.enzymeIndexes[k];
+        if (e >= 1 && e <= MaxMapEnzymes) set |= 1u << (e - 1);
+    }
+    int count = 0;
+    bool truncated = false;
+    double q = 0;    // position of the last cut that ended a kept fragment
+    double last = 0; // position of the last cut of the lane's enzymes
+    for (const CutNode* node = cutList.first; node != nullptr; node = node->next) {
+        if ((set & (1u << (node->enzyme - 1))) == 0) continue;
+        last = node->position;
+        if (count < MaxFragments) {
+            lane.calculated[++count] = node->position - q;
+            q = node->position;
+        } else {
+            truncated = true;
+        }
+    }
+    if (work.circular) {
+        // The piece from the last cut through the origin joins fragment 1, also when the
+        // fragments after the first MaxFragments were dropped.
+        if (count > 0) lane.calculated[1] += 1 - last;
+    } else if (count < MaxFragments) {
+        lane.calculated[++count] = 1 - q;
+    } else {
+        truncated = true;
+    }
+    lane.calculatedCount = count;
+    lane.calculatedTruncated = truncated;
+}
+
+void SortLaneFragments(int laneNumber) {
+    Lane& lane = work.lanes[laneNumber];
+    SortDescending(lane.observed, lane.observedCount);
+    lane.calculatedCount = 0;
+    DigestLane(laneNumber);
+    SortDescending(lane.calculated, lane.calculatedCount);
+}
+
+void SortAllLaneFragments() {
+    for (int i = 1; i <= work.laneCount; ++i) SortLaneFragments(i);
+}

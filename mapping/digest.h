@@ -1,0 +1,57 @@
+// The sorted list of all cuts of the map and the digest that turns it into each lane's
+// calculated fragments; also the fragment order of a full redraw of the gel.
+#pragma once
+
+#include "model/capacities.h"
+
+// One cut of the list, at its normalised position.
+struct CutNode {
+    CutNode* previous = nullptr; // neighbour towards position 0
+    CutNode* next = nullptr;     // neighbour towards position 1
+    int enzyme = 0;              // map enzyme 1..MaxMapEnzymes that makes the cut
+    double position = 0;         // relative, in 0..1
+};
+
+// Every cut of every map enzyme in ascending order of position. The nodes come from a fixed
+// pool that holds one node per possible cut, so rebuilding allocates nothing.
+struct CutList {
+    static constexpr int PoolSize = MaxMapEnzymes * MaxCutsPerEnzyme;
+    CutNode* first = nullptr;
+    int count = 0;
+    CutNode* freeNodes = nullptr; // unused nodes, linked through next
+    CutNode pool[PoolSize];
+};
+
+// The one cut list, beside the one Work.
+extern CutList cutList;
+
+// The position as the list holds it. Linear: clamped to 0..1. Circular: whole turns added
+// while below 0 and taken off while above 1 (0 and 1 stay as they are).
+double NormalisePosition(double position, bool circular);
+
+// Normalises the position (for work.circular) and inserts a node for the cut, before any
+// nodes at the same position. Returns false, changing nothing, when the pool is used up or
+// the enzyme is not 1..MaxMapEnzymes.
+bool InsertCut(int enzyme, double position);
+
+// Unlinks the first node from the start whose enzyme equals `enzyme` and whose position
+// equals the normalised `position` exactly. Returns false when no node matches.
+bool RemoveCut(int enzyme, double position);
+
+// Empties the list, then inserts every cut of map enzymes 1..enzymeCount in stored order.
+void RebuildCutList();
+
+// Recomputes calculatedCount and calculated of lane `lane` of the Work from the cut list:
+// the pieces between the cuts of the lane's enzymes in map order from the left end (circular:
+// the piece through the origin is added to fragment 1). A digest yielding more than
+// MaxFragments fragments keeps the first MaxFragments in map order (circular: fragment 1
+// still runs through the origin) and sets calculatedTruncated.
+void DigestLane(int lane);
+
+// What a full redraw of the gel does to lane `lane`: observed sizes sorted largest first
+// (equal sizes keep their order), then a fresh digest, then the calculated fragments sorted
+// largest first.
+void SortLaneFragments(int lane);
+
+// SortLaneFragments for every lane of the Work.
+void SortAllLaneFragments();

@@ -1,0 +1,88 @@
+// Lane scores and the weighted total.
+//
+// Every logarithm is taken once per evaluation (each observed size, each calculated size and
+// the sequence size); the pairing works on differences of those logarithms. The values are
+// the same, bit for bit, as taking the logarithms inside the pairing loops.
+#include "mapping/score.h"
+
+#include <cmath>
+
+#include "model/work.h"
+
+namespace {
+
+constexpr double SmallFragmentLimit = 0.5;  // kB
+constexpr double LargeFragmentLimit = 20.0; // kB
+constexpr double DistanceFactor = 1.0;
+constexpr double SmallFragmentPenalty = 0.1;
+constexpr double LargeFragmentPenalty = 0.1;
+
+} // namespace
+
+double LaneScore(int laneNumber) {
+    const Lane& lane = work.lanes[laneNumber];
+    if (lane.observedCount == 0 || lane.calculatedCount == 0) return 0;
+    const double size = work.sequenceSize;
+    if (!(size > 0)) return BadSizeScore;
+    const double lnSize = std::log(size);
+
+    // Observed sizes that have a logarithm, in stored order.
+    double lnObserved[MaxFragments + 1];
+    int observedCount = 0;
+    for (int i = 1; i <= lane.observedCount; ++i)
+        if (lane.observed[i] > 0) lnObserved[++observedCount] = std::log(lane.observed[i]);
+    if (observedCount == 0) return 0;
+
+    // Calculated sizes in kB; those of length 0 (or too small to be above 0 kB) never match.
+    const int calculatedCount = lane.calculatedCount;
+    double kB[MaxFragments + 1];
+    double lnCalculated[MaxFragments + 1];
+    bool used[MaxFragments + 1];
+    for (int j = 1; j <= calculatedCount; ++j) {
+        kB[j] = lane.calculated[j] * size;
+        used[j] = !(kB[j] > 0); // passed over as if already used
+        lnCalculated[j] = used[j] ? 0.0 : std::log(kB[j]);
+    }
+
+    double score = 0;
+    for (int i = 1; i <= observedCount; ++i) {
+        const double lnO = lnObserved[i];
+        double d = std::fabs(lnO - lnSize); // the whole sequence is the first candidate
+        int partner = 0;
+        for (int j = 1; j <= calculatedCount; ++j) {
+            if (used[j]) continue;
+            double e = std::fabs(lnO - lnCalculated[j]);
+            if (e <= d) { // on equal distances the later fragment wins
+                partner = j;
+                d = e;
+            }
+        }
+        if (partner != 0) used[partner] = true;
+        score += DistanceFactor * d;
+    }
+
+    for (int j = 1; j <= calculatedCount; ++j) {
+        if (used[j] && kB[j] > 0) continue; // matched
+        const double v = kB[j];
+        if (v < SmallFragmentLimit) {
+            score += SmallFragmentPenalty;
+        } else if (v < LargeFragmentLimit) {
+            double nearest = std::fabs(lnObserved[1] - lnCalculated[j]);
+            for (int i = 2; i <= observedCount; ++i) {
+                double e = std::fabs(lnObserved[i] - lnCalculated[j]);
+                if (e < nearest) nearest = e;
+            }
+            score += DistanceFactor * nearest;
+        } else {
+            score += LargeFragmentPenalty;
+        }
+    }
+    return score;
+}
+
+double TotalScore() {
+    double total = 0;
+    for (int i = 1; i <= work.laneCount; ++i)
+        if (work.laneWeights[i] != 0) total += work.laneWeights[i] * LaneScore(i);
+    return total;
+}

@@ -1,0 +1,183 @@
+// The cut list and the digest of a lane.
+#include "mapping/digest.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/work.h"
+#include "tests/mapping/mapping_support.h"
+
+namespace {
+
+using namespace mapping_test;
+
+std::vector<double> Calculated(int lane) {
+    const Lane& l = work.lanes[lane];
+    return std::vector<double>(l.calculated + 1, l.calculated + 1 + l.calculatedCount);
+}
+
+// (enzyme, position) of every node, first to last, checking the back links on the way.
+std::vector<std::pair<int, double>> Nodes() {
+    std::vector<std::pair<int, double>> out;
+    const CutNode* previous = nullptr;
+    for (const CutNode* n = cutList.first; n != nullptr; n = n->next) {
+        EXPECT_EQ(n->previous, previous);
+        previous = n;
+        out.emplace_back(n->enzyme, n->position);
+    }
+    EXPECT_EQ(static_cast<int>(out.size()), cutList.count);
+    return out;
+}
+
+void ExpectNear(const std::vector<double>& got, const std::vector<double>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << i;
+}
+
+TEST(Digest, LinearAndCircularPieces) {
+    StartWork(10, false);
+    AddEnzyme("A", 'A', {0.7, 0.2});
+    AddEnzyme("B", 'B', {});
+    int cut = AddLane("cut", {1}, {});
+    int uncut = AddLane("uncut", {2}, {});
+    int none = AddLane("none", {}, {});
+    RebuildCutList();
+    for (int i = 1; i <= 3; ++i) DigestLane(i);
+    ExpectNear(Calculated(cut), {0.2, 0.5, 0.3});
+    ExpectNear(Calculated(uncut), {1.0});
+    ExpectNear(Calculated(none), {1.0});
+
+    work.circular = true;
+    RebuildCutList();
+    for (int i = 1; i <= 3; ++i) DigestLane(i);
+    ExpectNear(Calculated(cut), {0.5, 0.5}); // the piece through the origin first
+    EXPECT_TRUE(Calculated(uncut).empty());
+    EXPECT_TRUE(Calculated(none).empty());
+
+    work.enzymes[1].cutCount = 1;
+    work.enzymes[1].cuts[1] = 0.3;
+    RebuildCutList();
+    DigestLane(cut);
+    ExpectNear(Calculated(cut), {1.0}); // the opened circle
+}
+
+TEST(Digest, LanesPassOverOtherEnzymesAndKeepZeroPieces) {
+    StartWork(10, false);
+    AddEnzyme("A", 'A', {0.1});
+    AddEnzyme("B", 'B', {0.5});
+    AddEnzyme("C", 'C', {0.5, 0.8});
+    int ac = AddLane("AC", {1, 3}, {});
+    int bc = AddLane("BC", {2, 3}, {});
+    int twice = AddLane("AA", {1, 1}, {}); // a repeated number is still enzyme 1 alone
+    RebuildCutList();
+    for (int i = 1; i <= 3; ++i) DigestLane(i);
+    ExpectNear(Calculated(ac), {0.1, 0.4, 0.3, 0.2});
+    ExpectNear(Calculated(bc), {0.5, 0.0, 0.3, 0.2});
+    ExpectNear(Calculated(twice), {0.1, 0.9});
+}
+
+TEST(Digest, InsertionOrderAndNormalisation) {
+    StartWork(10, false);
+    RebuildCutList();
+    ASSERT_TRUE(InsertCut(1, 0.5));
+    ASSERT_TRUE(InsertCut(2, 0.5)); // goes before the cut already at 0.5
+    ASSERT_TRUE(InsertCut(3, 0.9));
+    ASSERT_TRUE(InsertCut(4, 0.1));
+    ASSERT_TRUE(InsertCut(5, -0.1)); // linear: clamped to 0
+    ASSERT_TRUE(InsertCut(6, 1.2));  // and to 1
+    std::vector<std::pair<int, double>> want = {{5, 0.0}, {4, 0.1}, {2, 0.5},
+                                                {1, 0.5}, {3, 0.9}, {6, 1.0}};
+    EXPECT_EQ(Nodes(), want);
+    EXPECT_FALSE(InsertCut(0, 0.5));
+    EXPECT_FALSE(InsertCut(MaxMapEnzymes + 1, 0.5));
+
+    const std::pair<double, double> circular[] = {
+        {-0.1, 0.9}, {1.2, 0.2}, {0.0, 0.0}, {1.0, 1.0}, {-1.75, 0.25}, {2.5, 0.5},
+        {3.0, 1.0},  {-3.0, 0.0}, {7.25, 0.25}, {-1e6 - 0.5, 0.5}};
+    for (auto [p, want] : circular) EXPECT_NEAR(NormalisePosition(p, true), want, 1e-9) << p;
+    double far = NormalisePosition(1e300, true); // no endless loop, and within 0..1
+    EXPECT_GE(far, 0.0);
+    EXPECT_LE(far, 1.0);
+}
+
+TEST(Digest, RemoveCutFindsTheFirstMatchAndNormalisedPositions) {
+    StartWork(10, true);
+    AddEnzyme("A", 'A', {0.5, 1.3, 0.5});
+    AddEnzyme("B", 'B', {0.5});
+    RebuildCutList();
+    EXPECT_FALSE(RemoveCut(1, 0.25)); // no such cut: nothing changes
+    EXPECT_FALSE(RemoveCut(3, 0.5));
+    EXPECT_EQ(cutList.count, 4);
+    EXPECT_TRUE(RemoveCut(1, 1.3)); // stored outside 0..1, held as 0.3
+    EXPECT_TRUE(RemoveCut(1, 0.5));
+    std::vector<std::pair<int, double>> want = {{2, 0.5}, {1, 0.5}};
+    EXPECT_EQ(Nodes(), want);
+    EXPECT_TRUE(RemoveCut(2, 0.5));
+    EXPECT_TRUE(RemoveCut(1, 0.5));
+    EXPECT_EQ(cutList.first, nullptr);
+    EXPECT_FALSE(RemoveCut(1, 0.5));
+}
+
+TEST(Digest, FullPoolAndRebuildAllocateNothingNew) {
+    StartWork(10, false);
+    for (int e = 1; e <= MaxMapEnzymes; ++e) {
+        AddEnzyme("E", 'E', {});
+        for (int k = 1; k <= MaxCutsPerEnzyme; ++k)
+            work.enzymes[e].cuts[++work.enzymes[e].cutCount] = (e * 20 + k) % 97 / 97.0;
+    }
+    RebuildCutList();
+    EXPECT_EQ(cutList.count, MaxMapEnzymes * MaxCutsPerEnzyme);
+    EXPECT_FALSE(InsertCut(1, 0.5)); // the pool is used up
+    std::vector<std::pair<int, double>> nodes = Nodes();
+    for (size_t i = 1; i < nodes.size(); ++i) EXPECT_LE(nodes[i - 1].second, nodes[i].second);
+    RebuildCutList(); // a second rebuild reuses the same nodes
+    EXPECT_EQ(cutList.count, MaxMapEnzymes * MaxCutsPerEnzyme);
+}
+
+TEST(Digest, MoreThanThirtyFragmentsKeepsTheFirstThirtyAndSaysSo) {
+    for (bool circular : {false, true}) {
+        StartWork(10, circular);
+        AddEnzyme("A", 'A', {});
+        AddEnzyme("B", 'B', {});
+        for (int k = 1; k <= 20; ++k) {
+            work.enzymes[1].cuts[++work.enzymes[1].cutCount] = k / 41.0;
+            work.enzymes[2].cuts[++work.enzymes[2].cutCount] = (k + 20) / 41.0;
+        }
+        int lane = AddLane("AB", {1, 2}, {});
+        RebuildCutList();
+        DigestLane(lane);
+        const Lane& l = work.lanes[lane];
+        EXPECT_EQ(l.calculatedCount, MaxFragments);
+        EXPECT_TRUE(l.calculatedTruncated);
+        // Fragments 2..30 lie between cuts; fragment 1 starts at the left end (linear) or
+        // runs from the last cut through the origin (circular).
+        EXPECT_NEAR(l.calculated[1], circular ? 2 / 41.0 : 1 / 41.0, 1e-12);
+        for (int k = 2; k <= MaxFragments; ++k) EXPECT_NEAR(l.calculated[k], 1 / 41.0, 1e-12);
+
+        // 29 cuts (linear) or 30 (circular) give exactly 30 fragments: nothing lost.
+        work.enzymes[2].cutCount = circular ? 10 : 9;
+        RebuildCutList();
+        DigestLane(lane);
+        EXPECT_EQ(l.calculatedCount, MaxFragments);
+        EXPECT_FALSE(l.calculatedTruncated);
+        double sum = 0;
+        for (int k = 1; k <= l.calculatedCount; ++k) sum += l.calculated[k];
+        EXPECT_NEAR(sum, 1.0, 1e-12);
+    }
+}
+
+TEST(Digest, RedrawOrderSortsBothColumnsLargestFirst) {
+    StartWork(10, false);
+    AddEnzyme("A", 'A', {0.2, 0.7});
+    int lane = AddLane("A", {1}, {2.0, 5.0, 3.0, 5.0});
+    work.lanes[lane].calculatedCount = 3; // stale values are replaced by the fresh digest
+    RebuildCutList();
+    SortLaneFragments(lane);
+    const Lane& l = work.lanes[lane];
+    std::vector<double> observed(l.observed + 1, l.observed + 1 + l.observedCount);
+    EXPECT_EQ(observed, (std::vector<double>{5.0, 5.0, 3.0, 2.0}));
+    ExpectNear(Calculated(lane), {0.5, 0.3, 0.2});
+}
+
+} // namespace

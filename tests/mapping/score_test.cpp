@@ -1,0 +1,122 @@
+// Lane scores and the weighted total.
+#include "mapping/score.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "mapping/digest.h"
+#include "model/work.h"
+#include "tests/mapping/mapping_support.h"
+
+namespace {
+
+using namespace mapping_test;
+
+// Linear 10 kB map with one cut at 0.3 (fragments 3 and 7 kB) and one lane seeing `observed`.
+double ScoreOf(std::initializer_list<double> observed) {
+    StartWork(10, false);
+    AddEnzyme("A", 'A', {0.3});
+    AddLane("A", {1}, observed);
+    RebuildCutList();
+    DigestLane(1);
+    return LaneScore(1);
+}
+
+TEST(Score, WorkedCases) {
+    EXPECT_EQ(ScoreOf({3, 7}), 0.0);
+    EXPECT_EQ(ScoreOf({3, 7, 10}), 0.0); // the 10 kB band pairs with the whole sequence
+    double s = ScoreOf({3.3});
+    EXPECT_NEAR(s, std::log(3.3 / 3) + std::log(7 / 3.3), 1e-12);
+    EXPECT_NEAR(s, 0.8473, 1e-4);
+    EXPECT_EQ(ScoreOf({}), 0.0);
+}
+
+TEST(Score, UnmatchedFragmentsBySize) {
+    // Calculated 0.3, 9.7 kB (cut at 0.03 of 10 kB); observed 9.7: the small piece costs 0.1.
+    StartWork(10, false);
+    AddEnzyme("A", 'A', {0.03});
+    AddLane("small", {1}, {9.7});
+    // 25 and 75 kB of a 100 kB map, observed 75: the 25 kB piece costs 0.1.
+    AddEnzyme("B", 'B', {});
+    AddLane("matched", {1, 2}, {9.7, 0.3});
+    RebuildCutList();
+    DigestLane(1);
+    DigestLane(2);
+    EXPECT_NEAR(LaneScore(1), 0.1, 1e-12);
+    EXPECT_NEAR(LaneScore(2), 0.0, 1e-12);
+
+    StartWork(100, false);
+    AddEnzyme("A", 'A', {0.25});
+    AddLane("large", {1}, {75});
+    RebuildCutList();
+    DigestLane(1);
+    EXPECT_NEAR(LaneScore(1), 0.1, 1e-12);
+
+    // Two cuts at one place: the piece of length 0 is never matched and costs 0.1.
+    StartWork(10, false);
+    AddEnzyme("A", 'A', {0.3});
+    AddEnzyme("B", 'B', {0.3});
+    AddLane("AB", {1, 2}, {3, 7});
+    RebuildCutList();
+    DigestLane(1);
+    ASSERT_EQ(work.lanes[1].calculatedCount, 3);
+    EXPECT_NEAR(LaneScore(1), 0.1, 1e-12);
+}
+
+TEST(Score, FragmentAsCloseAsTheWholeSequenceWins) {
+    // Uncut 25 kB sequence observed as 25 kB: the calculated 25 kB fragment ties with the
+    // whole sequence and takes the band; were it left over it would cost 0.1.
+    StartWork(25, false);
+    AddEnzyme("A", 'A', {});
+    AddLane("A", {1}, {25});
+    RebuildCutList();
+    DigestLane(1);
+    EXPECT_EQ(LaneScore(1), 0.0);
+}
+
+TEST(Score, MatchingIsGreedyInStoredOrder) {
+    const double a = ScoreOf({3.2, 2.9}); // 3.2 takes 3 first, 2.9 is left with 7
+    const double b = ScoreOf({2.9, 3.2}); // 2.9 takes 3 first, 3.2 is left with 7
+    EXPECT_NEAR(a, std::fabs(std::log(3.2 / 3)) + std::fabs(std::log(2.9 / 7)), 1e-12);
+    EXPECT_NEAR(b, std::fabs(std::log(2.9 / 3)) + std::fabs(std::log(3.2 / 7)), 1e-12);
+    EXPECT_NE(a, b);
+}
+
+TEST(Score, WeightsAndEmptyLanes) {
+    StartWork(10, false);
+    AddEnzyme("A", 'A', {0.3});
+    AddLane("1", {1}, {3.3});
+    AddLane("2", {1}, {3.3});
+    AddLane("3", {1}, {3.3});
+    AddLane("none observed", {1}, {});
+    RebuildCutList();
+    for (int i = 1; i <= 4; ++i) DigestLane(i);
+    const double one = LaneScore(1);
+    work.laneWeights[2] = 2;
+    work.laneWeights[3] = 0;
+    EXPECT_NEAR(TotalScore(), 3 * one, 1e-12);
+    EXPECT_EQ(LaneScore(4), 0.0);
+
+    work.circular = true; // a lane whose enzymes do not cut has no calculated fragment
+    work.enzymes[1].cutCount = 0;
+    RebuildCutList();
+    DigestLane(1);
+    EXPECT_EQ(LaneScore(1), 0.0);
+
+    StartWork(10, false);
+    EXPECT_EQ(TotalScore(), 0.0); // no lanes
+}
+
+TEST(Score, NoLogarithmOfZeroOrLess) {
+    EXPECT_NEAR(ScoreOf({3.3, 0, -2}), ScoreOf({3.3}), 1e-15); // such bands are left out
+    EXPECT_EQ(ScoreOf({0, -1}), 0.0);
+    for (double size : {0.0, -5.0, std::nan("")}) {
+        ScoreOf({3, 7});
+        work.sequenceSize = size;
+        EXPECT_EQ(LaneScore(1), BadSizeScore) << size;
+        EXPECT_TRUE(std::isfinite(TotalScore()));
+    }
+}
+
+} // namespace
