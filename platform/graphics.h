@@ -48,6 +48,21 @@ using FillPatternType = unsigned char[8];
 // Detection function registered with InstallUserDriver: returns a mode number, or grError.
 using DetectFunction = int (*)();
 
+// ---- Drivers and modes served --------------------------------------------------------------
+// VGA (9):      mode 0 VGALO 640x200, 4 pages; 1 VGAMED 640x350, 2 pages; 2 VGAHI 640x480,
+//               1 page; 16 colours. DETECT without a user driver chooses VGA / VGAHI.
+// HERCMONO (7): mode 0 720x348, 2 colours, 2 pages.
+// MCGA (2):     mode 4 640x200 and mode 5 640x480, 2 colours (modes 0-3: grInvalidMode).
+// User drivers, named to InstallUserDriver ("SVGA256", also "svga256.bgi" or with a path):
+//   "SVGA256" (driver SVGA256DRIVER): modes 0 640x400, 1 640x480, 2 800x600, 3 1024x768,
+//             256 colours;
+//   "SVGA16"  (driver SVGA16DRIVER):  modes 0 800x600, 1 1024x768, 16 colours.
+// Their numbers are fixed, so InitGraph takes them even without InstallUserDriver (a viewer
+// replaying a recorded driver number). Unknown names: InstallUserDriver returns grFileNotFound,
+// and InitGraph(DETECT) fails with grFileNotFound when that name's detect function claims.
+inline constexpr int SVGA256DRIVER = 11;
+inline constexpr int SVGA16DRIVER = 12;
+
 // ---- Start-up and modes --------------------------------------------------------------------
 
 // Detects (driver DETECT) or takes the given driver and mode, sets up the framebuffer and opens
