@@ -520,11 +520,26 @@ ReplayResult ViewerReplay(const std::string& path, std::FILE* messages) {
 }
 
 bool FindMatchingMode(int maxX, int maxY, int maxColor, int& driver, int& mode) {
-    (void)maxX;
-    (void)maxY;
-    (void)maxColor;
-    (void)driver;
-    (void)mode;
+    // The graphics layer tells a mode's screen only once it is in it, so each candidate is
+    // tried in turn; this happens only for a recorded driver this machine does not have.
+    const int drivers[] = {gfx::VGA, gfx::HERCMONO, gfx::MCGA, gfx::SVGA256DRIVER,
+                           gfx::SVGA16DRIVER};
+    constexpr int MaxModeTried = 9;
+    for (int candidate : drivers) {
+        for (int m = 0; m <= MaxModeTried; ++m) {
+            int d = candidate, chosen = m;
+            gfx::InitGraph(d, chosen, "");
+            if (gfx::GraphResult() != gfx::grOk) continue;
+            bool same = gfx::GetMaxX() == maxX && gfx::GetMaxY() == maxY &&
+                        gfx::GetMaxColor() == maxColor;
+            gfx::CloseGraph();
+            if (same) {
+                driver = d;
+                mode = chosen;
+                return true;
+            }
+        }
+    }
     return false;
 }
 
