@@ -8,8 +8,11 @@
 
 #include "model/capacities.h"
 #include "model/configuration.h"
+#include "model/tables.h"
 #include "output/drawing_layer.h"
 #include "platform/graphics.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/file_chooser.h"
 
 GraphicsStartup Graphics;
 
@@ -28,7 +31,22 @@ void GraphicsFailure(const char* prefix, int code) {
 // no BIOS data area here, so there is nothing to fix up.
 void HerculesFixUp() {}
 
+// The model's messages and file choices once the screen can show them: at the screen centre,
+// messages in the message-box colours, the file chooser in the second-level colours.
+void ScreenMessage(const std::string& text, int width) {
+    MessageBox(gfx::GetMaxX() / 2, gfx::GetMaxY() / 2, text, width, Config.c_message);
+}
+
+std::string ScreenChooseFile(const std::string& mask) {
+    return ChooseFile(gfx::GetMaxX() / 2, gfx::GetMaxY() / 2, mask, Config.c_2_lev);
+}
+
 } // namespace
+
+void ConnectModelDialogs() {
+    SetConfigurationMessage(ScreenMessage);
+    SetTableDialogs(TableDialogs{ScreenMessage, ScreenChooseFile});
+}
 
 void SetStartupExit(ExitFunction function) { startupExit = function ? function : std::exit; }
 
@@ -55,6 +73,7 @@ void StartGraphics(const std::string& bgiPath) {
     if (!Graphics.SvgaInUse) {
         HerculesFixUp(); // never after the SVGA start-up
     }
+    ConnectModelDialogs();
 }
 
 int DetectSvga() {

@@ -24,9 +24,13 @@ using ExitFunction = void (*)(int code);
 void SetStartupExit(ExitFunction function);
 
 // Enters graphics mode through the drawing layer. Takes svgaflag, svgadriver and svgaGmode from
-// the configuration first. When InitGraph fails, writes "Graphics error: <code>" (or
-// "SVGA: Graphics error: <code>") to standard output and ends the program with exit code 0.
+// the configuration first; on success connects the model's messages to the screen. When
+// InitGraph fails, writes "Graphics error: <code>" (or "SVGA: Graphics error: <code>") to
+// standard output and ends the program with exit code 0.
 void StartGraphics(const std::string& bgiPath);
+// From here on the configuration and table loaders report in message boxes at the screen
+// centre and let the user pick files with the file chooser (StartGraphics calls it).
+void ConnectModelDialogs();
 // Detection function of the SVGA driver: the current GraphMode on VGA or MCGA, else grError.
 int DetectSvga();
 // Re-enters graphics mode after the shell: SetGraphMode through the drawing layer.
