@@ -9,10 +9,6 @@ MouseState Mouse;
 
 namespace {
 
-// The movement handler reads the mouse, and reading pumps events, which may call the handler
-// again; the inner call must not move the cross the outer one is moving.
-bool inMoveHandler = false;
-
 // The viewport and current position of the caller, kept while the cursor is drawn.
 struct KeptView {
     gfx::ViewPortType viewport;
@@ -134,10 +130,10 @@ void SetMouseRange(int xMin, int yMin, int xMax, int yMax) {
 }
 
 void CursorMoveHandler() {
-    if (!Mouse.CursorVisible || inMoveHandler) {
+    // The driver never calls it from inside itself, and reading the mouse here only reads.
+    if (!Mouse.CursorVisible) {
         return;
     }
-    inMoveHandler = true;
     KeptView kept = SelectScreenViewport();
     PutCross(Mouse.cursorX, Mouse.cursorY);
     int buttons = 0, x = 0, y = 0;
@@ -147,7 +143,6 @@ void CursorMoveHandler() {
     Mouse.cursorY = y;
     PutCross(Mouse.cursorX, Mouse.cursorY);
     SelectKeptViewport(kept);
-    inMoveHandler = false;
 }
 
 void ReleaseMouseHandler() { input::MouseSetHandler(0, nullptr); }
