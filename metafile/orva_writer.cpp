@@ -41,10 +41,18 @@ void WriteLine(OrvaWriter& writer, const std::string& line) {
 
 } // namespace
 
-long Signed(long value) { return std::clamp(value, -32768L, 32767L); }
-long Unsigned(long value) { return std::clamp(value, 0L, 65535L); }
-long PaletteValue(long value) { return std::clamp(value, -128L, 127L); }
-long PatternByte(long value) { return std::clamp(value, 0L, 255L); }
+long Signed(long value) {
+    return std::clamp(value, -32768L, 32767L);
+}
+long Unsigned(long value) {
+    return std::clamp(value, 0L, 65535L);
+}
+long PaletteValue(long value) {
+    return std::clamp(value, -128L, 127L);
+}
+long PatternByte(long value) {
+    return std::clamp(value, 0L, 255L);
+}
 
 std::string FormatRecord(std::string_view id, std::initializer_list<long> numbers) {
     std::string line;
@@ -86,7 +94,9 @@ bool OpenWriter(OrvaWriter& writer, const std::string& path) {
     return true;
 }
 
-bool WriterOpen(const OrvaWriter& writer) { return writer.file != nullptr; }
+bool WriterOpen(const OrvaWriter& writer) {
+    return writer.file != nullptr;
+}
 
 void WriteRecord(OrvaWriter& writer, std::string_view id, std::initializer_list<long> numbers) {
     WriteLine(writer, FormatRecord(id, numbers));

@@ -34,13 +34,20 @@ enum class Kind {
 
 bool InRange(Kind kind, long value) {
     switch (kind) {
-    case Kind::Signed: return value >= -32768 && value <= 32767;
-    case Kind::Unsigned: return value >= 0 && value <= 65535;
-    case Kind::Palette: return value >= -128 && value <= 127;
-    case Kind::ColorNum: return value >= 0 && value <= gfx::MAXCOLORS;
-    case Kind::Byte: return value >= 0 && value <= 255;
-    case Kind::Boolean: return value >= -32768 && value <= 65535;
-    case Kind::TextLength: return value >= 0 && value <= MaxOrvaText;
+    case Kind::Signed:
+        return value >= -32768 && value <= 32767;
+    case Kind::Unsigned:
+        return value >= 0 && value <= 65535;
+    case Kind::Palette:
+        return value >= -128 && value <= 127;
+    case Kind::ColorNum:
+        return value >= 0 && value <= gfx::MAXCOLORS;
+    case Kind::Byte:
+        return value >= 0 && value <= 255;
+    case Kind::Boolean:
+        return value >= -32768 && value <= 65535;
+    case Kind::TextLength:
+        return value >= 0 && value <= MaxOrvaText;
     }
     return false;
 }
@@ -86,7 +93,9 @@ void Stop(Replay& r, ReplayStatus status, const std::string& message) {
     r.result.message = message;
 }
 
-std::string AtLine(const Replay& r) { return " in ORVA file at line no." + std::to_string(r.reader.LCOUNT); }
+std::string AtLine(const Replay& r) {
+    return " in ORVA file at line no." + std::to_string(r.reader.LCOUNT);
+}
 
 // Reads one argument of the given kind; 0 once the replay has stopped.
 long Arg(Replay& r, Kind kind) {
@@ -104,7 +113,9 @@ long Arg(Replay& r, Kind kind) {
     return value;
 }
 
-int ArgI(Replay& r, Kind kind) { return static_cast<int>(Arg(r, kind)); }
+int ArgI(Replay& r, Kind kind) {
+    return static_cast<int>(Arg(r, kind));
+}
 
 void Continue(Replay& r) {
     if (!r.stopped) orva::ReadContinuation(r.reader);
@@ -244,8 +255,10 @@ void Handle(Replay& r, OrvaRecord record) {
     case OrvaRecord::FPOL: {
         int count = ReadPolygon(r);
         if (count < 0) break;
-        if (record == OrvaRecord::DPOL) gfx::DrawPoly(count, r.POLYPOINTS);
-        else gfx::FillPoly(count, r.POLYPOINTS);
+        if (record == OrvaRecord::DPOL)
+            gfx::DrawPoly(count, r.POLYPOINTS);
+        else
+            gfx::FillPoly(count, r.POLYPOINTS);
         break;
     }
     case OrvaRecord::ELLI:
@@ -254,8 +267,10 @@ void Handle(Replay& r, OrvaRecord record) {
         int a0 = ArgI(r, K::Unsigned), a1 = ArgI(r, K::Unsigned);
         int xr = ArgI(r, K::Unsigned), yr = ArgI(r, K::Unsigned);
         if (!Finish(r)) break;
-        if (record == OrvaRecord::ELLI) gfx::Ellipse(x, y, a0, a1, xr, yr);
-        else gfx::Sector(x, y, a0, a1, xr, yr);
+        if (record == OrvaRecord::ELLI)
+            gfx::Ellipse(x, y, a0, a1, xr, yr);
+        else
+            gfx::Sector(x, y, a0, a1, xr, yr);
         break;
     }
     case OrvaRecord::FELL: {
@@ -269,11 +284,15 @@ void Handle(Replay& r, OrvaRecord record) {
         if (Finish(r)) gfx::FloodFill(x, y, border);
         break;
     }
-    case OrvaRecord::GETI: HandleGetImage(r); break;
+    case OrvaRecord::GETI:
+        HandleGetImage(r);
+        break;
     case OrvaRecord::GDEF:
         if (Finish(r)) gfx::GraphDefaults();
         break;
-    case OrvaRecord::INIT: HandleInit(r); break;
+    case OrvaRecord::INIT:
+        HandleInit(r);
+        break;
     case OrvaRecord::LINE: {
         int x1 = ArgI(r, K::Signed), y1 = ArgI(r, K::Signed);
         int x2 = ArgI(r, K::Signed), y2 = ArgI(r, K::Signed);
@@ -286,8 +305,10 @@ void Handle(Replay& r, OrvaRecord record) {
         if (!Finish(r)) break;
         s.ACTX = x;
         s.ACTY = y;
-        if (record == OrvaRecord::LINT) gfx::LineTo(x, y);
-        else gfx::MoveTo(x, y);
+        if (record == OrvaRecord::LINT)
+            gfx::LineTo(x, y);
+        else
+            gfx::MoveTo(x, y);
         break;
     }
     case OrvaRecord::LINR:
@@ -296,8 +317,10 @@ void Handle(Replay& r, OrvaRecord record) {
         if (!Finish(r)) break;
         s.ACTX += dx;
         s.ACTY += dy;
-        if (record == OrvaRecord::LINR) gfx::LineRel(dx, dy);
-        else gfx::MoveRel(dx, dy);
+        if (record == OrvaRecord::LINR)
+            gfx::LineRel(dx, dy);
+        else
+            gfx::MoveRel(dx, dy);
         break;
     }
     case OrvaRecord::TEXT: {
@@ -321,7 +344,9 @@ void Handle(Replay& r, OrvaRecord record) {
         if (Finish(r)) gfx::PieSlice(x, y, a0, a1, rad);
         break;
     }
-    case OrvaRecord::PUTI: HandlePutImage(r); break;
+    case OrvaRecord::PUTI:
+        HandlePutImage(r);
+        break;
     case OrvaRecord::PIXL: {
         int x = ArgI(r, K::Signed), y = ArgI(r, K::Signed), color = ArgI(r, K::Unsigned);
         if (Finish(r)) gfx::PutPixel(x, y, color);
@@ -479,21 +504,27 @@ void Handle(Replay& r, OrvaRecord record) {
             pattern[byte] = static_cast<unsigned char>(Arg(r, K::Byte));
         }
         if (!Finish(r)) break;
-        for (int byte = 0; byte < 8; ++byte) s.USERFILLPATTERN[byte] = pattern[byte];
+        for (int byte = 0; byte < 8; ++byte)
+            s.USERFILLPATTERN[byte] = pattern[byte];
         s.ACTFILLSETTINGS.color = color;
         gfx::SetFillPattern(pattern, color);
         break;
     }
-    default: break; // Comment, Continuation, Unknown and End never reach a handler
+    default:
+        break; // Comment, Continuation, Unknown and End never reach a handler
     }
 }
 
 // Records that draw or change graphics state need graphics started by an INIT.
-bool NeedsGraphics(OrvaRecord record) { return record != OrvaRecord::INIT; }
+bool NeedsGraphics(OrvaRecord record) {
+    return record != OrvaRecord::INIT;
+}
 
 } // namespace
 
-void SetCaptureMemoryLimit(std::size_t bytes) { captureMemoryLimit = bytes; }
+void SetCaptureMemoryLimit(std::size_t bytes) {
+    captureMemoryLimit = bytes;
+}
 
 ReplayResult ViewerReplay(const std::string& path, std::FILE* messages) {
     auto replay = std::make_unique<Replay>();
@@ -504,10 +535,11 @@ ReplayResult ViewerReplay(const std::string& path, std::FILE* messages) {
         r.result.message = "cannot open the ORVA file " + path + ": " + std::strerror(errno);
         return r.result;
     }
-    for (OrvaRecord record; !r.stopped && (record = orva::NextRecord(r.reader, messages)) !=
-                                              OrvaRecord::End;) {
+    for (OrvaRecord record;
+         !r.stopped && (record = orva::NextRecord(r.reader, messages)) != OrvaRecord::End;) {
         if (NeedsGraphics(record) && !r.graphicsStarted) {
-            Stop(r, ReplayStatus::NoGraphics, "BGI Error: Graphics not initialized (use InitGraph)");
+            Stop(r, ReplayStatus::NoGraphics,
+                 "BGI Error: Graphics not initialized (use InitGraph)");
             break;
         }
         Handle(r, record);
@@ -530,8 +562,8 @@ bool FindMatchingMode(int maxX, int maxY, int maxColor, int& driver, int& mode) 
             int d = candidate, chosen = m;
             gfx::InitGraph(d, chosen, "");
             if (gfx::GraphResult() != gfx::grOk) continue;
-            bool same = gfx::GetMaxX() == maxX && gfx::GetMaxY() == maxY &&
-                        gfx::GetMaxColor() == maxColor;
+            bool same =
+                gfx::GetMaxX() == maxX && gfx::GetMaxY() == maxY && gfx::GetMaxColor() == maxColor;
             gfx::CloseGraph();
             if (same) {
                 driver = d;

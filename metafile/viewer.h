@@ -21,7 +21,7 @@ enum class ReplayStatus {
 struct ReplayResult {
     ReplayStatus status = ReplayStatus::Done;
     std::string message; // one line saying what stopped the replay; empty for Done
-    int images = 0;       // captures held at the end
+    int images = 0;      // captures held at the end
 };
 
 // Replays the metafile at path into the framebuffer: graphics are started by its INIT

@@ -35,8 +35,9 @@ std::string BoundedPath(const char* path) {
 }
 
 void WriteInit(int driver, int mode, const std::string& directory) {
-    orva::WriteRecord(state.writer, "INIT",
-                      {Signed(gfx::GetMaxX()), Signed(gfx::GetMaxY()), Unsigned(gfx::GetMaxColor())});
+    orva::WriteRecord(
+        state.writer, "INIT",
+        {Signed(gfx::GetMaxX()), Signed(gfx::GetMaxY()), Unsigned(gfx::GetMaxColor())});
     orva::WriteContinuation(state.writer, {Signed(driver), Signed(mode),
                                            Unsigned(static_cast<long>(directory.size()))});
     orva::WriteContinuationText(state.writer, directory);
@@ -47,11 +48,15 @@ std::string_view RecordedText(const std::string& text) {
     return std::string_view(text).substr(0, orva::MaxTextLength);
 }
 
-long TextLength(std::string_view text) { return static_cast<long>(text.size()); }
+long TextLength(std::string_view text) {
+    return static_cast<long>(text.size());
+}
 
 } // namespace
 
-bool Recording() { return state.recording; }
+bool Recording() {
+    return state.recording;
+}
 
 bool StartRecording(const std::string& fileName) {
     bool created = orva::OpenWriter(state.writer, fileName);
@@ -201,8 +206,9 @@ void SetGraphMode(int mode) {
 void SetLineStyle(int style, unsigned pattern, int thickness) {
     gfx::SetLineStyle(style, pattern, thickness);
     if (state.recording)
-        orva::WriteRecord(state.writer, "STLS",
-                          {Unsigned(style), Unsigned(static_cast<long>(pattern)), Unsigned(thickness)});
+        orva::WriteRecord(
+            state.writer, "STLS",
+            {Unsigned(style), Unsigned(static_cast<long>(pattern)), Unsigned(thickness)});
 }
 
 void SetTextJustify(int horizontal, int vertical) {

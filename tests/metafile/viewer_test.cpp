@@ -44,7 +44,8 @@ class ViewerTest : public ::testing::Test {
         std::rewind(messages);
         char buffer[512];
         size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, messages)) > 0) out.messages.append(buffer, n);
+        while ((n = std::fread(buffer, 1, sizeof buffer, messages)) > 0)
+            out.messages.append(buffer, n);
         std::fclose(messages);
         return out;
     }
@@ -63,7 +64,8 @@ int CountColour(int colour) {
     gfx::FrameView view;
     gfx::GetVisualFrame(view);
     int count = 0;
-    for (int i = 0; i < view.width * view.height; ++i) count += view.pixels[i] == colour;
+    for (int i = 0; i < view.width * view.height; ++i)
+        count += view.pixels[i] == colour;
     return count;
 }
 
@@ -164,7 +166,8 @@ TEST_F(ViewerTest, CaptureWithoutMemoryIsSkipped) {
 
 TEST_F(ViewerTest, TwentyFirstCaptureStopsTheReplay) {
     std::string text = Init;
-    for (int i = 1; i <= 21; ++i) text += "GETI 0 0 3 3 " + std::to_string(i) + " 0\r\n";
+    for (int i = 1; i <= 21; ++i)
+        text += "GETI 0 0 3 3 " + std::to_string(i) + " 0\r\n";
     text += "SCOL 2\r\nLINE 0 100 100 100\r\n";
     auto r = Run(text);
     EXPECT_EQ(r.result.status, ReplayStatus::TooManyImages);

@@ -41,14 +41,15 @@ TEST(OrvaWriterFormat, EncodingsHoldValuesInTheirRanges) {
         long (*encode)(long);
         long in, out;
     } cases[] = {
-        {orva::Signed, -1, -1},          {orva::Signed, 40000, 32767},
-        {orva::Signed, -40000, -32768},  {orva::Unsigned, -1, 0},
-        {orva::Unsigned, 65535, 65535},  {orva::Unsigned, 70000, 65535},
+        {orva::Signed, -1, -1},           {orva::Signed, 40000, 32767},
+        {orva::Signed, -40000, -32768},   {orva::Unsigned, -1, 0},
+        {orva::Unsigned, 65535, 65535},   {orva::Unsigned, 70000, 65535},
         {orva::PaletteValue, -128, -128}, {orva::PaletteValue, 200, 127},
-        {orva::PatternByte, 255, 255},   {orva::PatternByte, 256, 255},
+        {orva::PatternByte, 255, 255},    {orva::PatternByte, 256, 255},
         {orva::PatternByte, -3, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.encode(c.in), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.encode(c.in), c.out) << c.in;
 }
 
 TEST(OrvaWriterFile, WritesRecordsAndReplacesTheFileOnClose) {
@@ -88,7 +89,8 @@ TEST(OrvaWriterFile, FailedWriteKeepsTheOldFileAndIsReported) {
     setrlimit(RLIMIT_FSIZE, &small);
     orva::OrvaWriter writer;
     bool opened = orva::OpenWriter(writer, path);
-    for (int i = 0; i < 200; ++i) orva::WriteRecord(writer, "LINE", {i, i, 600, 400});
+    for (int i = 0; i < 200; ++i)
+        orva::WriteRecord(writer, "LINE", {i, i, 600, 400});
     bool closed = orva::CloseWriter(writer);
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_TRUE(opened);

@@ -23,7 +23,10 @@ class DrawingLayerTest : public ::testing::Test {
     void TearDown() override {
         drawing::StopRecording();
         gfx::CloseGraph();
-        { std::error_code ignored; std::filesystem::remove_all(dir, ignored); }
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
     }
     std::vector<std::string> Record(void (*draw)()) {
         EXPECT_TRUE(drawing::StartRecording(path));
@@ -34,7 +37,9 @@ class DrawingLayerTest : public ::testing::Test {
     std::string dir, path;
 };
 
-std::string Id(const std::string& line) { return line.substr(0, 5); }
+std::string Id(const std::string& line) {
+    return line.substr(0, 5);
+}
 
 TEST_F(DrawingLayerTest, RecordingAfterStartUpBeginsWithInitAndTheSnapshotInOrder) {
     auto lines = Record([] {});
@@ -43,12 +48,14 @@ TEST_F(DrawingLayerTest, RecordingAfterStartUpBeginsWithInitAndTheSnapshotInOrde
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), expected);
     // Then the records, each with its continuation lines.
     std::vector<std::string> ids;
-    for (size_t i = 3; i < lines.size(); ++i) ids.push_back(Id(lines[i]));
+    for (size_t i = 3; i < lines.size(); ++i)
+        ids.push_back(Id(lines[i]));
     std::vector<std::string> order = {"SBKC ", "SCOL ", "SAPA "};
     order.insert(order.end(), 16, "*    ");
     order.push_back("SFPA ");
     order.insert(order.end(), 8, "*    ");
-    for (const char* id : {"SFST ", "STLS ", "STJU ", "STST ", "STVP ", "MOVT "}) order.push_back(id);
+    for (const char* id : {"SFST ", "STLS ", "STJU ", "STST ", "STVP ", "MOVT "})
+        order.push_back(id);
     EXPECT_EQ(ids, order);
     EXPECT_EQ(lines[3], "SBKC " + std::to_string(gfx::GetBkColor()));
     EXPECT_EQ(lines[4], "SCOL " + std::to_string(gfx::GetColor()));
@@ -90,7 +97,7 @@ TEST_F(DrawingLayerTest, OperationsWriteTheirRecords) {
         drawing::MoveRel(-3, 4);
         drawing::LineRel(5, -6);
         drawing::ClearViewPort();
-        drawing::SetColor(-1);      // a colour is never written negative
+        drawing::SetColor(-1); // a colour is never written negative
         drawing::SetViewPort(1, 2, 300, 200, false);
         drawing::SetViewPort(1, 2, 300, 200, true);
         drawing::SetWriteMode(gfx::XORPUT);
@@ -101,10 +108,23 @@ TEST_F(DrawingLayerTest, OperationsWriteTheirRecords) {
     });
     std::vector<std::string> tail(lines.end() - 17, lines.end());
     std::vector<std::string> expected = {
-        "LINE -5 3 700 -32000", "BAR  1 2 3 4", "RECT -1 -2 30 40", "MOVT 10 20",
-        "LINT -10 25",          "MOVR -3 4",    "LINR 5 -6",        "CLRV ",
-        "SCOL 0",               "STVP 1 2 300 200 0", "STVP 1 2 300 200 1", "SWMO 1",
-        "SFST 1 4",             "STLS 4 65535 1", "STJU 2 2", "TEXY -4 7 8", "*    Hind III",
+        "LINE -5 3 700 -32000",
+        "BAR  1 2 3 4",
+        "RECT -1 -2 30 40",
+        "MOVT 10 20",
+        "LINT -10 25",
+        "MOVR -3 4",
+        "LINR 5 -6",
+        "CLRV ",
+        "SCOL 0",
+        "STVP 1 2 300 200 0",
+        "STVP 1 2 300 200 1",
+        "SWMO 1",
+        "SFST 1 4",
+        "STLS 4 65535 1",
+        "STJU 2 2",
+        "TEXY -4 7 8",
+        "*    Hind III",
     };
     EXPECT_EQ(tail, expected);
 }
@@ -117,8 +137,12 @@ TEST_F(DrawingLayerTest, OutTextRecordsTheTextAndThePositionAfterIt) {
     });
     std::vector<std::string> tail(lines.end() - 7, lines.end());
     int after = 100 + gfx::TextWidth("abc");
-    std::vector<std::string> expected = {"MOVT 100 50", "TEXT 0", "*    ", "MOVT 100 50",
-                                         "TEXT 3", "*    abc",
+    std::vector<std::string> expected = {"MOVT 100 50",
+                                         "TEXT 0",
+                                         "*    ",
+                                         "MOVT 100 50",
+                                         "TEXT 3",
+                                         "*    abc",
                                          "MOVT " + std::to_string(after) + " 50"};
     EXPECT_EQ(tail, expected);
 }
@@ -135,9 +159,9 @@ TEST_F(DrawingLayerTest, PaletteAndFillPatternHaveOneContinuationLinePerEntry) {
         drawing::SetFillPattern(pattern, 9);
     });
     std::vector<std::string> tail(lines.end() - 13, lines.end());
-    std::vector<std::string> expected = {"SAPA 3", "*    -128", "*    127", "*    5",
-                                         "SFPA 9", "*    0", "*    1", "*    2", "*    128",
-                                         "*    255", "*    16", "*    32", "*    64"};
+    std::vector<std::string> expected = {"SAPA 3",  "*    -128", "*    127", "*    5",   "SFPA 9",
+                                         "*    0",  "*    1",    "*    2",   "*    128", "*    255",
+                                         "*    16", "*    32",   "*    64"};
     EXPECT_EQ(tail, expected);
 }
 
@@ -170,7 +194,10 @@ TEST(DrawingLayerStartUp, WithoutInitGraphTheStartUpValuesAreZeroAndEmpty) {
     EXPECT_EQ(lines[1], "*    0 0 0");
     EXPECT_EQ(lines[2], "*    ");
     gfx::CloseGraph();
-    { std::error_code ignored; std::filesystem::remove_all(dir, ignored); }
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
 }
 
 TEST_F(DrawingLayerTest, StopRecordingWithoutRecordingDoesNothing) {

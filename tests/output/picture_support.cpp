@@ -19,7 +19,8 @@ Frame CurrentFrame() {
     frame.width = view.width;
     frame.height = view.height;
     if (view.pixels != nullptr)
-        frame.pixels.assign(view.pixels, view.pixels + static_cast<size_t>(view.width) * view.height);
+        frame.pixels.assign(view.pixels,
+                            view.pixels + static_cast<size_t>(view.width) * view.height);
     frame.rgb.assign(view.rgb, view.rgb + 256);
     return frame;
 }
@@ -29,9 +30,13 @@ namespace {
 // The operations of the picture, through the layer or straight to the graphics layer.
 struct Ops {
     bool direct;
-    void Bar(int a, int b, int c, int d) const { direct ? gfx::Bar(a, b, c, d) : drawing::Bar(a, b, c, d); }
+    void Bar(int a, int b, int c, int d) const {
+        direct ? gfx::Bar(a, b, c, d) : drawing::Bar(a, b, c, d);
+    }
     void ClearViewPort() const { direct ? gfx::ClearViewPort() : drawing::ClearViewPort(); }
-    void Line(int a, int b, int c, int d) const { direct ? gfx::Line(a, b, c, d) : drawing::Line(a, b, c, d); }
+    void Line(int a, int b, int c, int d) const {
+        direct ? gfx::Line(a, b, c, d) : drawing::Line(a, b, c, d);
+    }
     void LineTo(int x, int y) const { direct ? gfx::LineTo(x, y) : drawing::LineTo(x, y); }
     void LineRel(int x, int y) const { direct ? gfx::LineRel(x, y) : drawing::LineRel(x, y); }
     void MoveTo(int x, int y) const { direct ? gfx::MoveTo(x, y) : drawing::MoveTo(x, y); }
@@ -162,9 +167,9 @@ std::vector<std::string> FileLines(const std::string& path) {
 
 std::string FreshDirectory() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir = std::filesystem::temp_directory_path() /
-               ("zuben_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" +
-                info->name());
+    auto dir =
+        std::filesystem::temp_directory_path() / ("zuben_" + std::to_string(::getpid()) + "_" +
+                                                  info->test_suite_name() + "_" + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
