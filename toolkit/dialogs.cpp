@@ -22,10 +22,13 @@ inline constexpr int ScanDelete = 83;
 int errorBoxNesting = 0; // ShowPendingError calls in progress
 
 void DiscardKeys() {
-    while (input::KeyPressed()) input::ReadKey();
+    while (input::KeyPressed())
+        input::ReadKey();
 }
 
-bool ShowErrorAtCentre() { return ShowPendingError(gfx::GetMaxX() / 2, gfx::GetMaxY() / 2); }
+bool ShowErrorAtCentre() {
+    return ShowPendingError(gfx::GetMaxX() / 2, gfx::GetMaxY() / 2);
+}
 
 // After an open: cursor back, buttons released. False (the error shown) when the open failed.
 bool FinishOpen() {
@@ -45,8 +48,10 @@ bool CloseItem(int handle) {
 
 bool Accepts(InputCharacters accepted, int ch) {
     switch (accepted) {
-    case InputCharacters::Text: return ch >= 32 && ch <= 127;
-    case InputCharacters::Integer: return ch == '+' || ch == '-' || (ch >= '0' && ch <= '9');
+    case InputCharacters::Text:
+        return ch >= 32 && ch <= 127;
+    case InputCharacters::Integer:
+        return ch == '+' || ch == '-' || (ch >= '0' && ch <= '9');
     case InputCharacters::Real:
         return ch == '+' || ch == '-' || ch == '.' || (ch >= '0' && ch <= '9') || ch == 'E' ||
                ch == 'e';
@@ -63,7 +68,8 @@ std::string FieldEntry(const std::string& text) {
 
 std::size_t SkipLeadingBlanks(const std::string& text) {
     std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') i++;
+    while (i < text.size() && text[i] == ' ')
+        i++;
     return i;
 }
 
@@ -361,7 +367,8 @@ bool EditColourSet(int x, int y, const std::string& title, const ColourSet& pale
             ShowMouseCursor();
             WaitMouseRelease();
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return CloseItem(handle);

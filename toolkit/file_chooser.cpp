@@ -19,7 +19,7 @@
 namespace {
 
 inline constexpr int DirectoryInputLength = ConfigPathLength;
-inline constexpr int TitleMargin = 40;   // pixels the listing needs beside its title
+inline constexpr int TitleMargin = 40;    // pixels the listing needs beside its title
 inline constexpr int DefaultFontCell = 8; // pixels per character of the default font
 
 // Case-insensitive wildcard match of mask[m..] against name[n..].
@@ -31,9 +31,8 @@ bool MatchFrom(const std::string& mask, std::size_t m, const std::string& name, 
             return false;
         }
         if (n >= name.size()) return false;
-        if (mask[m] != '?' &&
-            std::tolower(static_cast<unsigned char>(mask[m])) !=
-                std::tolower(static_cast<unsigned char>(name[n])))
+        if (mask[m] != '?' && std::tolower(static_cast<unsigned char>(mask[m])) !=
+                                  std::tolower(static_cast<unsigned char>(name[n])))
             return false;
         m++;
         n++;
@@ -43,9 +42,8 @@ bool MatchFrom(const std::string& mask, std::size_t m, const std::string& name, 
 
 // The title, shortened from the front so that the listing still fits on the screen.
 std::string FittingTitle(const std::string& title) {
-    std::size_t most =
-        static_cast<std::size_t>(std::clamp((gfx::GetMaxX() - TitleMargin) / DefaultFontCell, 4,
-                                            MenuTitleLength));
+    std::size_t most = static_cast<std::size_t>(
+        std::clamp((gfx::GetMaxX() - TitleMargin) / DefaultFontCell, 4, MenuTitleLength));
     if (title.size() <= most) return title;
     return "..." + title.substr(title.size() - (most - 3));
 }
@@ -114,8 +112,8 @@ ListResult ListDirectory(int x, int y, const std::string& specification,
                 listing.pageOffset = listing.entryCount - ListingPageEntries;
             listing.pageOffset = std::max(listing.pageOffset, 0);
         } else if (k == ListingChangeEntry) {
-            result.name = InputText(choice.x, choice.y, "/", DirectoryInputLength,
-                                    "enter drive", colours);
+            result.name =
+                InputText(choice.x, choice.y, "/", DirectoryInputLength, "enter drive", colours);
             result.isDirectory = true;
             done = true;
         }
@@ -160,8 +158,7 @@ bool ReadDirectoryListing(const std::string& directory, const std::string& mask,
         std::string name = entry->d_name;
         if (name[0] == '.' && name != "." && name != "..") continue;
         struct stat info;
-        bool isDirectory =
-            stat((directory + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        bool isDirectory = stat((directory + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         if (isDirectory)
             directories.push_back(name);
         else if (MaskMatches(mask, name))

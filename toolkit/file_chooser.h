@@ -11,10 +11,10 @@
 // One directory as shown: directories first, then the files matching the mask, each group in
 // name order; names starting with "." are left out except "." and "..".
 struct DirectoryListing {
-    int entryCount = 0;                              // 0..MaxDirectoryEntries
-    std::string names[MaxDirectoryEntries + 1];      // 1..entryCount, whole names
-    bool isDirectory[MaxDirectoryEntries + 1] = {};  // 1..entryCount
-    int pageOffset = 0;                              // entry before the first one shown
+    int entryCount = 0;                             // 0..MaxDirectoryEntries
+    std::string names[MaxDirectoryEntries + 1];     // 1..entryCount, whole names
+    bool isDirectory[MaxDirectoryEntries + 1] = {}; // 1..entryCount
+    int pageOffset = 0;                             // entry before the first one shown
 };
 
 inline constexpr int ListingPageEntries = 56; // entries of the listing shown at once

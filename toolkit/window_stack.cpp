@@ -54,7 +54,9 @@ void SelectItemStyle(const ColourSet& colours, int horiz, int vert) {
     gfx::SetTextJustify(horiz, vert);
 }
 
-int WidthOfWW() { return gfx::TextWidth("WW"); }
+int WidthOfWW() {
+    return gfx::TextWidth("WW");
+}
 
 // Largest block test: the process must really be able to allocate the bytes.
 bool MemoryAvailable(long bytes) {
@@ -133,8 +135,8 @@ void CellCentre(const StackItem& item, int w2, int k, int& cx, int& cy) {
     cy = item.rowHeight / 2 + ((k - 1) % item.rows + 1) * item.rowHeight + 5;
 }
 
-void DrawMenu(const StackItem& item, const MenuDefinition& menu, const ColourSet& colours,
-              int w2, int titleShift) {
+void DrawMenu(const StackItem& item, const MenuDefinition& menu, const ColourSet& colours, int w2,
+              int titleShift) {
     gfx::Bar(0, 0, item.width, item.height);
     DrawGrid(item, colours, w2);
     DrawTitleAndNumbers(item, colours, w2, menu.title, titleShift);
@@ -147,7 +149,9 @@ void DrawMenu(const StackItem& item, const MenuDefinition& menu, const ColourSet
     }
 }
 
-bool ValidHandle(int handle) { return handle >= 1 && handle <= stack.count; }
+bool ValidHandle(int handle) {
+    return handle >= 1 && handle <= stack.count;
+}
 
 int Clamp(int value, int low, int high) {
     return value < low ? low : (value > high ? high : value);
@@ -319,9 +323,13 @@ void RemoveItem(int handle) {
 
 // ---- State ---------------------------------------------------------------------------------
 
-const WindowStack& CurrentWindowStack() { return stack; }
+const WindowStack& CurrentWindowStack() {
+    return stack;
+}
 
-const PendingError& CurrentPendingError() { return pending; }
+const PendingError& CurrentPendingError() {
+    return pending;
+}
 
 void SetPendingError(int code) {
     pending.code = code;
@@ -330,21 +338,32 @@ void SetPendingError(int code) {
 
 const char* ErrorMessage(int code) {
     switch (code) {
-    case ErrorTooManyItems: return "Too much open items";
-    case ErrorDoesNotFit: return "item does not fit in screen";
-    case ErrorNoHeap: return "no more space on heap";
-    case ErrorNotTopItem: return "trying to remove non-top item";
-    case ErrorDirectory: return "DIR error";
-    case ErrorIntegerConversion: return "Error in integer conversion";
-    case ErrorRealConversion: return "Error in real conversion";
-    default: return "";
+    case ErrorTooManyItems:
+        return "Too much open items";
+    case ErrorDoesNotFit:
+        return "item does not fit in screen";
+    case ErrorNoHeap:
+        return "no more space on heap";
+    case ErrorNotTopItem:
+        return "trying to remove non-top item";
+    case ErrorDirectory:
+        return "DIR error";
+    case ErrorIntegerConversion:
+        return "Error in integer conversion";
+    case ErrorRealConversion:
+        return "Error in real conversion";
+    default:
+        return "";
     }
 }
 
-void SetItemMemoryLimit(long bytes) { itemMemoryLimit = bytes; }
+void SetItemMemoryLimit(long bytes) {
+    itemMemoryLimit = bytes;
+}
 
 void ResetWindowStack() {
-    for (int k = stack.count; k >= 1; k--) FreeScreenRect(stack.items[k].savedScreen);
+    for (int k = stack.count; k >= 1; k--)
+        FreeScreenRect(stack.items[k].savedScreen);
     stack = WindowStack{};
     SetPendingError(ErrorNone);
 }

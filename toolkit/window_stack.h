@@ -10,8 +10,8 @@
 
 // A menu item's description; entries fill the columns top to bottom, left to right.
 struct MenuDefinition {
-    std::string title;                        // at most MenuTitleLength characters are shown
-    std::string entries[MaxMenuEntries + 1];  // 1..entryCount; at most MenuEntryLength shown
+    std::string title;                       // at most MenuTitleLength characters are shown
+    std::string entries[MaxMenuEntries + 1]; // 1..entryCount; at most MenuEntryLength shown
     int entryCount = 0;
     int rows = 1;  // entries per column
     int width = 0; // entry width in characters
@@ -21,9 +21,9 @@ struct MenuDefinition {
 struct StackItem {
     int left = 0, top = 0;
     int width = 0, height = 0;
-    long byteCount = 0; // ImageByteCount of the covered rectangle
+    long byteCount = 0;               // ImageByteCount of the covered rectangle
     SavedRect* savedScreen = nullptr; // owned from open to RemoveItem
-    int entryCount = 0; // menu and palette entries
+    int entryCount = 0;               // menu and palette entries
     int columns = 0;
     int rows = 0;
     int columnWidth = 0;
@@ -31,8 +31,8 @@ struct StackItem {
 };
 
 struct WindowStack {
-    int count = 0;                         // open items; the handle of item k is k
-    StackItem items[MaxStackItems + 1]{};  // 1..count
+    int count = 0;                        // open items; the handle of item k is k
+    StackItem items[MaxStackItems + 1]{}; // 1..count
 };
 
 // Codes of the pending error.

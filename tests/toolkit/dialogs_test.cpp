@@ -82,10 +82,12 @@ TEST_F(DialogsTest, MenuGivesTheScreenBack) {
 }
 
 TEST_F(DialogsTest, MenuThatCannotOpenGivesZero) {
-    for (int k = 1; k <= MaxStackItems; k++) OpenMenuItem(320, 240, Menu("full", 1, 1, 4), Colours);
+    for (int k = 1; k <= MaxStackItems; k++)
+        OpenMenuItem(320, 240, Menu("full", 1, 1, 4), Colours);
     EXPECT_EQ(ChooseFromMenu(320, 240, Menu("M", 3, 3, 8), Colours), 0);
     EXPECT_EQ(CurrentPendingError().code, ErrorTooManyItems);
-    for (int k = MaxStackItems; k >= 1; k--) RemoveItem(k);
+    for (int k = MaxStackItems; k >= 1; k--)
+        RemoveItem(k);
 }
 
 struct YesNoCase {
@@ -115,10 +117,12 @@ TEST_F(DialogsTest, AskYesNoKeepsTheDefaultInTheSecondEntry) {
 }
 
 TEST_F(DialogsTest, AskYesNoThatCannotOpenGivesTheOppositeOfTheDefault) {
-    for (int k = 1; k <= MaxStackItems; k++) OpenMenuItem(320, 240, Menu("full", 1, 1, 4), Colours);
+    for (int k = 1; k <= MaxStackItems; k++)
+        OpenMenuItem(320, 240, Menu("full", 1, 1, 4), Colours);
     EXPECT_FALSE(AskYesNo(320, 240, true, "sure?", Colours));
     EXPECT_TRUE(AskYesNo(320, 240, false, "sure?", Colours));
-    for (int k = MaxStackItems; k >= 1; k--) RemoveItem(k);
+    for (int k = MaxStackItems; k >= 1; k--)
+        RemoveItem(k);
 }
 
 struct TextCase {
@@ -133,8 +137,7 @@ TEST_F(DialogsTest, InputTextEditing) {
     const TextCase cases[] = {
         {"Enter keeps the default", "zuben.out", 30, "{Enter}", "zuben.out"},
         {"first printable key replaces the default", "zuben.out", 30, "ab{Enter}", "ab"},
-        {"Backspace first edits the default", "zuben.out", 30, "{Backspace}x{Enter}",
-         "zuben.oux"},
+        {"Backspace first edits the default", "zuben.out", 30, "{Backspace}x{Enter}", "zuben.oux"},
         {"Del removes the last character", "abc", 30, "{Del}{Del}{Enter}", "a"},
         {"Esc gives the default back after edits", "zuben.out", 30, "new{Backspace}{Esc}",
          "zuben.out"},
@@ -157,7 +160,9 @@ TEST_F(DialogsTest, ClickOnTheFieldAccepts) {
 }
 
 std::vector<std::uint8_t> captured;
-void CaptureScreen() { captured = Screen(); }
+void CaptureScreen() {
+    captured = Screen();
+}
 
 TEST_F(DialogsTest, LongFieldShowsItsLast19Characters) {
     const std::string typed = "abcdefghijklmnopqrstuvwxy"; // 25 characters
@@ -233,7 +238,8 @@ TEST_F(DialogsTest, InputRealConversion) {
         Script("key " + c.keys + "\n");
         EXPECT_DOUBLE_EQ(InputReal(320, 240, c.defaultValue, "size:", Colours), c.result);
         EXPECT_EQ(CurrentPendingError().code, c.error);
-        EXPECT_EQ(CurrentPendingError().text, c.error == ErrorNone ? "" : "Error in real conversion");
+        EXPECT_EQ(CurrentPendingError().text,
+                  c.error == ErrorNone ? "" : "Error in real conversion");
         SetPendingError(ErrorNone);
     }
 }
@@ -260,12 +266,14 @@ TEST_F(DialogsTest, PendingErrorIsShownInABoxThatClearsIt) {
 }
 
 TEST_F(DialogsTest, PendingErrorWithAFullStackOnlyRings) {
-    for (int k = 1; k <= MaxStackItems; k++) OpenMenuItem(320, 240, Menu("full", 1, 1, 4), Colours);
+    for (int k = 1; k <= MaxStackItems; k++)
+        OpenMenuItem(320, 240, Menu("full", 1, 1, 4), Colours);
     SetPendingError(ErrorDirectory);
     EXPECT_TRUE(ShowPendingError(320, 240)); // no box, no input needed
     EXPECT_EQ(CurrentPendingError().code, ErrorTooManyItems);
     EXPECT_TRUE(MessageBox(320, 240, "no room", 10, Colours));
-    for (int k = MaxStackItems; k >= 1; k--) RemoveItem(k);
+    for (int k = MaxStackItems; k >= 1; k--)
+        RemoveItem(k);
 }
 
 TEST_F(DialogsTest, ChooseColourFromThePalette) {
@@ -281,10 +289,10 @@ TEST_F(DialogsTest, ChooseColourFromThePalette) {
 
 TEST_F(DialogsTest, EditColourSetChangesTheSetInPlace) {
     ColourSet set{7, 1, 4, 0};
-    Script("key 1{Enter}\nkey 3{Enter}\n"      // background: colour 2
-           "key 4{Enter}\nkey 16{Enter}\n"     // standard: colour 15
-           "key 2{Enter}\nkey {Esc}\n"         // border kept
-           "key 5{Enter}\nkey 6{Enter}\n");    // test, leave
+    Script("key 1{Enter}\nkey 3{Enter}\n"   // background: colour 2
+           "key 4{Enter}\nkey 16{Enter}\n"  // standard: colour 15
+           "key 2{Enter}\nkey {Esc}\n"      // border kept
+           "key 5{Enter}\nkey 6{Enter}\n"); // test, leave
     EXPECT_FALSE(EditColourSet(320, 240, "c_screen", Colours, set));
     EXPECT_EQ(set.background, 2);
     EXPECT_EQ(set.border, 1);
@@ -297,8 +305,8 @@ TEST_F(DialogsTest, DefaultColourSetsByColourCount) {
         int colours;
         ColourSet set;
     };
-    const Case cases[] = {{2, {1, 0, 0, 0}}, {4, {0, 3, 2, 3}}, {16, {7, 1, 4, 0}},
-                          {256, {7, 1, 4, 0}}};
+    const Case cases[] = {
+        {2, {1, 0, 0, 0}}, {4, {0, 3, 2, 3}}, {16, {7, 1, 4, 0}}, {256, {7, 1, 4, 0}}};
     for (const Case& c : cases) {
         ColourSet set{9, 9, 9, 9};
         DefaultColourSet(set, c.colours);

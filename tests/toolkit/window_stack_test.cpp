@@ -66,12 +66,12 @@ TEST(WindowStackTest, MenuIsDrawnInItsColours) {
     MenuDefinition menu = Menu("M", 4, 2, 6);
     int handle = OpenMenuItem(100, 100, menu, Colours);
     const StackItem& item = CurrentWindowStack().items[handle];
-    EXPECT_EQ(gfx::GetPixel(item.left, item.top), 1u);                   // outer frame
-    EXPECT_EQ(gfx::GetPixel(item.left + 4, item.top + 20), 1u);          // inner frame
-    EXPECT_EQ(gfx::GetPixel(item.left + 2, item.top + 2), 7u);           // background
-    EXPECT_EQ(gfx::GetPixel(item.left + 20, item.top + 13 + 4), 1u);     // first row line
-    EXPECT_EQ(gfx::GetPixel(item.left + 16 + 4, item.top + 30), 1u);     // number column line
-    EXPECT_EQ(gfx::GetPixel(item.left + item.width + 1, item.top), 0u);  // outside untouched
+    EXPECT_EQ(gfx::GetPixel(item.left, item.top), 1u);                  // outer frame
+    EXPECT_EQ(gfx::GetPixel(item.left + 4, item.top + 20), 1u);         // inner frame
+    EXPECT_EQ(gfx::GetPixel(item.left + 2, item.top + 2), 7u);          // background
+    EXPECT_EQ(gfx::GetPixel(item.left + 20, item.top + 13 + 4), 1u);    // first row line
+    EXPECT_EQ(gfx::GetPixel(item.left + 16 + 4, item.top + 30), 1u);    // number column line
+    EXPECT_EQ(gfx::GetPixel(item.left + item.width + 1, item.top), 0u); // outside untouched
     RemoveItem(handle);
 }
 
@@ -91,12 +91,12 @@ TEST(WindowStackTest, HitTestAnswersOnlyForFilledEntryCells) {
     EntryPoint(item, 9, x, y);
     EXPECT_EQ(HitMenuItem(handle, x, y), 0);
     EntryPoint(item, 1, x, y);
-    EXPECT_EQ(HitMenuItem(handle, x, item.top + 6), 0);          // title row
-    EXPECT_EQ(HitMenuItem(handle, item.left + 10, y), 0);        // number column
-    EXPECT_EQ(HitMenuItem(handle, item.left + 2, y), 0);         // frame
+    EXPECT_EQ(HitMenuItem(handle, x, item.top + 6), 0);           // title row
+    EXPECT_EQ(HitMenuItem(handle, item.left + 10, y), 0);         // number column
+    EXPECT_EQ(HitMenuItem(handle, item.left + 2, y), 0);          // frame
     EXPECT_EQ(HitMenuItem(handle, x, item.top + item.height), 0); // bottom frame
-    EXPECT_EQ(HitMenuItem(handle, item.left - 30, y), 0);        // outside
-    EXPECT_EQ(HitMenuItem(handle + 1, x, y), 0);                 // no such item
+    EXPECT_EQ(HitMenuItem(handle, item.left - 30, y), 0);         // outside
+    EXPECT_EQ(HitMenuItem(handle + 1, x, y), 0);                  // no such item
     RemoveItem(handle);
 }
 
@@ -201,8 +201,8 @@ TEST(WindowStackTest, OpenMeasuresTheNumberColumnInTheCallersTextStyle) {
     StartScreen();
     gfx::SetTextStyle(gfx::DEFAULTFONT, gfx::HORIZDIR, 2); // w2 = 32
     StackItem item = MenuGeometry(320, 240, Menu("x", 2, 2, 5));
-    EXPECT_EQ(item.columnWidth, 43);         // entries in the default size
-    EXPECT_EQ(item.width, 43 + 32 + 8);      // number column in the caller's
+    EXPECT_EQ(item.columnWidth, 43);    // entries in the default size
+    EXPECT_EQ(item.width, 43 + 32 + 8); // number column in the caller's
 }
 
 struct BreakCase {
@@ -214,12 +214,15 @@ struct BreakCase {
 
 const BreakCase BreakCases[] = {
     {"fits", "short text", 20, {"short text"}},
-    {"thirty characters break at the last blank", "the quick brown fox jumps over", 20,
+    {"thirty characters break at the last blank",
+     "the quick brown fox jumps over",
+     20,
      {"the quick brown fox", "jumps over"}},
     {"blank at the width", "abcd efgh ij", 4, {"abcd", "efgh", "ij"}},
     {"a word longer than the width is cut", "abcdefghijkl mn", 5, {"abcde", "fghij", "kl mn"}},
     {"the two sentences of a reminder",
-     "This function has not yet been implemented. Click in this box to continue", 46,
+     "This function has not yet been implemented. Click in this box to continue",
+     46,
      {"This function has not yet been implemented.", "Click in this box to continue"}},
     {"at most seven lines", "a b c d e f g h i", 1, {"a", "b", "c", "d", "e", "f", "g"}},
     {"empty", "", 10, {""}},
@@ -231,7 +234,8 @@ TEST(WindowStackTest, TextIsBrokenIntoLines) {
         std::string lines[MaxTextLines + 1];
         int count = BreakText(c.text, c.width, lines);
         ASSERT_EQ(count, static_cast<int>(c.lines.size()));
-        for (int i = 1; i <= count; i++) EXPECT_EQ(lines[i], c.lines[i - 1]);
+        for (int i = 1; i <= count; i++)
+            EXPECT_EQ(lines[i], c.lines[i - 1]);
     }
 }
 

@@ -29,7 +29,9 @@ inline void StartScreen(int driver = gfx::VGA, int mode = gfx::VGAHI) {
 }
 
 // Enters the 1024 x 768 x 256 mode of the SVGA256 user driver.
-inline int DetectSvga256() { return 3; }
+inline int DetectSvga256() {
+    return 3;
+}
 inline void StartSvga256Screen() {
     static int driver = gfx::InstallUserDriver("SVGA256", DetectSvga256);
     ASSERT_GE(driver, 0);
@@ -85,7 +87,8 @@ inline MenuDefinition Menu(const std::string& title, int count, int rows, int wi
     menu.entryCount = count;
     menu.rows = rows;
     menu.width = width;
-    for (int k = 1; k <= count; k++) menu.entries[k] = "entry " + std::to_string(k);
+    for (int k = 1; k <= count; k++)
+        menu.entries[k] = "entry " + std::to_string(k);
     return menu;
 }
 
