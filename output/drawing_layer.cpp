@@ -59,6 +59,8 @@ bool Recording() {
 }
 
 bool StartRecording(const std::string& fileName) {
+    // A recording still open is finished first, so that its file is not left half written.
+    if (state.recording) StopRecording();
     bool created = orva::OpenWriter(state.writer, fileName);
     state.createFailed = !created;
     state.recording = true;

@@ -18,7 +18,8 @@ inline constexpr int MaxDriverPathLength = 255;
 // Creates the metafile (an existing file is replaced once the recording completes), turns
 // recording on and writes INIT and the snapshot of the current drawing state. Returns false
 // when the file cannot be created; recording is on all the same (the screen is drawn, the
-// records are lost) and StopRecording then reports the failure too.
+// records are lost) and StopRecording then reports the failure too. A recording still open is
+// stopped first.
 bool StartRecording(const std::string& fileName);
 // Ends a recording: closes the file and turns recording off. Returns true when the whole
 // recording was written; false when the file could not be created or written. Without a

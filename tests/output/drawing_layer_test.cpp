@@ -206,6 +206,17 @@ TEST_F(DrawingLayerTest, StopRecordingWithoutRecordingDoesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
+TEST_F(DrawingLayerTest, StartingAgainFinishesTheOpenRecordingFirst) {
+    ASSERT_TRUE(drawing::StartRecording(path));
+    drawing::Line(1, 2, 3, 4);
+    ASSERT_TRUE(drawing::StartRecording(dir + "/second.orv"));
+    drawing::Line(5, 6, 7, 8);
+    ASSERT_TRUE(drawing::StopRecording());
+    EXPECT_EQ(testpic::FileLines(path).back(), "LINE 1 2 3 4");
+    EXPECT_EQ(testpic::FileLines(dir + "/second.orv").back(), "LINE 5 6 7 8");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+}
+
 TEST_F(DrawingLayerTest, RecordingOffWritesNothingAndDrawsAsTheGraphicsLayer) {
     testpic::DrawPicture(/*direct=*/true);
     testpic::Frame direct = testpic::CurrentFrame();
