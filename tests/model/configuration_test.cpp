@@ -13,6 +13,12 @@
 
 namespace {
 
+// A directory of this test's own under the working directory (tests may run in parallel).
+std::filesystem::path TestDirectory(const std::string& group) {
+    return std::filesystem::current_path() / (group + "_files") /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
 std::string messages; // what the reader reported
 
 void RecordMessage(const std::string& text, int width) {
@@ -103,7 +109,7 @@ std::string WithLine(const std::string& text, int n, const std::string& line) {
 class ConfigurationFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(::testing::TempDir()) / "configuration_test";
+        dir = TestDirectory("configuration_test");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         path = (dir / "zuben.cfg").string();

@@ -9,6 +9,12 @@
 
 namespace {
 
+// A directory of this test's own under the working directory (tests may run in parallel).
+std::filesystem::path TestDirectory(const std::string& group) {
+    return std::filesystem::current_path() / (group + "_files") /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
 std::string messages;
 
 void Record(const std::string& text, int width) {
@@ -175,7 +181,7 @@ std::string Choose(const std::string& mask) {
 class TableFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(::testing::TempDir()) / "tables_test";
+        dir = TestDirectory("tables_test");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "picked");
         messages.clear();

@@ -14,6 +14,12 @@
 
 namespace {
 
+// A directory of this test's own under the working directory (tests may run in parallel).
+std::filesystem::path TestDirectory(const std::string& group) {
+    return std::filesystem::current_path() / (group + "_files") /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
 void StartWith(bool svga, const std::string& driver, int mode) {
     Config = Configuration{};
     Config.svgaflag = svga;
@@ -269,7 +275,7 @@ TEST(Helpers, TrimBlanks) {
 }
 
 TEST(Helpers, FileExists) {
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "startup_test";
+    std::filesystem::path dir = TestDirectory("startup_test");
     std::filesystem::create_directories(dir);
     std::string file = (dir / "there.txt").string();
     std::ofstream(file, std::ios::binary) << "contents";
