@@ -1,0 +1,103 @@
+// Helpers of the converter tests: in-memory conversion, captures, scratch folders, Ghostscript.
+#include "tests/topostscript/postscript_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "metafile/orva_reader.h"
+#include "topostscript/converter.h"
+
+namespace pstest {
+
+Capture::Capture() : file(open_memstream(&text, &size)) {}
+
+Capture::~Capture() {
+    std::fclose(file);
+    std::free(text);
+}
+
+std::string Capture::Read() {
+    std::fflush(file);
+    return std::string(text, size);
+}
+
+std::string Init(int maxX, int maxY, int maxColour) {
+    return "INIT " + std::to_string(maxX) + " " + std::to_string(maxY) + " " +
+           std::to_string(maxColour) + "\r\n*    9 2 4\r\n*    /bgi\r\n";
+}
+
+std::string Convert(const std::string& metafile, const topostscript::ConverterSettings& settings,
+                    std::string* messages) {
+    orva::OrvaReader reader;
+    orva::OpenOrvaReaderOnText(reader, metafile);
+    Capture output, notes;
+    bool ok = topostscript::ConvertMetafile(reader, settings, "test.orv", output.file, notes.file);
+    EXPECT_TRUE(ok);
+    if (messages != nullptr) *messages = notes.Read();
+    return output.Read();
+}
+
+std::string Convert(const std::string& metafile) {
+    return Convert(metafile, topostscript::ConverterSettings{});
+}
+
+std::string Body(const std::string& postscript) {
+    std::size_t start = postscript.find("\n%\n");
+    std::size_t end = postscript.rfind("restore showpage\n");
+    if (start == std::string::npos || end == std::string::npos || end < start + 3) return "?";
+    return postscript.substr(start + 3, end - start - 3);
+}
+
+std::string ScratchFolder(const std::string& name) {
+    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / ("orvatops_" + name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& contents) {
+    std::ofstream file(path, std::ios::binary);
+    file << contents;
+}
+
+bool HaveGhostscript() {
+    return std::system("gs --version >/dev/null 2>&1") == 0;
+}
+
+GhostscriptRun RunGhostscript(const std::string& postscript, const std::string& options,
+                              bool checkStack) {
+    static int serial = 0;
+    std::string folder = testing::TempDir();
+    std::string program = folder + "orvatops_gs_" + std::to_string(::getpid()) + "_" +
+                          std::to_string(++serial) + ".ps";
+    std::string text = postscript;
+    if (checkStack) text += "\ncount 0 ne {(STACK NOT EMPTY) print flush} if\n";
+    WriteFile(program, text);
+    std::string command = "gs -q -dBATCH -dNOPAUSE -dSAFER " + options + " '" + program + "' 2>&1";
+    GhostscriptRun run;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            run.output.append(buffer, n);
+        }
+        int status = pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::remove(program.c_str());
+    return run;
+}
+
+} // namespace pstest
