@@ -3,6 +3,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <new>
@@ -658,6 +659,52 @@ unsigned ImageSize(int x1, int y1, int x2, int y2) {
     return static_cast<unsigned>(n);
 }
 
+namespace {
+
+// Pixels of 8 bytes are handled as one 64-bit word, pixel j in byte j.
+static_assert(std::endian::native == std::endian::little, "image packing assumes little-endian");
+
+// Byte j of Spread(b) is bit 7 - j of b: one plane byte spread over 8 pixels.
+const std::uint64_t* SpreadTable() {
+    static const auto table = [] {
+        std::vector<std::uint64_t> t(256);
+        for (int b = 0; b < 256; ++b)
+            for (int j = 0; j < 8; ++j)
+                if ((b >> (7 - j)) & 1) t[b] |= std::uint64_t{1} << (8 * j);
+        return t;
+    }();
+    return table.data();
+}
+
+// Bit pl of 8 pixels gathered into one plane byte, pixel 0 in bit 7.
+std::uint8_t Gather(std::uint64_t pixels8, int pl) {
+    std::uint64_t m = (pixels8 >> pl) & 0x0101010101010101ull;
+    return static_cast<std::uint8_t>((m * 0x8040201008040201ull) >> 56);
+}
+
+// Packs w pixels (buffer padded to a multiple of 8) into planes of bpr bytes each.
+void PackRow(const std::uint8_t* px, int w, int planes, int bpr, std::uint8_t* out) {
+    for (int k = 0; k * 8 < w; ++k) {
+        std::uint64_t word;
+        std::memcpy(&word, px + 8 * k, 8);
+        for (int pl = 0; pl < planes; ++pl)
+            out[pl * bpr + k] = Gather(word, pl);
+    }
+}
+
+// Unpacks planes of bpr bytes into w pixels (buffer padded to a multiple of 8).
+void UnpackRow(const std::uint8_t* in, int w, int planes, int bpr, std::uint8_t* px) {
+    const std::uint64_t* spread = SpreadTable();
+    for (int k = 0; k * 8 < w; ++k) {
+        std::uint64_t word = 0;
+        for (int pl = 0; pl < planes; ++pl)
+            word |= spread[in[pl * bpr + k]] << pl;
+        std::memcpy(px + 8 * k, &word, 8);
+    }
+}
+
+} // namespace
+
 void GetImage(int left, int top, int right, int bottom, void* image) {
     if (!Ready()) return;
     if (image == nullptr || ImageSize(left, top, right, bottom) == 0) {
@@ -676,27 +723,22 @@ void GetImage(int left, int top, int right, int bottom, void* image) {
     int planes = PlanesOfMode();
     int bpr = (w + 7) / 8;
     int ox = x1 + g.view.left, oy = y1 + g.view.top;
-    for (int row = 0; row < h; ++row) {
-        int sy = oy + row;
-        bool rowOn = sy >= 0 && sy < g.info.height;
-        const std::uint8_t* src = rowOn ? &PixelAt(0, sy) : nullptr;
-        auto pixel = [&](int col) -> std::uint8_t {
-            int sx = ox + col;
-            return rowOn && sx >= 0 && sx < g.info.width ? src[sx] : 0;
-        };
+    // The part of each row that lies on the screen; the rest reads as colour 0.
+    int s0 = std::max(ox, 0), s1 = std::min(ox + w - 1, g.info.width - 1);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(bpr) * 8, 0);
+    for (int r = 0; r < h; ++r) {
+        int sy = oy + r;
+        std::fill(row.begin(), row.end(), 0);
+        if (sy >= 0 && sy < g.info.height && s0 <= s1)
+            std::memcpy(row.data() + (s0 - ox), &PixelAt(s0, sy),
+                        static_cast<std::size_t>(s1 - s0 + 1));
         if (planes == 0) {
-            for (int col = 0; col < w; ++col)
-                *p++ = pixel(col);
-            continue;
+            std::memcpy(p, row.data(), static_cast<std::size_t>(w));
+            p += w;
+        } else {
+            PackRow(row.data(), w, planes, bpr, p);
+            p += static_cast<std::size_t>(bpr) * planes;
         }
-        std::memset(p, 0, static_cast<std::size_t>(bpr) * planes);
-        for (int col = 0; col < w; ++col) {
-            std::uint8_t v = pixel(col);
-            auto bit = static_cast<std::uint8_t>(0x80 >> (col & 7));
-            for (int pl = 0; pl < planes; ++pl)
-                if ((v >> pl) & 1) p[pl * bpr + col / 8] |= bit;
-        }
-        p += static_cast<std::size_t>(bpr) * planes;
     }
     if (planes != 0) p[0] = p[1] = 0;
 }
@@ -713,46 +755,44 @@ void PutImage(int left, int top, const void* image, int op) {
     const std::uint8_t* p = in + 4;
     int planes = PlanesOfMode();
     int bpr = (w + 7) / 8;
+    std::size_t rowBytes =
+        planes == 0 ? static_cast<std::size_t>(w) : static_cast<std::size_t>(bpr) * planes;
     long long ox = static_cast<long long>(Coord(left)) + g.view.left;
     long long oy = static_cast<long long>(Coord(top)) + g.view.top;
+    // Columns of the image that land inside the clip rectangle.
+    long long c0 = std::max(0LL, g.clip.left - ox);
+    long long c1 = std::min(static_cast<long long>(w) - 1, g.clip.right - ox);
     auto mask = static_cast<std::uint8_t>(g.maxColour);
-    for (int row = 0; row < h; ++row) {
-        long long dy = oy + row;
-        const std::uint8_t* rowData = p;
-        p += planes == 0 ? static_cast<std::size_t>(w) : static_cast<std::size_t>(bpr) * planes;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(bpr) * 8, 0);
+    for (int r = 0; r < h && c0 <= c1; ++r, p += rowBytes) {
+        long long dy = oy + r;
         if (dy < g.clip.top || dy > g.clip.bottom) continue;
-        long long c0 = std::max(0LL, g.clip.left - ox);
-        long long c1 = std::min(static_cast<long long>(w) - 1, g.clip.right - ox);
-        std::uint8_t* dst = &PixelAt(0, static_cast<int>(dy));
-        for (long long col = c0; col <= c1; ++col) {
-            std::uint8_t v;
-            if (planes == 0) {
-                v = rowData[col];
-            } else {
-                v = 0;
-                auto bit = static_cast<std::uint8_t>(0x80 >> (col & 7));
-                for (int pl = 0; pl < planes; ++pl)
-                    if (rowData[pl * bpr + col / 8] & bit)
-                        v = static_cast<std::uint8_t>(v | (1 << pl));
-            }
-            std::uint8_t& d = dst[ox + col];
-            switch (op) {
-            case COPYPUT:
-                d = v;
-                break;
-            case XORPUT:
-                d = static_cast<std::uint8_t>(d ^ v);
-                break;
-            case ORPUT:
-                d = static_cast<std::uint8_t>(d | v);
-                break;
-            case ANDPUT:
-                d = static_cast<std::uint8_t>(d & v);
-                break;
-            default:
-                d = static_cast<std::uint8_t>(~v & mask);
-                break;
-            }
+        const std::uint8_t* src = p;
+        if (planes != 0) {
+            UnpackRow(p, w, planes, bpr, row.data());
+            src = row.data();
+        }
+        std::uint8_t* d = &PixelAt(0, static_cast<int>(dy)) + ox;
+        switch (op) {
+        case COPYPUT:
+            std::memcpy(d + c0, src + c0, static_cast<std::size_t>(c1 - c0 + 1));
+            break;
+        case XORPUT:
+            for (long long c = c0; c <= c1; ++c)
+                d[c] = static_cast<std::uint8_t>(d[c] ^ src[c]);
+            break;
+        case ORPUT:
+            for (long long c = c0; c <= c1; ++c)
+                d[c] = static_cast<std::uint8_t>(d[c] | src[c]);
+            break;
+        case ANDPUT:
+            for (long long c = c0; c <= c1; ++c)
+                d[c] = static_cast<std::uint8_t>(d[c] & src[c]);
+            break;
+        default:
+            for (long long c = c0; c <= c1; ++c)
+                d[c] = static_cast<std::uint8_t>(~src[c] & mask);
+            break;
         }
     }
     Touch();
