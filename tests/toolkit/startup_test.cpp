@@ -41,17 +41,34 @@ TEST(StartGraphics, StandardStartUpDetectsTheAdapter) {
 
 TEST(StartGraphics, SvgaStartUpUsesTheConfiguredMode) {
     const struct {
-        int mode, width, height;
-    } modes[] = {{0, 640, 400}, {1, 640, 480}, {2, 800, 600}, {3, 1024, 768}};
+        const char* driver;
+        int mode, width, height, colours;
+    } modes[] = {{"SVGA256", 0, 640, 400, 256},
+                 {"SVGA256", 1, 640, 480, 256},
+                 {"svga256.bgi", 2, 800, 600, 256},
+                 {"SVGA256", 3, 1024, 768, 256}};
     for (const auto& m : modes) {
-        SCOPED_TRACE(m.mode);
-        StartWith(true, "SVGA256", m.mode);
+        SCOPED_TRACE(testing::Message() << m.driver << " " << m.mode);
+        StartWith(true, m.driver, m.mode);
         EXPECT_TRUE(Graphics.SvgaInUse);
         EXPECT_EQ(Graphics.GraphMode, m.mode);
         EXPECT_EQ(gfx::GetMaxX() + 1, m.width);
         EXPECT_EQ(gfx::GetMaxY() + 1, m.height);
-        EXPECT_EQ(gfx::GetMaxColor(), 255);
+        EXPECT_EQ(gfx::GetMaxColor() + 1, m.colours);
     }
+}
+
+// An installed driver stays installed for the run, so another one is tried in a child.
+void StartAndDescribe(const char* driver, int mode) {
+    StartWith(true, driver, mode);
+    std::fprintf(stderr, "%dx%dx%d\n", gfx::GetMaxX() + 1, gfx::GetMaxY() + 1,
+                 gfx::GetMaxColor() + 1);
+    std::exit(Graphics.SvgaInUse ? 0 : 1);
+}
+
+TEST(StartGraphicsDeathTest, TheSixteenColourSvgaDriver) {
+    EXPECT_EXIT(StartAndDescribe("SVGA16", 0), ::testing::ExitedWithCode(0), "800x600x16\n");
+    EXPECT_EXIT(StartAndDescribe("SVGA16", 1), ::testing::ExitedWithCode(0), "1024x768x16\n");
 }
 
 TEST(StartGraphics, DetectSvgaClaimsVgaWithTheCurrentMode) {
