@@ -49,9 +49,13 @@ std::string KeyField(const char* key) {
     return field;
 }
 
-void AddLine(std::string& out, const std::string& line) { out += line + "\r\n"; }
+void AddLine(std::string& out, const std::string& line) {
+    out += line + "\r\n";
+}
 
-const char* BoolText(bool value) { return value ? "true" : "false"; }
+const char* BoolText(bool value) {
+    return value ? "true" : "false";
+}
 
 // The value part of a line: everything after the 20 characters of the key.
 std::string ValueOf(const std::string& line) {
@@ -69,7 +73,9 @@ std::string PathValue(const std::string& value, int length) {
     return result;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Reads whitespace-separated decimal integers from text; all of text must be used up.
 bool ReadIntegers(const std::string& text, int* values, int count) {
@@ -113,11 +119,15 @@ bool ReadBoolean(const std::string& value) {
     return trimmed == "TRUE" || trimmed == "true";
 }
 
-bool ColourInRange(int colour, int colourCount) { return colour >= 0 && colour < colourCount; }
+bool ColourInRange(int colour, int colourCount) {
+    return colour >= 0 && colour < colourCount;
+}
 
 // Colour numbers a file may hold: those of the current mode, or of the largest mode before
 // graphics start.
-int CurrentColourCount() { return gfx::InGraphicsMode() ? gfx::GetMaxColor() + 1 : 256; }
+int CurrentColourCount() {
+    return gfx::InGraphicsMode() ? gfx::GetMaxColor() + 1 : 256;
+}
 
 } // namespace
 
@@ -212,8 +222,8 @@ bool ParseConfiguration(const std::string& text, const Configuration& base, int 
     config.workFileExtension = ValueOf(lines[next++]).substr(0, WorkExtensionLength);
     config.fraglinemode = ReadBoolean(ValueOf(lines[next++]));
     config.useKeyboard = ReadBoolean(ValueOf(lines[next++]));
-    if (!ReadIntegers(ValueOf(lines[next++]), &config.printerType, 1) ||
-        config.printerType < 1 || config.printerType > PrinterTypeCount) {
+    if (!ReadIntegers(ValueOf(lines[next++]), &config.printerType, 1) || config.printerType < 1 ||
+        config.printerType > PrinterTypeCount) {
         return false;
     }
     result = config;

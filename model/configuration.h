@@ -29,13 +29,13 @@ struct ColourSet {
     bool operator==(const ColourSet&) const = default;
 };
 
-inline constexpr int ConfigNameLength = 80;     // the three table and work file names
-inline constexpr int ConfigPathLength = 67;     // bgiPath and workFilePath
-inline constexpr int BgiPathReadLength = 60;    // at most this much of a BGI path is read
-inline constexpr int SvgaDriverLength = 8;      // svgadriver
-inline constexpr int WorkExtensionLength = 4;   // workFileExtension
-inline constexpr int PrinterTypeCount = 7;      // printerType is 1..7
-inline constexpr int ConfigKeyWidth = 20;       // keys are right-aligned in this width
+inline constexpr int ConfigNameLength = 80;   // the three table and work file names
+inline constexpr int ConfigPathLength = 67;   // bgiPath and workFilePath
+inline constexpr int BgiPathReadLength = 60;  // at most this much of a BGI path is read
+inline constexpr int SvgaDriverLength = 8;    // svgadriver
+inline constexpr int WorkExtensionLength = 4; // workFileExtension
+inline constexpr int PrinterTypeCount = 7;    // printerType is 1..7
+inline constexpr int ConfigKeyWidth = 20;     // keys are right-aligned in this width
 
 struct Configuration {
     ColourSet c_screen, c_gel, c_map, c_scan, c_globalm, c_mapm, c_lanem, c_2_lev, c_3_lev,

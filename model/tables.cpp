@@ -25,7 +25,9 @@ void PrintMessage(const std::string& text, int /*width*/) {
     std::fflush(stdout);
 }
 
-std::string ChooseNothing(const std::string& /*mask*/) { return ""; }
+std::string ChooseNothing(const std::string& /*mask*/) {
+    return "";
+}
 
 TableDialogs dialogs = {PrintMessage, ChooseNothing};
 
@@ -56,7 +58,9 @@ double RealValue(const std::string& line) {
     return *end == '\0' ? value : 0.0;
 }
 
-char LetterOf(const std::string& line) { return line.empty() ? ' ' : line[0]; }
+char LetterOf(const std::string& line) {
+    return line.empty() ? ' ' : line[0];
+}
 
 std::string NameOf(const std::string& header, int length) {
     return header.size() >= std::size_t(TableNameColumn)

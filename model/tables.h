@@ -27,19 +27,19 @@ struct EnzymeEntry {
 };
 
 struct EnzymeTable {
-    int count = 0; // 0..MaxTableEnzymes
+    int count = 0;                            // 0..MaxTableEnzymes
     EnzymeEntry entries[MaxTableEnzymes + 1]; // 1..count
 };
 
 struct Marker {
-    std::string name;  // at most 12 characters, shown in "choose a marker"
+    std::string name; // at most 12 characters, shown in "choose a marker"
     char letter = ' ';
-    int bandCount = 0; // 0..MaxMarkerBands
+    int bandCount = 0;                     // 0..MaxMarkerBands
     double bands[MaxMarkerBands + 1] = {}; // kB, 1..bandCount, in the order of the file
 };
 
 struct MarkerTable {
-    int count = 0; // 0..MaxMarkers
+    int count = 0;                  // 0..MaxMarkers
     Marker markers[MaxMarkers + 1]; // 1..count
 };
 

@@ -48,7 +48,9 @@ void ConnectModelDialogs() {
     SetTableDialogs(TableDialogs{ScreenMessage, ScreenChooseFile});
 }
 
-void SetStartupExit(ExitFunction function) { startupExit = function ? function : std::exit; }
+void SetStartupExit(ExitFunction function) {
+    startupExit = function ? function : std::exit;
+}
 
 void StartGraphics(const std::string& bgiPath) {
     Graphics.SvgaInUse = Config.svgaflag;
@@ -154,8 +156,12 @@ void FreeScreenRect(SavedRect*& rect) {
     rect = nullptr;
 }
 
-int IntMin(int a, int b) { return a < b ? a : b; }
-int IntMax(int a, int b) { return a > b ? a : b; }
+int IntMin(int a, int b) {
+    return a < b ? a : b;
+}
+int IntMax(int a, int b) {
+    return a > b ? a : b;
+}
 
 void AddDefaultExtension(std::string& name, const std::string& extension) {
     if (name.find('.') != std::string::npos) {

@@ -47,9 +47,8 @@ void BuildCursorImage() {
     const int c = CursorMargin;
     Mouse.cursorX = c;
     Mouse.cursorY = c;
-    Mouse.cursorImage.assign(gfx::ImageSize(c - CursorArm, c - CursorArm, c + CursorArm,
-                                            c + CursorArm),
-                             0);
+    Mouse.cursorImage.assign(
+        gfx::ImageSize(c - CursorArm, c - CursorArm, c + CursorArm, c + CursorArm), 0);
     gfx::SetColor(15);
     gfx::SetLineStyle(gfx::SOLIDLN, 0, gfx::NORMWIDTH);
     gfx::Line(c - CursorArm, c, c + CursorArm, c);
@@ -82,7 +81,9 @@ void InitMouse() {
     input::MouseSetHandler(1, CursorMoveHandler);
 }
 
-void ReadMouse(int& buttons, int& x, int& y) { input::MouseGetState(buttons, x, y); }
+void ReadMouse(int& buttons, int& x, int& y) {
+    input::MouseGetState(buttons, x, y);
+}
 
 void ShowMouseCursor() {
     if (!Mouse.OwnCursorMode) {
@@ -145,4 +146,6 @@ void CursorMoveHandler() {
     SelectKeptViewport(kept);
 }
 
-void ReleaseMouseHandler() { input::MouseSetHandler(0, nullptr); }
+void ReleaseMouseHandler() {
+    input::MouseSetHandler(0, nullptr);
+}

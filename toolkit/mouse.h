@@ -11,14 +11,14 @@
 inline constexpr int LeftButton = 1;
 inline constexpr int RightButton = 2;
 
-inline constexpr int CursorArm = 5;    // the cross reaches 5 pixels from its centre
+inline constexpr int CursorArm = 5;     // the cross reaches 5 pixels from its centre
 inline constexpr int CursorMargin = 10; // own cursor: the mouse stays this far from the edges
 
 struct MouseState {
-    bool OwnCursorMode = false;       // set once by start-up to SvgaInUse, before InitMouse
-    bool CursorVisible = false;       // own cursor drawn on the screen now
-    int cursorX = 0, cursorY = 0;     // centre where the own cursor was last drawn
-    int cursorButtons = 0;            // buttons read with that position
+    bool OwnCursorMode = false;            // set once by start-up to SvgaInUse, before InitMouse
+    bool CursorVisible = false;            // own cursor drawn on the screen now
+    int cursorX = 0, cursorY = 0;          // centre where the own cursor was last drawn
+    int cursorButtons = 0;                 // buttons read with that position
     std::vector<std::uint8_t> cursorImage; // 11 x 11 cross in colour 15, GetImage format
     gfx::ViewPortType screenViewport = {}; // viewport read at InitMouse, used for the cursor
 };

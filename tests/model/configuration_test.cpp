@@ -107,7 +107,7 @@ std::string WithLine(const std::string& text, int n, const std::string& line) {
 }
 
 class ConfigurationFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = TestDirectory("configuration_test");
         std::filesystem::remove_all(dir);
@@ -252,8 +252,7 @@ TEST_F(ConfigurationFile, ReadsValuesAsTheyStand) {
     };
     const Case cases[] = {
         {23, "      fraglinemode: True", [](const Configuration& c) { return !c.fraglinemode; }},
-        {23, "      fraglinemode:   TRUE  ",
-         [](const Configuration& c) { return c.fraglinemode; }},
+        {23, "      fraglinemode:   TRUE  ", [](const Configuration& c) { return c.fraglinemode; }},
         {24, "      use keyboard: yes", [](const Configuration& c) { return !c.useKeyboard; }},
         {18, "          svgaflag: true", [](const Configuration& c) { return c.svgaflag; }},
         {19, "        svgadriver: SVGA256XYZ",

@@ -22,7 +22,7 @@ void Record(const std::string& text, int width) {
 }
 
 class Tables : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { messages.clear(); }
 };
 
@@ -67,8 +67,8 @@ TEST_F(Tables, AHeaderOnTheLastLineIsNoEntry) {
     ASSERT_TRUE(ParseEnzymeTable("ZUBEN enzyme: A\na\nZUBEN enzyme: B", "e.enz", table, Record));
     EXPECT_EQ(table.count, 1);
     MarkerTable markers;
-    ASSERT_TRUE(ParseMarkerTable("ZUBEN marker: M\nm\n0\nZUBEN marker: N\n", "m.mrk", markers,
-                                 Record));
+    ASSERT_TRUE(
+        ParseMarkerTable("ZUBEN marker: M\nm\n0\nZUBEN marker: N\n", "m.mrk", markers, Record));
     EXPECT_EQ(markers.count, 1);
     EXPECT_EQ(messages, "");
 }
@@ -179,7 +179,7 @@ std::string Choose(const std::string& mask) {
 }
 
 class TableFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = TestDirectory("tables_test");
         std::filesystem::remove_all(dir);

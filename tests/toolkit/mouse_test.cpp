@@ -81,7 +81,7 @@ void FreshScreenAndMouse() {
 }
 
 class OwnCursor : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(FreshScreenAndMouse());
         Mouse.OwnCursorMode = true;
@@ -178,8 +178,8 @@ TEST_F(OwnCursor, InitMouseClearsTheViewportAndBuildsANewCross) {
     InitMouse();
     std::vector<unsigned> screen = Screen();
     EXPECT_EQ(At(screen, 150, 150), 0u);
-    EXPECT_EQ(At(screen, 99, 99), 0u);    // the pattern has colour 0 at (99, 99)
-    EXPECT_EQ(At(screen, 98, 99), 5u);    // outside the viewport: kept
+    EXPECT_EQ(At(screen, 99, 99), 0u); // the pattern has colour 0 at (99, 99)
+    EXPECT_EQ(At(screen, 98, 99), 5u); // outside the viewport: kept
     EXPECT_EQ(Mouse.screenViewport.left, 100);
     EXPECT_FALSE(Mouse.CursorVisible);
 }
@@ -194,10 +194,8 @@ TEST_F(OwnCursor, NoMovementAfterTheHandlerIsReleased) {
 }
 
 class DriverCursor : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(FreshScreenAndMouse());
-    }
+  protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(FreshScreenAndMouse()); }
     void TearDown() override { events::SetEndHandler(nullptr); }
 };
 

@@ -116,7 +116,9 @@ TEST(StartGraphicsDeathTest, AFailingStandardStartUpEndsTheProgram) {
 }
 
 int exitCode = -1;
-void RecordExit(int code) { exitCode = code; }
+void RecordExit(int code) {
+    exitCode = code;
+}
 
 TEST(StartGraphicsDeathTest, TheExitCanBeReplaced) {
     auto run = [] {
@@ -172,7 +174,7 @@ SavedRect* SaveCapturingBell(int x1, int y1, int x2, int y2) {
 TEST(SaveScreenRect, SplitsIntoStripsOfLessThan16KB) {
     Enter(gfx::SVGA256DRIVER, 1); // 640 x 480, one byte a pixel
     struct Case {
-        int width, rows;   // bytes: width * rows + 4
+        int width, rows; // bytes: width * rows + 4
         int strips, height, lastRows;
         bool bell;
     };
@@ -230,9 +232,9 @@ TEST(SaveScreenRect, RestoreGivesBackEveryPixel) {
     const struct {
         int driver, mode, x1, y1, x2, y2;
     } cases[] = {
-        {gfx::VGA, gfx::VGAHI, 13, 7, 250, 200},       // 16 colours, 2 strips
-        {gfx::SVGA256DRIVER, 1, 0, 0, 639, 479},      // 8 strips with the bell
-        {gfx::SVGA256DRIVER, 1, 301, 77, 419, 400},   // 3 strips
+        {gfx::VGA, gfx::VGAHI, 13, 7, 250, 200},    // 16 colours, 2 strips
+        {gfx::SVGA256DRIVER, 1, 0, 0, 639, 479},    // 8 strips with the bell
+        {gfx::SVGA256DRIVER, 1, 301, 77, 419, 400}, // 3 strips
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2);
@@ -251,8 +253,8 @@ TEST(SaveScreenRect, RestoreGivesBackEveryPixel) {
 // ---- Helpers --------------------------------------------------------------------------------
 
 TEST(Helpers, IntMinAndIntMax) {
-    const int cases[][4] = {{1, 2, 1, 2}, {2, 1, 1, 2}, {-5, 3, -5, 3}, {7, 7, 7, 7},
-                            {-32768, 32767, -32768, 32767}};
+    const int cases[][4] = {
+        {1, 2, 1, 2}, {2, 1, 1, 2}, {-5, 3, -5, 3}, {7, 7, 7, 7}, {-32768, 32767, -32768, 32767}};
     for (const auto& c : cases) {
         EXPECT_EQ(IntMin(c[0], c[1]), c[2]);
         EXPECT_EQ(IntMax(c[0], c[1]), c[3]);
@@ -264,12 +266,9 @@ TEST(Helpers, AddDefaultExtension) {
     const struct {
         std::string name, ext, result;
     } cases[] = {
-        {"work", "map", "work.map"},
-        {"work.txt", "map", "work.txt"},
-        {"../work", "map", "../work"},
-        {"maps/v1.2/work", "map", "maps/v1.2/work"},
-        {"", "cfg", ".cfg"},
-        {longName, "map", longName + ".m"},
+        {"work", "map", "work.map"},   {"work.txt", "map", "work.txt"},
+        {"../work", "map", "../work"}, {"maps/v1.2/work", "map", "maps/v1.2/work"},
+        {"", "cfg", ".cfg"},           {longName, "map", longName + ".m"},
     };
     for (const auto& c : cases) {
         std::string name = c.name;
