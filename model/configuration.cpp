@@ -252,8 +252,14 @@ void SetConfigurationMessage(ConfigurationMessage show) {
     showMessage = show ? show : PrintMessage;
 }
 
+namespace {
+// The settings as they were when monochrome mode began, in case "temp.cfg" cannot be read back.
+Configuration beforeMonochrome;
+} // namespace
+
 void EnterMonochrome() {
     WriteConfiguration(tableDirectory + "temp.cfg");
+    beforeMonochrome = Config;
     int colourCount = gfx::GetMaxColor() + 1;
     ColourSet blackAndWhite;
     blackAndWhite.background = colourCount - 1 < 15 ? colourCount - 1 : 15;
@@ -264,6 +270,8 @@ void EnterMonochrome() {
 }
 
 void LeaveMonochrome() {
-    ReadConfiguration(tableDirectory + "temp.cfg");
+    if (!ReadConfiguration(tableDirectory + "temp.cfg")) {
+        Config = beforeMonochrome; // the colours are not lost with the file
+    }
     AssignEnzymeColours(Config.c_map.background, gfx::GetMaxColor() + 1);
 }

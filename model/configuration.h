@@ -88,5 +88,6 @@ void SetConfigurationMessage(ConfigurationMessage show);
 // Saves the colours to tableDirectory + "temp.cfg" and switches screen, gel and map to black
 // and white; the map enzymes get colour 0.
 void EnterMonochrome();
-// Reads "temp.cfg" back (it becomes ConfigurationPath) and reassigns the enzyme colours.
+// Reads "temp.cfg" back (it becomes ConfigurationPath) and reassigns the enzyme colours. When
+// the file cannot be read back, the settings kept in memory at EnterMonochrome return.
 void LeaveMonochrome();

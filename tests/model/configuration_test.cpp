@@ -311,4 +311,21 @@ TEST_F(ConfigurationFile, MonochromeOnAndOffRestoresColoursAndEnzymeColours) {
     gfx::CloseGraph();
 }
 
+TEST_F(ConfigurationFile, MonochromeGivesTheColoursBackWhenTempCfgCannotBeWritten) {
+    int driver = gfx::VGA, mode = gfx::VGAHI;
+    gfx::InitGraph(driver, mode, "");
+    ASSERT_EQ(gfx::GraphResult(), gfx::grOk);
+    tableDirectory = (dir / "no such directory").string() + "/";
+    Config = Unusual();
+    Config.c_map = {2, 3, 4, 5};
+    Configuration colours = Config;
+    EnterMonochrome();
+    EXPECT_EQ(Config.c_map, (ColourSet{15, 0, 0, 0}));
+    LeaveMonochrome();
+    EXPECT_EQ(Config, colours);
+    EXPECT_EQ(messages, "invalid configuration file|30\n");
+    tableDirectory.clear();
+    gfx::CloseGraph();
+}
+
 } // namespace
