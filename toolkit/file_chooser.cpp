@@ -18,7 +18,7 @@
 
 namespace {
 
-inline constexpr int DirectoryInputLength = ConfigPathLength;
+inline constexpr int DirectoryInputLength = TextItemLength; // a path, not a drive letter
 inline constexpr int TitleMargin = 40;    // pixels the listing needs beside its title
 inline constexpr int DefaultFontCell = 8; // pixels per character of the default font
 

@@ -185,7 +185,7 @@ TEST_F(ChooserTest, ChangeDirectoryListsATypedDirectory) {
     Touch(dir + "other/found.map");
     Touch(dir + "here.map");
     std::string absolute = dir + "other";
-    ASSERT_LE(absolute.size(), 67u);
+    ASSERT_LE(absolute.size(), 255u);
     Script("key 59{Enter}\nkey " + absolute + "{Enter}\nkey 3{Enter}\n");
     EXPECT_EQ(ChooseFile(320, 240, dir + "*.map", Colours), dir + "other/found.map");
     Script("key 59{Enter}\nkey other{Enter}\nkey 3{Enter}\n"); // relative to the listed one
