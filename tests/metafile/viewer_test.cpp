@@ -1,5 +1,6 @@
 // Replay of ORVA metafiles into the framebuffer: pixels against geometry, the capture table,
 // format errors and the errors that stop the replay.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -221,6 +222,16 @@ TEST_F(ViewerTest, FatalErrorsStopTheReplayAndNameTheLine) {
             << c.record << " gave " << r.result.message;
         EXPECT_EQ(Pixel(5, 5), 0) << c.record; // nothing after the error was drawn
     }
+}
+
+TEST_F(ViewerTest, EndOfFileInsideARecordGivesZerosAndEndsTheReplay) {
+    auto r = Run(Init + "SCOL 2\r\nLINE 0 5 10 5\r\nSFPA 3\r\n*    1\r\n*    2");
+    EXPECT_EQ(r.result.status, ReplayStatus::Done) << r.result.message;
+    EXPECT_EQ(Pixel(5, 5), 2);
+    gfx::FillPatternType pattern{};
+    gfx::GetFillPattern(pattern);
+    const gfx::FillPatternType expected = {1, 2, 0, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(std::equal(pattern, pattern + 8, expected));
 }
 
 TEST_F(ViewerTest, DrawingBeforeInitIsTheGraphicsNotInitialisedError) {
