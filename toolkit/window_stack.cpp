@@ -313,6 +313,8 @@ void RemoveItem(int handle) {
     }
     GraphicsState saved = SaveGraphicsState();
     StackItem& item = stack.items[handle];
+    // The screen was saved in screen coordinates, whatever viewport the caller has now.
+    gfx::SetViewPort(0, 0, gfx::GetMaxX(), gfx::GetMaxY(), false);
     RestoreScreenRect(item.left, item.top, item.savedScreen, gfx::COPYPUT);
     FreeScreenRect(item.savedScreen);
     item = StackItem{};

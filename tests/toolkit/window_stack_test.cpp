@@ -157,6 +157,8 @@ TEST(WindowStackTest, ItemWhoseScreenCannotBeKeptIsRefused) {
 
 TEST(WindowStackTest, GraphicsSettingsSurviveEveryOperation) {
     StartScreen();
+    PaintBackground();
+    auto before = Screen();
     gfx::SetViewPort(10, 20, 300, 200, true);
     gfx::SetLineStyle(gfx::DASHEDLN, 0, gfx::THICKWIDTH);
     gfx::SetTextStyle(gfx::DEFAULTFONT, gfx::VERTDIR, 2);
@@ -195,6 +197,7 @@ TEST(WindowStackTest, GraphicsSettingsSurviveEveryOperation) {
     EXPECT_EQ(fill.color, 5);
     EXPECT_EQ(gfx::GetColor(), 9);
     EXPECT_EQ(gfx::TextWidth("WW"), w2);
+    EXPECT_EQ(Screen(), before); // put back in place although the caller's viewport is offset
 }
 
 TEST(WindowStackTest, OpenMeasuresTheNumberColumnInTheCallersTextStyle) {

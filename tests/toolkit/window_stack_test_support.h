@@ -46,13 +46,11 @@ inline void Script(const std::string& text) {
     ASSERT_TRUE(events::LoadText(text, "test", error)) << error;
 }
 
-// Colour numbers of the whole screen, row after row.
+// Colour numbers of the whole screen, row after row, whatever the viewport.
 inline std::vector<std::uint8_t> Screen() {
-    std::vector<std::uint8_t> pixels;
-    for (int y = 0; y <= gfx::GetMaxY(); y++)
-        for (int x = 0; x <= gfx::GetMaxX(); x++)
-            pixels.push_back(static_cast<std::uint8_t>(gfx::GetPixel(x, y)));
-    return pixels;
+    gfx::FrameView view;
+    gfx::GetVisualFrame(view);
+    return std::vector<std::uint8_t>(view.pixels, view.pixels + view.width * view.height);
 }
 
 // Paints a pattern that no pop-up draws, so that restoring can be checked pixel by pixel.
