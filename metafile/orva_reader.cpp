@@ -209,6 +209,16 @@ bool ReadNumber(OrvaReader& reader, double& value) {
     bool complete = false;
     std::string text = ReadNumberText(reader, complete);
     if (text.empty()) return true;
+    // Most numbers are whole: read those without strtod.
+    std::size_t at = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    std::size_t digits = Digits(text, at);
+    if (complete && digits > 0 && digits <= 15 && at + digits == text.size()) {
+        long long whole = 0;
+        for (std::size_t i = at; i < text.size(); ++i)
+            whole = whole * 10 + (text[i] - '0');
+        value = static_cast<double>(text[0] == '-' ? -whole : whole);
+        return true;
+    }
     if (!complete || !ParseRealText(text, value)) {
         value = 0;
         Fail(reader, text);

@@ -24,12 +24,48 @@ constexpr double MinScreenSize = 1, MaxScreenSize = 32767;
 // PostScript at the next "show".
 constexpr double MinCharacterSize = 0.1;
 
-void AppendFormatted(std::string& out, const char* format, double value) {
-    char text[64];
-    int length = std::snprintf(text, sizeof text, format, value);
+// Writes value right-aligned in `width` characters with `decimals` (1 or 2) decimals, as
+// printf's "%*.*f" would, without printf when value is a whole number of hundredths (as
+// every coordinate of a metafile is): converting large files is mostly number writing.
+int FormatFixed(char* text, std::size_t size, double value, int width, int decimals) {
+    double scale = decimals == 1 ? 10 : 100;
+    double scaled = value * scale;
+    if (!(std::fabs(scaled) < 1e15) || scaled != std::floor(scaled)) {
+        return std::snprintf(text, size, "%*.*f", width, decimals, value);
+    }
+    long long units = static_cast<long long>(std::fabs(scaled));
+    char digits[32];
+    int n = 0;
+    for (int i = 0; i < decimals; ++i, units /= 10)
+        digits[n++] = static_cast<char>('0' + units % 10);
+    digits[n++] = '.';
+    do {
+        digits[n++] = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units > 0);
+    if (std::signbit(value)) digits[n++] = '-';
+    int length = 0;
+    for (int pad = width - n; pad > 0; --pad)
+        text[length++] = ' ';
+    while (n > 0)
+        text[length++] = digits[--n];
+    text[length] = '\0';
+    return length < static_cast<int>(size) ? length : 0;
+}
+
+// Appends text as a number that stands apart from the one before it: a number that fills its
+// field gets a blank in front.
+void AppendNumber(std::string& out, const char* text, int length) {
     if (length <= 0) return;
-    if (text[0] != ' ') out.push_back(' '); // a number that fills its field still stands apart
-    out.append(text, static_cast<std::size_t>(std::min<int>(length, sizeof text - 1)));
+    if (text[0] != ' ') out.push_back(' ');
+    out.append(text, static_cast<std::size_t>(length));
+}
+
+// Appends value right-aligned in `width` characters with `decimals` decimals.
+void AppendFixed(std::string& out, double value, int width, int decimals) {
+    char text[64];
+    int length = FormatFixed(text, sizeof text, value, width, decimals);
+    AppendNumber(out, text, std::min<int>(length, sizeof text - 1));
 }
 
 double Clamp(double value, double limit) {
@@ -39,7 +75,7 @@ double Clamp(double value, double limit) {
 
 // The coordinate format: right-aligned in 7 characters with 1 decimal.
 void Coordinate(std::string& out, double value) {
-    AppendFormatted(out, "%7.1f", Clamp(value, CoordinateLimit));
+    AppendFixed(out, Clamp(value, CoordinateLimit), 7, 1);
 }
 
 // A character size in the coordinate format, kept away from 0.
@@ -51,7 +87,9 @@ void CharacterSize(std::string& out, double value) {
 
 // The exponent form of the CIRC radius: " 2.0000000000E+01".
 void Exponent(std::string& out, double value) {
-    AppendFormatted(out, "%.10E", Clamp(value, CoordinateLimit));
+    char text[64];
+    int length = std::snprintf(text, sizeof text, "%.10E", Clamp(value, CoordinateLimit));
+    AppendNumber(out, text, std::min<int>(length, sizeof text - 1));
 }
 
 void Line(std::string& out, std::string_view text) {
@@ -216,12 +254,12 @@ void WriteHeader(std::string& out, const PostScriptState& state) {
     Line(out, s.epsOutput ? "save" : "save initgraphics");
     if (s.portraitPage) {
         Line(out, "60 400 translate");
-        AppendFormatted(out, "%7.2f", 500 / state.MAXX);
-        AppendFormatted(out, "%7.2f", 333 / state.MAXY);
+        AppendFixed(out, 500 / state.MAXX, 7, 2);
+        AppendFixed(out, 333 / state.MAXY, 7, 2);
     } else {
         Line(out, "540 40 translate 90 rotate");
-        AppendFormatted(out, "%7.2f", 720 / state.MAXX);
-        AppendFormatted(out, "%7.2f", 480 / state.MAXY);
+        AppendFixed(out, 720 / state.MAXX, 7, 2);
+        AppendFixed(out, 480 / state.MAXY, 7, 2);
     }
     Line(out, " scale");
     Line(out, "%");
@@ -446,9 +484,9 @@ std::string ColourText(const PostScriptState& state, long c) {
         break;
     }
     std::string text;
-    AppendFormatted(text, "%5.1f", rgb.red);
-    AppendFormatted(text, "%5.1f", rgb.green);
-    AppendFormatted(text, "%5.1f", rgb.blue);
+    AppendFixed(text, rgb.red, 5, 1);
+    AppendFixed(text, rgb.green, 5, 1);
+    AppendFixed(text, rgb.blue, 5, 1);
     return text;
 }
 
