@@ -154,6 +154,11 @@ LAMBDA_OFFSETS = {
 }
 
 
+# Offsets for pBR322: EcoRI and HindIII stay at their true sites as fixed references (a circle's
+# map is only defined up to a turn and a mirror image); the other five cuts move 1 to 3 %.
+PBR322_OFFSETS = {"E": [0], "H": [0], "B": [+17], "S": [-23], "P": [+12], "U": [-26], "V": [+19]}
+
+
 def fragments_bp(sites, size, circular):
     """Exact fragments in bp of a digest, in map order (sites sorted)."""
     cuts = sorted(sites)
@@ -208,11 +213,11 @@ def work_file(work, positions=None):
     return CRLF.join(out) + CRLF
 
 
-def perturbed_positions(work):
+def perturbed_positions(work, offsets_by_letter):
     size = work["size"]
     result = []
     for _, letter, sites in work["enzymes"]:
-        offsets = LAMBDA_OFFSETS[letter]
+        offsets = offsets_by_letter[letter]
         result.append([round4(relative(s, size) + Fraction(o, 1000)) for s, o in zip(sites, offsets)])
     return result
 
@@ -279,7 +284,8 @@ def main():
         "zuben.mrk": marker_table(),
         "lambda.map": work_file(LAMBDA),
         "pbr322.map": work_file(PBR322),
-        "lambda-perturbed.map": work_file(LAMBDA, perturbed_positions(LAMBDA)),
+        "lambda-perturbed.map": work_file(LAMBDA, perturbed_positions(LAMBDA, LAMBDA_OFFSETS)),
+        "pbr322-perturbed.map": work_file(PBR322, perturbed_positions(PBR322, PBR322_OFFSETS)),
     }
     for work in (LAMBDA, PBR322):
         for _, _, sites in work["enzymes"]:
@@ -295,7 +301,10 @@ def main():
         else:
             path.write_bytes(data)
     for title, work, pos in (("lambda.map", LAMBDA, None), ("pbr322.map", PBR322, None),
-                             ("lambda-perturbed.map", LAMBDA, perturbed_positions(LAMBDA))):
+                             ("lambda-perturbed.map", LAMBDA,
+                              perturbed_positions(LAMBDA, LAMBDA_OFFSETS)),
+                             ("pbr322-perturbed.map", PBR322,
+                              perturbed_positions(PBR322, PBR322_OFFSETS))):
         print(title)
         report(work, pos)
     return 1 if differ else 0

@@ -18,8 +18,11 @@ void RecordMessage(const std::string& text, int) {
     messages += text + "\n";
 }
 
-const char* const AllExampleFiles[] = {"zuben.enz", "zuben.mrk", "lambda.map", "pbr322.map",
-                                       "lambda-perturbed.map"};
+const char* const AllExampleFiles[] = {
+    "zuben.enz",           "zuben.mrk", "lambda.map", "pbr322.map", "lambda-perturbed.map",
+    "pbr322-perturbed.map"};
+const char* const WorkFiles[] = {"lambda.map", "pbr322.map", "lambda-perturbed.map",
+                                 "pbr322-perturbed.map"};
 
 TEST(ExampleFiles, EveryLineEndsWithCarriageReturnAndLineFeed) {
     for (const char* name : AllExampleFiles) {
@@ -130,7 +133,7 @@ std::unique_ptr<Work> LoadExample(const char* name) {
 }
 
 TEST(ExampleWorkFiles, ReadBackAsWrittenByTheProgram) {
-    for (const char* name : {"lambda.map", "pbr322.map", "lambda-perturbed.map"}) {
+    for (const char* name : WorkFiles) {
         std::string text = ReadWholeFile(ExamplePath(name));
         auto w = std::make_unique<Work>();
         ASSERT_EQ(ParseWork(text, *w), LoadStatus::Ok) << name;
@@ -139,7 +142,7 @@ TEST(ExampleWorkFiles, ReadBackAsWrittenByTheProgram) {
 }
 
 TEST(ExampleWorkFiles, ObservedFragmentsAreLargestFirstAndAddUpToTheSequence) {
-    for (const char* name : {"lambda.map", "pbr322.map", "lambda-perturbed.map"}) {
+    for (const char* name : WorkFiles) {
         auto w = LoadExample(name);
         ASSERT_GT(w->laneCount, 0) << name;
         for (int l = 1; l <= w->laneCount; ++l) {
@@ -168,6 +171,7 @@ TEST(ExampleWorkFiles, MapsHaveTheirPublishedShape) {
         {"lambda.map", 48.502, false, 7, {5, 7, 5}},
         {"lambda-perturbed.map", 48.502, false, 7, {5, 7, 5}},
         {"pbr322.map", 4.361, true, 11, {1, 1, 1, 1, 1, 1, 1}},
+        {"pbr322-perturbed.map", 4.361, true, 11, {1, 1, 1, 1, 1, 1, 1}},
     };
     for (const Expected& e : expected) {
         auto w = LoadExample(e.file);
@@ -180,22 +184,41 @@ TEST(ExampleWorkFiles, MapsHaveTheirPublishedShape) {
     }
 }
 
-TEST(ExampleWorkFiles, PerturbedLambdaDiffersOnlyInItsCutsEachMovedOneToThreePercent) {
-    auto exact = LoadExample("lambda.map");
-    auto moved = LoadExample("lambda-perturbed.map");
-    ASSERT_EQ(exact->laneCount, moved->laneCount);
-    for (int l = 1; l <= exact->laneCount; ++l) {
-        ASSERT_EQ(exact->lanes[l].observedCount, moved->lanes[l].observedCount);
-        for (int f = 1; f <= exact->lanes[l].observedCount; ++f)
-            EXPECT_EQ(exact->lanes[l].observed[f], moved->lanes[l].observed[f]);
-    }
-    ASSERT_EQ(exact->enzymeCount, moved->enzymeCount);
-    for (int i = 1; i <= exact->enzymeCount; ++i) {
-        ASSERT_EQ(exact->enzymes[i].cutCount, moved->enzymes[i].cutCount);
-        for (int c = 1; c <= exact->enzymes[i].cutCount; ++c) {
-            double shift = std::fabs(moved->enzymes[i].cuts[c] - exact->enzymes[i].cuts[c]);
-            EXPECT_GE(shift, 0.0099) << exact->enzymes[i].name << " cut " << c;
-            EXPECT_LE(shift, 0.0301) << exact->enzymes[i].name << " cut " << c;
+// A perturbed map has the lanes of its exact map and every cut moved by 1 to 3 % of the
+// sequence, except the cuts of the enzymes it keeps as references.
+TEST(ExampleWorkFiles, PerturbedMapsDifferOnlyInTheirCutsEachMovedOneToThreePercent) {
+    struct Pair {
+        const char* exact;
+        const char* moved;
+        const char* referenceLetters;
+    };
+    for (const Pair& pair : {Pair{"lambda.map", "lambda-perturbed.map", ""},
+                             Pair{"pbr322.map", "pbr322-perturbed.map", "EH"}}) {
+        auto exact = LoadExample(pair.exact);
+        auto moved = LoadExample(pair.moved);
+        EXPECT_EQ(exact->sequenceSize, moved->sequenceSize);
+        ASSERT_EQ(exact->laneCount, moved->laneCount);
+        for (int l = 1; l <= exact->laneCount; ++l) {
+            ASSERT_EQ(exact->lanes[l].observedCount, moved->lanes[l].observedCount);
+            for (int f = 1; f <= exact->lanes[l].observedCount; ++f) {
+                EXPECT_EQ(exact->lanes[l].observed[f], moved->lanes[l].observed[f]);
+            }
+        }
+        ASSERT_EQ(exact->enzymeCount, moved->enzymeCount);
+        for (int i = 1; i <= exact->enzymeCount; ++i) {
+            const MapEnzyme& enzyme = exact->enzymes[i];
+            bool reference =
+                std::string(pair.referenceLetters).find(enzyme.letter) != std::string::npos;
+            ASSERT_EQ(enzyme.cutCount, moved->enzymes[i].cutCount);
+            for (int c = 1; c <= enzyme.cutCount; ++c) {
+                double shift = std::fabs(moved->enzymes[i].cuts[c] - enzyme.cuts[c]);
+                if (reference) {
+                    EXPECT_EQ(shift, 0) << pair.moved << " " << enzyme.name;
+                } else {
+                    EXPECT_GE(shift, 0.0099) << pair.moved << " " << enzyme.name << " " << c;
+                    EXPECT_LE(shift, 0.0301) << pair.moved << " " << enzyme.name << " " << c;
+                }
+            }
         }
     }
 }
