@@ -6,7 +6,7 @@
 #include <bit>
 #include <cctype>
 #include <cstring>
-#include <new>
+#include <string>
 
 #include "platform/display.h"
 #include "platform/graphics_internal.h"
@@ -63,29 +63,22 @@ const DriverInfo* FindDriver(int number) {
     return nullptr;
 }
 
-// A driver file name as the caller gives it ("svga256", "SVGA256.BGI", "c:\bgi\svga256"):
-// the known name it stands for, or nullptr.
+// A driver file name as the caller gives it ("svga256", "SVGA256.BGI ", "c:/bgi/svga256"):
+// the known name it stands for, or nullptr. Blanks around the name are ignored.
 const DriverInfo* FindUserDriverByName(const char* name) {
     if (name == nullptr) return nullptr;
-    const char* base = name;
-    for (const char* p = name; *p; ++p)
-        if (*p == '/' || *p == '\\' || *p == ':') base = p + 1;
-    char upper[16];
-    std::size_t n = 0;
-    for (; base[n] && base[n] != '.'; ++n) {
-        if (n + 1 >= sizeof upper) return nullptr;
-        upper[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(base[n])));
-    }
-    upper[n] = '\0';
-    if (base[n] == '.') {
-        const char* ext = base + n + 1;
-        if (!(std::toupper(static_cast<unsigned char>(ext[0])) == 'B' &&
-              std::toupper(static_cast<unsigned char>(ext[1])) == 'G' &&
-              std::toupper(static_cast<unsigned char>(ext[2])) == 'I' && ext[3] == '\0'))
-            return nullptr;
-    }
+    std::string base = name;
+    std::size_t cut = base.find_last_of("/\\:");
+    if (cut != std::string::npos) base.erase(0, cut + 1);
+    std::size_t first = base.find_first_not_of(' ');
+    std::size_t last = base.find_last_not_of(' ');
+    base = first == std::string::npos ? std::string() : base.substr(first, last - first + 1);
+    for (char& c : base)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".BGI") == 0)
+        base.erase(base.size() - 4);
     for (const DriverInfo& d : kDrivers)
-        if (d.name != nullptr && std::strcmp(d.name, upper) == 0) return &d;
+        if (d.name != nullptr && base == d.name) return &d;
     return nullptr;
 }
 

@@ -76,8 +76,10 @@ void DetectGraph(int& driver, int& mode);
 int GraphResult();
 // Text for a GraphResult code.
 const char* GraphErrorMsg(int code);
-// Leaves graphics mode for text mode (the window is hidden); SetGraphMode re-enters.
+// Leaves graphics mode for text mode (the window is hidden); the pages keep their pixels.
 void RestoreCrtMode();
+// Enters a mode of the current driver (grInvalidMode if it has none such): every page is
+// cleared and all settings return to their defaults, as after InitGraph.
 void SetGraphMode(int mode);
 int GetGraphMode();
 int GetMaxMode();

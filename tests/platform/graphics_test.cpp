@@ -104,6 +104,7 @@ TEST(GraphicsStartup, FailuresGiveNegativeResults) {
 TEST(GraphicsStartup, UserDriversAndDetection) {
     EXPECT_EQ(InstallUserDriver("NOSUCH", DetectNone), grFileNotFound);
     EXPECT_EQ(InstallUserDriver("svga256.bgi", DetectNone), SVGA256DRIVER);
+    EXPECT_EQ(InstallUserDriver("C:\\BGI\\SVGA16 ", DetectNone), SVGA16DRIVER);
     // No user detect function claims the screen: the built-in adapter is used.
     detectCalls = 0;
     int driver = DETECT, mode = 0;
@@ -111,7 +112,7 @@ TEST(GraphicsStartup, UserDriversAndDetection) {
     EXPECT_EQ(GraphResult(), grOk);
     EXPECT_EQ(driver, VGA);
     EXPECT_EQ(mode, VGAHI);
-    EXPECT_EQ(detectCalls, 2);
+    EXPECT_EQ(detectCalls, 3);
     // DetectGraph never asks the user drivers.
     detectCalls = 0;
     DetectGraph(driver, mode);
