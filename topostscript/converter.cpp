@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "topostscript/postscript_writer.h"
 
 namespace topostscript {
@@ -50,19 +51,14 @@ bool CreateOutput(OutputFile& output, const std::string& path) {
         output.file = std::fopen(path.c_str(), "wb");
         return output.file != nullptr;
     }
-    std::string pattern = path + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
+    std::string temporary;
+    int fd = files::CreateReplacement(path, temporary);
     if (fd < 0) {
         // The directory may allow the file itself but no new names beside it.
         output.file = std::fopen(path.c_str(), "wb");
         return output.file != nullptr;
     }
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    output.temporary = name.data();
+    output.temporary = temporary;
     output.file = fdopen(fd, "wb");
     if (output.file == nullptr) {
         close(fd);
