@@ -1,21 +1,417 @@
-// The display without a window: every operation succeeds and shows nothing.
-// (Replaced by the SDL window when one is available.)
+// The display: an SDL2 window that shows the framebuffer scaled by a whole factor (nearest
+// neighbour, letterboxed), turns the window's events into mouse and keyboard input, and carries
+// the close request. Headless, none of it opens.
 #include "platform/display.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/event_script.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
 
 namespace display {
 
 namespace {
-CloseHandler closeHandler = nullptr;
-bool closeRequested = false;
+
+constexpr int MaxScale = 16;
+constexpr int DefaultRefreshHz = 60;
+
+struct DisplayState {
+    bool videoStarted = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int frameW = 0, frameH = 0;     // framebuffer size the window is made for
+    int textureW = 0, textureH = 0; // size of the streaming texture
+    bool shown = false;
+    bool pointerVisible = false;
+    bool presentedOnce = false;
+    std::uint64_t presentedVersion = 0;
+    bool dirty = true;              // the window needs a present whatever the version
+    Uint64 lastPresentMs = 0;
+    Uint64 frameIntervalMs = 1000 / DefaultRefreshHz;
+    CloseHandler closeHandler = nullptr;
+    bool closeRequested = false;
+    bool inCloseHandler = false;
+    bool inPump = false;
+};
+
+DisplayState state;
+
+bool EnvironmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+// ZUBEN_SCALE: a forced factor, or 0 when not given (or not a number in range).
+int ForcedScale() {
+    const char* value = std::getenv("ZUBEN_SCALE");
+    if (value == nullptr) return 0;
+    int scale = std::atoi(value);
+    return scale >= 1 && scale <= MaxScale ? scale : 0;
+}
+
+void SleepMs(int ms) {
+    timespec t{ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&t, nullptr);
+}
+
+bool StartVideo() {
+    if (state.videoStarted) return true;
+    // Ctrl-C keeps ending the program; SDL would turn it into a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "display: no window can be opened: %s\n", SDL_GetError());
+        return false;
+    }
+    state.videoStarted = true;
+    return true;
+}
+
+void DestroyTexture() {
+    if (state.texture != nullptr) SDL_DestroyTexture(state.texture);
+    state.texture = nullptr;
+    state.textureW = state.textureH = 0;
+}
+
+bool EnsureTexture(int w, int h) {
+    if (state.texture != nullptr && state.textureW == w && state.textureH == h) return true;
+    DestroyTexture();
+    state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_RGB888,
+                                      SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (state.texture == nullptr) return false;
+    state.textureW = w;
+    state.textureH = h;
+    return true;
+}
+
+int WindowScale(int frameW, int frameH) {
+    int forced = ForcedScale();
+    if (forced > 0) return forced;
+    SDL_Rect bounds;
+    int index = state.window != nullptr ? SDL_GetWindowDisplayIndex(state.window) : 0;
+    if (SDL_GetDisplayUsableBounds(index < 0 ? 0 : index, &bounds) != 0) return 1;
+    return ChooseScale(bounds.w, bounds.h, frameW, frameH);
+}
+
+void ReadRefreshRate() {
+    SDL_DisplayMode mode;
+    int index = SDL_GetWindowDisplayIndex(state.window);
+    int hz = DefaultRefreshHz;
+    if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 && mode.refresh_rate > 0)
+        hz = mode.refresh_rate;
+    state.frameIntervalMs = static_cast<Uint64>(1000 / hz);
+}
+
+// The picture's place in the renderer's output (which may differ from window units).
+Placement OutputPlacement(int& outW, int& outH) {
+    if (SDL_GetRendererOutputSize(state.renderer, &outW, &outH) != 0) {
+        SDL_GetWindowSize(state.window, &outW, &outH);
+    }
+    return PlaceFrame(outW, outH, state.frameW, state.frameH);
+}
+
+// Window coordinates of a mouse event -> framebuffer pixel.
+void MapPointer(int wx, int wy, int& fx, int& fy) {
+    int outW = 0, outH = 0, winW = 0, winH = 0;
+    Placement placement = OutputPlacement(outW, outH);
+    SDL_GetWindowSize(state.window, &winW, &winH);
+    if (winW > 0 && winH > 0 && (winW != outW || winH != outH)) {
+        wx = static_cast<int>(static_cast<long long>(wx) * outW / winW);
+        wy = static_cast<int>(static_cast<long long>(wy) * outH / winH);
+    }
+    WindowToFrame(placement, state.frameW, state.frameH, wx, wy, fx, fy);
+}
+
+void FeedPointer(int wx, int wy) {
+    int fx = 0, fy = 0;
+    MapPointer(wx, wy, fx, fy);
+    input::FeedMouseMove(fx, fy);
+}
+
+int ScanCodeOf(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_DELETE: return input::ScanDel;
+    case SDLK_INSERT: return input::ScanIns;
+    case SDLK_UP: return input::ScanUp;
+    case SDLK_DOWN: return input::ScanDown;
+    case SDLK_LEFT: return input::ScanLeft;
+    case SDLK_RIGHT: return input::ScanRight;
+    case SDLK_HOME: return input::ScanHome;
+    case SDLK_END: return input::ScanEnd;
+    case SDLK_PAGEUP: return input::ScanPgUp;
+    case SDLK_PAGEDOWN: return input::ScanPgDn;
+    default: break;
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F10) return input::ScanF1 + static_cast<int>(key - SDLK_F1);
+    return 0;
+}
+
+// Keys that produce no text: control keys as their codes, the rest as extended keys.
+void FeedKeyDown(const SDL_KeyboardEvent& key) {
+    SDL_Keycode code = key.keysym.sym;
+    switch (code) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: input::FeedKey(13); return;
+    case SDLK_ESCAPE: input::FeedKey(27); return;
+    case SDLK_BACKSPACE: input::FeedKey(8); return;
+    case SDLK_TAB: input::FeedKey(9); return;
+    default: break;
+    }
+    int scan = ScanCodeOf(code);
+    if (scan != 0) {
+        input::FeedExtendedKey(scan);
+        return;
+    }
+    // Ctrl with a letter gives its control code, as on the DOS keyboard (no text event comes).
+    bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0 && (key.keysym.mod & KMOD_ALT) == 0;
+    if (ctrl && code >= SDLK_a && code <= SDLK_z) input::FeedKey(static_cast<int>(code - SDLK_a) + 1);
+}
+
+void FeedText(const char* text) {
+    // Printable ASCII only: the programs accept nothing else from the keyboard.
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p)
+        if (*p >= 32 && *p < 127) input::FeedKey(*p);
+}
+
+void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        RequestClose();
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) RequestClose();
+        else state.dirty = true; // exposed, resized, restored: draw again
+        break;
+    case SDL_MOUSEMOTION:
+        FeedPointer(event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        int button = event.button.button == SDL_BUTTON_LEFT    ? 1
+                     : event.button.button == SDL_BUTTON_RIGHT ? 2
+                                                               : 0;
+        FeedPointer(event.button.x, event.button.y);
+        if (button != 0) input::FeedMouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        FeedText(event.text.text);
+        break;
+    case SDL_KEYDOWN:
+        FeedKeyDown(event.key);
+        break;
+    default:
+        break;
+    }
+}
+
+void PresentIfDue() {
+    if (state.window == nullptr || !state.shown) return;
+    std::uint64_t version = gfx::FrameVersion();
+    if (state.presentedOnce && version == state.presentedVersion && !state.dirty) return;
+    Uint64 now = SDL_GetTicks64();
+    if (state.presentedOnce && now - state.lastPresentMs < state.frameIntervalMs) return;
+    gfx::FrameView frame;
+    gfx::GetVisualFrame(frame);
+    if (frame.width <= 0 || frame.height <= 0 || frame.pixels == nullptr) return;
+    if (!PresentFrame(frame)) return;
+    state.presentedOnce = true;
+    state.presentedVersion = version;
+    state.dirty = false;
+    state.lastPresentMs = now;
+}
+
 } // namespace
 
-bool Headless() { return true; }
-bool Open(int, int) { return true; }
-void Hide() {}
-void Show() {}
-void Close() {}
-void Pump() {}
-void SetCloseHandler(CloseHandler handler) { closeHandler = handler; }
-bool CloseRequested() { return closeRequested; }
+bool Headless() {
+    return EnvironmentSet("ZUBEN_HEADLESS") || EnvironmentSet("ZUBEN_EVENTS") || events::Active();
+}
+
+bool Open(int width, int height) {
+    events::LoadFromEnvironment();
+    if (width <= 0 || height <= 0) return false;
+    input::SetScreen(width, height);
+    if (Headless()) return true;
+    if (!StartVideo()) return false;
+    bool resize = state.window != nullptr && (width != state.frameW || height != state.frameH);
+    state.frameW = width;
+    state.frameH = height;
+    if (state.window == nullptr) {
+        int scale = WindowScale(width, height);
+        state.window = SDL_CreateWindow("ZUBEN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        width * scale, height * scale,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+        if (state.window == nullptr) {
+            std::fprintf(stderr, "display: no window can be opened: %s\n", SDL_GetError());
+            return false;
+        }
+        state.renderer = SDL_CreateRenderer(state.window, -1, 0);
+        if (state.renderer == nullptr) {
+            std::fprintf(stderr, "display: no renderer: %s\n", SDL_GetError());
+            SDL_DestroyWindow(state.window);
+            state.window = nullptr;
+            return false;
+        }
+        ReadRefreshRate();
+    } else if (resize) {
+        int scale = WindowScale(width, height);
+        SDL_SetWindowSize(state.window, width * scale, height * scale);
+    }
+    SDL_ShowCursor(state.pointerVisible ? SDL_ENABLE : SDL_DISABLE);
+    Show();
+    return true;
+}
+
+void Hide() {
+    if (state.window == nullptr) return;
+    SDL_HideWindow(state.window);
+    state.shown = false;
+}
+
+void Show() {
+    if (state.window == nullptr) return;
+    SDL_ShowWindow(state.window);
+    SDL_RaiseWindow(state.window);
+    state.shown = true;
+    state.dirty = true;
+    Pump();
+}
+
+void Close() {
+    DestroyTexture();
+    if (state.renderer != nullptr) SDL_DestroyRenderer(state.renderer);
+    if (state.window != nullptr) SDL_DestroyWindow(state.window);
+    state.renderer = nullptr;
+    state.window = nullptr;
+    state.shown = false;
+    state.presentedOnce = false;
+    if (state.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    state.videoStarted = false;
+}
+
+void Pump() {
+    if (state.window == nullptr || state.inPump) return;
+    state.inPump = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    state.inPump = false;
+    PresentIfDue();
+}
+
+void SetCloseHandler(CloseHandler handler) { state.closeHandler = handler; }
+
+bool CloseRequested() { return state.closeRequested; }
+
+void RequestClose() {
+    state.closeRequested = true;
+    if (state.closeHandler != nullptr && !state.inCloseHandler) {
+        state.inCloseHandler = true;
+        bool pumping = state.inPump;
+        state.inPump = false; // the handler may run a dialog, which pumps on its own
+        state.closeHandler();
+        state.inPump = pumping;
+        state.inCloseHandler = false;
+    }
+    input::FeedKey(27);
+}
+
+bool WindowOpen() { return state.window != nullptr; }
+
+bool WindowShown() { return state.window != nullptr && state.shown; }
+
+void ShowPointer(bool visible) {
+    state.pointerVisible = visible;
+    if (state.window != nullptr) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void WaitForEvents(int maxMilliseconds) {
+    if (state.window == nullptr) {
+        SleepMs(maxMilliseconds);
+        return;
+    }
+    int wait = maxMilliseconds;
+    if (state.shown && state.presentedOnce &&
+        (gfx::FrameVersion() != state.presentedVersion || state.dirty)) {
+        // A present is due once the refresh interval has passed: wake for it.
+        Uint64 since = SDL_GetTicks64() - state.lastPresentMs;
+        Uint64 left = since < state.frameIntervalMs ? state.frameIntervalMs - since : 0;
+        if (static_cast<int>(left) < wait) wait = static_cast<int>(left);
+    }
+    if (wait > 0) SDL_WaitEventTimeout(nullptr, wait);
+}
+
+int ChooseScale(int desktopW, int desktopH, int frameW, int frameH) {
+    if (frameW <= 0 || frameH <= 0) return 1;
+    int scale = desktopW / frameW < desktopH / frameH ? desktopW / frameW : desktopH / frameH;
+    return scale < 1 ? 1 : (scale > MaxScale ? MaxScale : scale);
+}
+
+Placement PlaceFrame(int windowW, int windowH, int frameW, int frameH) {
+    Placement p;
+    if (windowW <= 0 || windowH <= 0 || frameW <= 0 || frameH <= 0) return p;
+    int scale = windowW / frameW < windowH / frameH ? windowW / frameW : windowH / frameH;
+    if (scale >= 1) {
+        p.w = frameW * scale;
+        p.h = frameH * scale;
+    } else if (static_cast<long long>(windowW) * frameH <= static_cast<long long>(windowH) * frameW) {
+        p.w = windowW;
+        p.h = static_cast<int>(static_cast<long long>(windowW) * frameH / frameW);
+    } else {
+        p.h = windowH;
+        p.w = static_cast<int>(static_cast<long long>(windowH) * frameW / frameH);
+    }
+    if (p.w < 1) p.w = 1;
+    if (p.h < 1) p.h = 1;
+    p.x = (windowW - p.w) / 2;
+    p.y = (windowH - p.h) / 2;
+    return p;
+}
+
+void WindowToFrame(const Placement& placement, int frameW, int frameH, int wx, int wy, int& fx,
+                   int& fy) {
+    auto map = [](int w, int origin, int extent, int frame) {
+        if (extent <= 0 || frame <= 0) return 0;
+        long long offset = static_cast<long long>(w) - origin;
+        if (offset < 0) return 0;
+        long long f = offset * frame / extent;
+        return f >= frame ? frame - 1 : static_cast<int>(f);
+    };
+    fx = map(wx, placement.x, placement.w, frameW);
+    fy = map(wy, placement.y, placement.h, frameH);
+}
+
+void ConvertFrame(const gfx::FrameView& frame, unsigned* dst, int pitch) {
+    for (int y = 0; y < frame.height; ++y) {
+        const std::uint8_t* src = frame.pixels + static_cast<size_t>(y) * frame.width;
+        unsigned* row = dst + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < frame.width; ++x) row[x] = frame.rgb[src[x]];
+    }
+}
+
+bool PresentFrame(const gfx::FrameView& frame) {
+    if (state.renderer == nullptr || !EnsureTexture(frame.width, frame.height)) return false;
+    void* pixels = nullptr;
+    int pitchBytes = 0;
+    if (SDL_LockTexture(state.texture, nullptr, &pixels, &pitchBytes) != 0) return false;
+    ConvertFrame(frame, static_cast<unsigned*>(pixels), pitchBytes / 4);
+    SDL_UnlockTexture(state.texture);
+    int outW = 0, outH = 0;
+    Placement p = OutputPlacement(outW, outH);
+    if (state.frameW != frame.width || state.frameH != frame.height)
+        p = PlaceFrame(outW, outH, frame.width, frame.height);
+    SDL_Rect target{p.x, p.y, p.w, p.h};
+    SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(state.renderer);
+    SDL_RenderCopy(state.renderer, state.texture, nullptr, &target);
+    SDL_RenderPresent(state.renderer);
+    return true;
+}
 
 } // namespace display

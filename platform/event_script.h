@@ -1,0 +1,52 @@
+// Scripted sessions: input read from a text file of events instead of a window, delivered one
+// event at a time when the program waits for the user (see platform/input.h).
+//
+// File format (ZUBEN_EVENTS=FILE), one event a line; blank lines and lines starting with "#"
+// are skipped, leading blanks and a trailing carriage return are ignored:
+//   move X Y                  pointer to framebuffer pixel (X, Y)
+//   down left|right           press a button
+//   up left|right             release it
+//   click left|right [X Y]    a press, and a release at the next wait (moved first if X Y given)
+//   key TEXT                  each character of TEXT (after the one blank behind "key") is one
+//                             key press; {Name} is a named key: {Enter} {Esc} {Backspace} {Tab}
+//                             {Del} {Ins} {Up} {Down} {Left} {Right} {Home} {End} {PgUp} {PgDn}
+//                             {F1}..{F10}, and {{} is the character "{". E.g. "key 12{Enter}".
+//   snapshot FILE.png         writes the framebuffer as it stands as a PNG (RGB); carried out
+//                             when reached, then the next event is released at the same wait
+//   close                     the window-close request (display::RequestClose)
+// A key press of a "key" line and each half of a click are released separately.
+// A bad line: one message naming the file and line, exit status 2. When the script is used up
+// and the program waits again: "input script ended" on standard error, exit status 3.
+#pragma once
+
+#include <string>
+
+namespace events {
+
+// Parses a script; name labels messages. On success it replaces the current script (from its
+// first event) and returns true; on a bad line it returns false, sets error to
+// "event script NAME, line N: ..." and keeps the current script.
+bool LoadText(const std::string& text, const std::string& name, std::string& error);
+// Reads and parses the file; false with error when it cannot be read or has a bad line.
+bool LoadFile(const std::string& path, std::string& error);
+// Loads the script named by ZUBEN_EVENTS once (later calls do nothing); a script that cannot be
+// loaded ends the program with its message and exit status 2.
+void LoadFromEnvironment();
+// True while a script is loaded (the session is headless).
+bool Active();
+// Forgets the script (back to no scripted session).
+void Clear();
+// Events not yet released (snapshots included).
+int Remaining();
+
+// Called when the program waits and the script (or the empty headless session) is used up.
+// The default writes "input script ended" to standard error and exits with status 3. A handler
+// that returns lets the waiting call go on: ReadKey then returns Esc (27). nullptr restores the
+// default.
+using EndHandler = void (*)();
+void SetEndHandler(EndHandler handler);
+// Carries out snapshots up to the next input event and releases it into the input queues;
+// returns false (after the end handler returned) when there is none.
+bool ReleaseNext();
+
+} // namespace events

@@ -1,0 +1,208 @@
+// Mouse driver and keyboard: the one input state, fed by the window and the event script, and
+// the polls that tell when the program waits.
+#include "platform/input.h"
+
+#include <cstdio>
+#include <deque>
+
+#include "platform/display.h"
+#include "platform/event_script.h"
+
+namespace input {
+
+namespace {
+
+constexpr int DefaultScreenW = 640;
+constexpr int DefaultScreenH = 480;
+constexpr int IdleWaitMs = 10; // longest sleep of a poll that found nothing new
+
+struct InputState {
+    int screenW = DefaultScreenW, screenH = DefaultScreenH;
+    int x = 0, y = 0, buttons = 0;
+    int minX = 0, maxX = DefaultScreenW - 1, minY = 0, maxY = DefaultScreenH - 1;
+    int cursorCount = -1; // the driver's show/hide counter: shown at 0
+    unsigned handlerMask = 0;
+    MouseHandler handler = nullptr;
+    bool inHandler = false;
+    std::deque<int> keys;
+    // What the previous poll returned, and how many polls in a row returned it.
+    bool havePrevious = false;
+    int prevButtons = 0, prevX = 0, prevY = 0;
+    int samePolls = 0;
+};
+
+InputState state;
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+void CallHandler(unsigned event) {
+    if (state.handler == nullptr || (state.handlerMask & event) == 0 || state.inHandler) return;
+    state.inHandler = true;
+    state.handler();
+    state.inHandler = false;
+}
+
+void HoldInRange() {
+    state.x = Clamp(state.x, state.minX, state.maxX);
+    state.y = Clamp(state.y, state.minY, state.maxY);
+}
+
+// Headless (scripted or not): new input comes only from the script.
+bool Scripted() { return display::Headless(); }
+
+// The terminal in text mode: a line end is Enter; end of input is the end of all input.
+int ReadTerminalKey() {
+    int c = std::getchar();
+    while (c == '\r') c = std::getchar();
+    if (c == EOF) {
+        events::ReleaseNext(); // not headless, so no script: the end handler runs
+        return 27;
+    }
+    return c == '\n' ? 13 : (c & 0xFF);
+}
+
+} // namespace
+
+bool MouseInstalled() {
+    events::LoadFromEnvironment();
+    return display::Headless() || display::WindowOpen();
+}
+
+int MouseReset() {
+    events::LoadFromEnvironment();
+    state.cursorCount = -1;
+    display::ShowPointer(false);
+    state.minX = 0;
+    state.maxX = state.screenW - 1;
+    state.minY = 0;
+    state.maxY = state.screenH - 1;
+    HoldInRange();
+    state.handlerMask = 0;
+    state.handler = nullptr;
+    return MouseInstalled() ? 2 : 0;
+}
+
+void MouseShowCursor() {
+    if (state.cursorCount < 0 && ++state.cursorCount == 0) display::ShowPointer(true);
+}
+
+void MouseHideCursor() {
+    if (state.cursorCount-- == 0) display::ShowPointer(false);
+}
+
+bool MouseCursorVisible() { return state.cursorCount == 0; }
+
+void MouseGetState(int& buttons, int& x, int& y) {
+    if (!state.inHandler) {
+        events::LoadFromEnvironment();
+        display::Pump();
+        bool same = state.havePrevious && state.buttons == state.prevButtons &&
+                    state.x == state.prevX && state.y == state.prevY;
+        if (!same || !state.keys.empty()) {
+            state.samePolls = 0;
+        } else if (Scripted()) {
+            if (++state.samePolls >= PollsBeforeRelease) {
+                state.samePolls = 0;
+                events::ReleaseNext();
+            }
+        } else {
+            display::WaitForEvents(IdleWaitMs);
+            display::Pump();
+        }
+        state.havePrevious = true;
+        state.prevButtons = state.buttons;
+        state.prevX = state.x;
+        state.prevY = state.y;
+    }
+    buttons = state.buttons;
+    x = state.x;
+    y = state.y;
+}
+
+void MouseSetXRange(int minX, int maxX) {
+    state.minX = minX < maxX ? minX : maxX;
+    state.maxX = minX < maxX ? maxX : minX;
+    HoldInRange();
+}
+
+void MouseSetYRange(int minY, int maxY) {
+    state.minY = minY < maxY ? minY : maxY;
+    state.maxY = minY < maxY ? maxY : minY;
+    HoldInRange();
+}
+
+void MouseSetHandler(unsigned eventMask, MouseHandler handler) {
+    state.handlerMask = handler == nullptr ? 0 : eventMask;
+    state.handler = eventMask == 0 ? nullptr : handler;
+}
+
+bool KeyPressed() {
+    events::LoadFromEnvironment();
+    display::Pump();
+    return !state.keys.empty();
+}
+
+int ReadKey() {
+    events::LoadFromEnvironment();
+    for (;;) {
+        display::Pump();
+        if (!state.keys.empty()) {
+            int key = state.keys.front();
+            state.keys.pop_front();
+            state.samePolls = 0;
+            return key;
+        }
+        if (Scripted()) {
+            if (!events::ReleaseNext()) return 27;
+        } else if (!display::WindowShown()) {
+            return ReadTerminalKey();
+        } else {
+            display::WaitForEvents(IdleWaitMs);
+        }
+    }
+}
+
+void SetScreen(int width, int height) {
+    state.screenW = width > 0 ? width : DefaultScreenW;
+    state.screenH = height > 0 ? height : DefaultScreenH;
+    state.minX = 0;
+    state.maxX = state.screenW - 1;
+    state.minY = 0;
+    state.maxY = state.screenH - 1;
+    HoldInRange();
+}
+
+void FeedMouseMove(int x, int y) {
+    int oldX = state.x, oldY = state.y;
+    state.x = x;
+    state.y = y;
+    HoldInRange();
+    if (state.x != oldX || state.y != oldY) CallHandler(1u);
+}
+
+void FeedMouseButton(int button, bool down) {
+    if (button != 1 && button != 2) return;
+    int old = state.buttons;
+    state.buttons = down ? (state.buttons | button) : (state.buttons & ~button);
+    if (state.buttons == old) return;
+    // Mask bits: left pressed 2, left released 4, right pressed 8, right released 16.
+    unsigned event = button == 1 ? (down ? 2u : 4u) : (down ? 8u : 16u);
+    CallHandler(event);
+}
+
+void FeedKey(int code) {
+    if (code > 0 && code < 256) state.keys.push_back(code);
+}
+
+void FeedExtendedKey(int scanCode) {
+    state.keys.push_back(0);
+    state.keys.push_back(scanCode & 0xFF);
+}
+
+void ResetInput() {
+    int w = state.screenW, h = state.screenH;
+    state = InputState{};
+    SetScreen(w, h);
+}
+
+} // namespace input

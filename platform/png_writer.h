@@ -1,0 +1,25 @@
+// PNG pictures of the framebuffer: 8-bit RGB, no alpha, written with libpng.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gfx {
+struct FrameView;
+}
+
+namespace pngfile {
+
+// Encodes width x height RGB pixels (3 bytes each, row after row) as a PNG file image into
+// out. Returns false when libpng fails or the size is not positive.
+bool EncodeRgb(int width, int height, const std::uint8_t* rgb, std::string& out);
+// The frame's colour numbers through its colours as RGB.
+std::vector<std::uint8_t> FrameToRgb(const gfx::FrameView& frame);
+// Writes the frame as an RGB PNG to path; the previous file is replaced only once the new one
+// is complete. Returns false when the frame is empty or the file cannot be written.
+bool WriteFrame(const std::string& path, const gfx::FrameView& frame);
+// Reads any PNG as 8-bit RGB (3 bytes a pixel); false when it cannot be read.
+bool ReadRgb(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgb);
+
+} // namespace pngfile
