@@ -1,0 +1,78 @@
+// ORVAVIEW: shows an ORVA metafile on the screen and keeps the picture until Enter is pressed
+// (in the window, or on the terminal it was started from) or the window is closed.
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+
+#include "metafile/viewer.h"
+#include "platform/display.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+
+namespace {
+
+constexpr int EnterKey = 13;
+constexpr int PollMilliseconds = 10;
+
+// True once a whole line (or the end of input) has arrived on standard input.
+bool LineOnStandardInput(int timeoutMs) {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    if (poll(&fd, 1, timeoutMs) <= 0) return false;
+    int c;
+    while ((c = std::getchar()) != EOF && c != '\n') {
+    }
+    return true;
+}
+
+// Keeps the picture until the user lets it go: Enter in the window or on the terminal, or the
+// window's close button.
+void WaitForEnter() {
+    if (display::Headless()) {
+        // No window: a scripted session takes its keys from the script (whose end ends the
+        // program); otherwise standard input is the only place an Enter can come from.
+        if (std::getenv("ZUBEN_EVENTS") == nullptr) {
+            LineOnStandardInput(-1);
+            return;
+        }
+        while (!display::CloseRequested())
+            if (input::ReadKey() == EnterKey) return;
+        return;
+    }
+    bool terminal = isatty(STDIN_FILENO) != 0;
+    for (;;) {
+        while (input::KeyPressed())
+            if (input::ReadKey() == EnterKey) return;
+        if (display::CloseRequested()) return;
+        if (terminal) {
+            if (LineOnStandardInput(PollMilliseconds)) return;
+        } else {
+            display::WaitForEvents(PollMilliseconds);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::printf("orvaview: no metafile named. Usage: orvaview FILE\n");
+        return 2;
+    }
+    viewer::ReplayResult result = viewer::ViewerReplay(argv[1], stdout);
+    if (result.status == viewer::ReplayStatus::OpenFailed) {
+        std::printf("orvaview: %s\n", result.message.c_str());
+        return 2;
+    }
+    if (result.status != viewer::ReplayStatus::Done) {
+        if (gfx::InGraphicsMode()) gfx::CloseGraph();
+        std::printf("orvaview: %s\n", result.message.c_str());
+        return 1;
+    }
+    std::fflush(stdout);
+    WaitForEnter();
+    gfx::RestoreCrtMode();
+    gfx::CloseGraph();
+    return 0;
+}
