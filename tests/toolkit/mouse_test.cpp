@@ -225,4 +225,22 @@ TEST_F(DriverCursor, WaitMouseReleaseReturnsOnceNoButtonIsDown) {
     EXPECT_EQ(buttons, 0);
 }
 
+TEST_F(DriverCursor, TheDriversCursorNests) {
+    InitMouse();
+    EXPECT_TRUE(input::MouseCursorVisible()); // InitMouse shows it
+    HideMouseCursor();
+    HideMouseCursor();
+    ShowMouseCursor();
+    EXPECT_FALSE(input::MouseCursorVisible()); // hidden until the second show
+    ShowMouseCursor();
+    EXPECT_TRUE(input::MouseCursorVisible());
+}
+
+TEST_F(OwnCursor, TheDriversCursorStaysHidden) {
+    EXPECT_FALSE(input::MouseCursorVisible());
+    ShowMouseCursor();
+    EXPECT_FALSE(input::MouseCursorVisible());
+    HideMouseCursor();
+}
+
 } // namespace
