@@ -1,6 +1,9 @@
 // The mouse: the own XOR cross (show, hide, movement, range, viewport kept), the driver's
 // cursor, and waiting for the buttons to be released.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -241,6 +244,25 @@ TEST_F(OwnCursor, TheDriversCursorStaysHidden) {
     ShowMouseCursor();
     EXPECT_FALSE(input::MouseCursorVisible());
     HideMouseCursor();
+}
+
+// Without a window and outside a headless session there is no pointing device. Run in a child:
+// the environment changes there, and its standard output goes to the standard error checked.
+void InitMouseWithoutPointingDevice() {
+    unsetenv("ZUBEN_HEADLESS");
+    unsetenv("ZUBEN_EVENTS");
+    events::Clear();
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    Mouse = MouseState{};
+    InitMouse();
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+TEST(MouseDeathTest, WithoutAPointingDeviceItSaysSo) {
+    EXPECT_EXIT(InitMouseWithoutPointingDevice(), ::testing::ExitedWithCode(0),
+                "Mouse not installed! call MOUSE.COM !$");
 }
 
 } // namespace
