@@ -1,0 +1,132 @@
+// The optimisation run and its init, objective and progress routines.
+#include "mapping/optimise.h"
+
+#include <limits>
+
+#include "mapping/digest.h"
+#include "mapping/score.h"
+#include "model/work.h"
+
+namespace {
+
+constexpr double InitialStep = 0.2;
+
+// State shared by the three routines during one optimisation.
+struct Run {
+    const OptimiseControl* control = nullptr;
+    long evaluations = 0;
+    bool haveBest = false;
+    double bestValue = std::numeric_limits<double>::infinity();
+    ParameterVector bestVector{};
+};
+
+bool StopWanted(const Run& run) {
+    return run.control->stopWanted != nullptr &&
+           run.control->stopWanted(run.control->context, run.evaluations);
+}
+
+void ShowScore(const Run& run, double value) {
+    if (run.control->showScore != nullptr) run.control->showScore(run.control->context, value);
+}
+
+void Init(void* context, int& n, ParameterVector& start, ParameterVector& steps) {
+    Run& run = *static_cast<Run*>(context);
+    n = 0;
+    for (int e = 1; e <= work.enzymeCount; ++e)
+        for (int k = 1; k <= work.enzymes[e].cutCount; ++k)
+            if (work.cutFree[e][k] && n < MaxParameters) start[++n] = work.enzymes[e].cuts[k];
+    if (!work.sizeFixed && n < MaxParameters) start[++n] = work.sequenceSize;
+    for (int j = 1; j <= n; ++j) steps[j] = InitialStep;
+    if (run.control->discardPending != nullptr) run.control->discardPending(run.control->context);
+}
+
+double Objective(void* context, int n, const ParameterVector& x, bool& stop) {
+    Run& run = *static_cast<Run*>(context);
+    ApplyParameters(x, n);
+    double value = ScoreCurrentMap();
+    ++run.evaluations;
+    if (value < run.bestValue) {
+        run.bestValue = value;
+        run.bestVector = x;
+        run.haveBest = true;
+    }
+    if (StopWanted(run)) stop = true;
+    return value;
+}
+
+void Progress(void* context, int, const ParameterVector&, double value, bool& stop) {
+    Run& run = *static_cast<Run*>(context);
+    ShowScore(run, value);
+    if (StopWanted(run)) stop = true;
+}
+
+void ApplyAndDigest(const ParameterVector& vector, int n) {
+    ApplyParameters(vector, n);
+    RebuildCutList();
+    for (int i = 1; i <= work.laneCount; ++i) DigestLane(i);
+}
+
+} // namespace
+
+int FreeParameterCount() {
+    int n = 0;
+    for (int e = 1; e <= work.enzymeCount; ++e)
+        for (int k = 1; k <= work.enzymes[e].cutCount; ++k)
+            if (work.cutFree[e][k]) ++n;
+    return work.sizeFixed ? n : n + 1;
+}
+
+void ApplyParameters(const ParameterVector& vector, int n) {
+    int j = 0;
+    for (int e = 1; e <= work.enzymeCount; ++e)
+        for (int k = 1; k <= work.enzymes[e].cutCount; ++k)
+            if (work.cutFree[e][k] && j < n) work.enzymes[e].cuts[k] = vector[++j];
+    if (!work.sizeFixed && n >= 1) work.sequenceSize = vector[n];
+}
+
+double ScoreCurrentMap() {
+    RebuildCutList();
+    for (int i = 1; i <= work.laneCount; ++i) DigestLane(i);
+    return TotalScore();
+}
+
+OptimiseOutcome Optimise(const OptimiseControl& control) {
+    OptimiseOutcome outcome;
+    outcome.before = outcome.after = TotalScore();
+    if (FreeParameterCount() > MaxParameters) {
+        outcome.status = OptimiseStatus::TooManyParameters;
+        return outcome;
+    }
+    Run run;
+    run.control = &control;
+    MinimiserRoutines routines;
+    routines.context = &run;
+    routines.init = Init;
+    routines.objective = Objective;
+    routines.progress = Progress;
+
+    int stall = 0;
+    bool stopped = false;
+    do {
+        double before = TotalScore();
+        int n = 0;
+        ParameterVector vector{};
+        Minimise(routines, n, vector, stopped);
+        ++outcome.runs;
+        ApplyAndDigest(vector, n);
+        double after = TotalScore();
+        // A run that ends through its size guard returns some vertex of its simplex, which
+        // may be worse than what it found: keep the best map evaluated instead.
+        if (run.haveBest && after > run.bestValue) {
+            ApplyAndDigest(run.bestVector, n);
+            after = TotalScore();
+        }
+        ShowScore(run, after);
+        stall = after < before ? 0 : stall + 1;
+    } while (stall < 2 && !stopped);
+
+    outcome.status = stopped ? OptimiseStatus::Stopped : OptimiseStatus::Finished;
+    outcome.after = TotalScore();
+    outcome.evaluations = run.evaluations;
+    return outcome;
+}

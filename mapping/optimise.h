@@ -1,0 +1,50 @@
+// The optimisation run: moves the free cuts and, unless fixed, the sequence size with the
+// minimiser so that the total score becomes small, restarting until two runs in a row bring
+// no improvement. Keyboard and display come in through callbacks.
+#pragma once
+
+#include "mapping/minimise.h"
+
+// What the surroundings of a run provide; every member may be left empty.
+struct OptimiseControl {
+    void* context = nullptr;
+    // The key test: true when the run is to end (a key press is pending, or the caller's own
+    // rule such as a budget). `evaluations` counts the objective evaluations of this
+    // optimisation so far. Asked after every evaluation and every new best.
+    bool (*stopWanted)(void* context, long evaluations) = nullptr;
+    // Called at the start of every minimiser run: discard pending key presses.
+    void (*discardPending)(void* context) = nullptr;
+    // Shows a score: each new best value of a run, and the total after each run.
+    void (*showScore)(void* context, double value) = nullptr;
+};
+
+enum class OptimiseStatus {
+    Finished,          // two runs in a row brought no improvement
+    Stopped,           // stopWanted ended a run
+    TooManyParameters, // more than MaxParameters free values: nothing was changed
+};
+
+struct OptimiseOutcome {
+    OptimiseStatus status = OptimiseStatus::Finished;
+    double before = 0; // TotalScore at the start
+    double after = 0;  // TotalScore at the end
+    int runs = 0;      // minimiser runs
+    long evaluations = 0;
+};
+
+inline constexpr const char* TooManyParametersMessage =
+    "too many free values to optimise (at most 30): fix some cuts or the sequence size";
+
+// Number of values the optimiser would move: the free cuts, plus the size unless it is fixed.
+int FreeParameterCount();
+
+// Writes vector 1..n into the map: the free cuts, enzyme by enzyme and cut by cut, unchanged
+// (they may leave 0..1), then the sequence size as the last value unless it is fixed.
+void ApplyParameters(const ParameterVector& vector, int n);
+
+// The objective of a trial map: rebuilds the cut list, digests every lane, returns TotalScore.
+double ScoreCurrentMap();
+
+// The whole optimisation. The map ends at the best vector evaluated whenever a run's own
+// result is worse, so it never ends worse than the best map tried.
+OptimiseOutcome Optimise(const OptimiseControl& control);
