@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +67,8 @@ bool StartVideo() {
     // Ctrl-C keeps ending the program; SDL would turn it into a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // One close button, one request: no extra quit event when the window closes.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "display: no window can be opened: %s\n", SDL_GetError());
         return false;
@@ -245,7 +248,8 @@ bool Open(int width, int height) {
     state.frameH = height;
     if (state.window == nullptr) {
         int scale = WindowScale(width, height);
-        state.window = SDL_CreateWindow("ZUBEN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        // Titled by the program's name: zuben, orvaview, ...
+        state.window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         width * scale, height * scale,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (state.window == nullptr) {

@@ -14,7 +14,17 @@ namespace {
 
 constexpr int DefaultScreenW = 640;
 constexpr int DefaultScreenH = 480;
-constexpr int IdleWaitMs = 10; // longest sleep of a poll that found nothing new
+constexpr int IdleWaitMs = 50; // longest sleep of a poll that found nothing new (a window
+                              // event ends it at once)
+constexpr size_t MaxPending = 64; // pointer events held back for polls that have not come
+
+// A pointer event held back until a poll has seen the button change before it.
+struct PendingPointer {
+    bool isButton = false;
+    int button = 0;
+    bool down = false;
+    int x = 0, y = 0;
+};
 
 struct InputState {
     int screenW = DefaultScreenW, screenH = DefaultScreenH;
@@ -25,6 +35,9 @@ struct InputState {
     MouseHandler handler = nullptr;
     bool inHandler = false;
     std::deque<int> keys;
+    // A button change stays until a mouse poll has returned it; what follows meanwhile waits.
+    bool buttonsUnseen = false;
+    std::deque<PendingPointer> pending;
     // What the previous poll returned, and how many polls in a row returned it.
     bool havePrevious = false;
     int prevButtons = 0, prevX = 0, prevY = 0;
@@ -45,6 +58,45 @@ void CallHandler(unsigned event) {
 void HoldInRange() {
     state.x = Clamp(state.x, state.minX, state.maxX);
     state.y = Clamp(state.y, state.minY, state.maxY);
+}
+
+void ApplyMove(int x, int y) {
+    int oldX = state.x, oldY = state.y;
+    state.x = x;
+    state.y = y;
+    HoldInRange();
+    if (state.x != oldX || state.y != oldY) CallHandler(1u);
+}
+
+void ApplyButton(int button, bool down) {
+    int old = state.buttons;
+    state.buttons = down ? (state.buttons | button) : (state.buttons & ~button);
+    if (state.buttons == old) return;
+    state.buttonsUnseen = true;
+    // Mask bits: left pressed 2, left released 4, right pressed 8, right released 16.
+    CallHandler(button == 1 ? (down ? 2u : 4u) : (down ? 8u : 16u));
+}
+
+void ApplyPending(const PendingPointer& p) {
+    if (p.isButton) ApplyButton(p.button, p.down);
+    else ApplyMove(p.x, p.y);
+}
+
+// Once the last button change has been seen: the held-back events up to the next button change.
+void TakePending() {
+    while (!state.buttonsUnseen && !state.pending.empty()) {
+        PendingPointer p = state.pending.front();
+        state.pending.pop_front();
+        ApplyPending(p);
+    }
+}
+
+void HoldBack(const PendingPointer& p) {
+    if (state.pending.size() >= MaxPending) { // nobody polls: the oldest goes through
+        ApplyPending(state.pending.front());
+        state.pending.pop_front();
+    }
+    state.pending.push_back(p);
 }
 
 // Headless (scripted or not): new input comes only from the script.
@@ -96,9 +148,10 @@ void MouseGetState(int& buttons, int& x, int& y) {
     if (!state.inHandler) {
         events::LoadFromEnvironment();
         display::Pump();
+        TakePending();
         bool same = state.havePrevious && state.buttons == state.prevButtons &&
                     state.x == state.prevX && state.y == state.prevY;
-        if (!same || !state.keys.empty()) {
+        if (!same || !state.keys.empty() || !state.pending.empty()) {
             state.samePolls = 0;
         } else if (Scripted()) {
             if (++state.samePolls >= PollsBeforeRelease) {
@@ -108,7 +161,9 @@ void MouseGetState(int& buttons, int& x, int& y) {
         } else {
             display::WaitForEvents(IdleWaitMs);
             display::Pump();
+            TakePending();
         }
+        state.buttonsUnseen = false;
         state.havePrevious = true;
         state.prevButtons = state.buttons;
         state.prevX = state.x;
@@ -173,21 +228,20 @@ void SetScreen(int width, int height) {
 }
 
 void FeedMouseMove(int x, int y) {
-    int oldX = state.x, oldY = state.y;
-    state.x = x;
-    state.y = y;
-    HoldInRange();
-    if (state.x != oldX || state.y != oldY) CallHandler(1u);
+    if (state.pending.empty()) {
+        ApplyMove(x, y);
+    } else if (!state.pending.back().isButton) {
+        state.pending.back().x = x; // moves in a row: only the last counts
+        state.pending.back().y = y;
+    } else {
+        HoldBack(PendingPointer{false, 0, false, x, y});
+    }
 }
 
 void FeedMouseButton(int button, bool down) {
     if (button != 1 && button != 2) return;
-    int old = state.buttons;
-    state.buttons = down ? (state.buttons | button) : (state.buttons & ~button);
-    if (state.buttons == old) return;
-    // Mask bits: left pressed 2, left released 4, right pressed 8, right released 16.
-    unsigned event = button == 1 ? (down ? 2u : 4u) : (down ? 8u : 16u);
-    CallHandler(event);
+    if (state.buttonsUnseen || !state.pending.empty()) HoldBack(PendingPointer{true, button, down});
+    else ApplyButton(button, down);
 }
 
 void FeedKey(int code) {

@@ -9,7 +9,7 @@
 // loop that discards pending keys nor the key test of a running computation sees script events.
 // Headless without a script behaves as an empty script: the first wait ends the program
 // ("input script ended", exit status 3), so a test can never hang. With a window, a poll with
-// nothing new sleeps until the next window event (at most 10 ms): waiting costs no CPU.
+// nothing new sleeps until the next window event (at most 50 ms): waiting costs no CPU.
 // A program that waits by polling KeyPressed alone is not waiting in this sense (it spins).
 #pragma once
 
@@ -78,7 +78,9 @@ inline constexpr int ScanDel = 83;
 void SetScreen(int width, int height);
 // Moves the pointer (framebuffer pixels, held in the ranges); calls the handler on a change.
 void FeedMouseMove(int x, int y);
-// Presses (down) or releases a button: 1 left, 2 right; calls the handler on a change.
+// Presses (down) or releases a button: 1 left, 2 right; calls the handler on a change. A change
+// that comes before a mouse poll has returned the previous one is held back (and the moves
+// after it), so that every press and release is seen by a poll, however quick the click.
 void FeedMouseButton(int button, bool down);
 // Queues a typed character (1..255).
 void FeedKey(int code);

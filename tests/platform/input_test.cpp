@@ -70,14 +70,40 @@ TEST_F(Input, ScreenChangeHoldsThePosition) {
 
 TEST_F(Input, ButtonsAreBits) {
     input::FeedMouseButton(1, true);
-    input::FeedMouseButton(2, true);
     int buttons = 0, x = 0, y = 0;
+    input::MouseGetState(buttons, x, y);
+    input::FeedMouseButton(2, true);
     input::MouseGetState(buttons, x, y);
     EXPECT_EQ(buttons, 3); // both: neither a left (1) nor a right (2) click
     input::FeedMouseButton(1, false);
     input::FeedMouseButton(4, true); // no such button
     input::MouseGetState(buttons, x, y);
     EXPECT_EQ(buttons, 2);
+}
+
+TEST_F(Input, EveryButtonChangeIsSeenByAPoll) {
+    // A quick click (press and release before the program polls) and a second click elsewhere:
+    // each poll returns the next change, with the position it happened at.
+    input::FeedMouseMove(10, 10);
+    input::FeedMouseButton(1, true);
+    input::FeedMouseButton(1, false);
+    input::FeedMouseMove(20, 30);
+    input::FeedMouseMove(25, 35);
+    input::FeedMouseButton(2, true);
+    input::FeedMouseMove(40, 50);
+    input::FeedMouseButton(2, false);
+    struct Seen {
+        int buttons, x, y;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    for (int i = 0; i < 5; ++i) {
+        Seen s{};
+        input::MouseGetState(s.buttons, s.x, s.y);
+        seen.push_back(s);
+    }
+    EXPECT_EQ(seen, (std::vector<Seen>{{1, 10, 10}, {0, 10, 10}, {2, 25, 35}, {0, 40, 50},
+                                       {0, 40, 50}}));
 }
 
 TEST_F(Input, KeysComeInOrderWithExtendedPairs) {
