@@ -135,6 +135,17 @@ TEST(Converter, UnreadableNumberStopsAndKeepsTheOldOutput) {
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"bad.orv", "bad.ps"}));
 }
 
+TEST(Converter, DevicesAreWrittenDirectlyAndWriteFailuresAreTold) {
+    std::string folder = ScratchFolder("devices");
+    WriteFile(folder + "/gel.orv", Sample);
+    Outcome run = RunProgram({"/IN=" + folder + "/gel.orv", "/OUT=/dev/null", "/QUIET"}, "");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.errors, "");
+    run = RunProgram({"/IN=" + folder + "/gel.orv", "/OUT=/dev/full", "/QUIET"}, "");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.errors, "orvatops: cannot write output file \"/dev/full\"\n");
+}
+
 TEST(Converter, ReplacesAnExistingOutput) {
     std::string folder = ScratchFolder("replace");
     WriteFile(folder + "/gel.orv", "");
