@@ -1,0 +1,13 @@
+// "report results": asks where the report of the map (and, on request, of every lane) goes,
+// then prints it through the system's print queue or writes it to a file.
+#pragma once
+
+#include <string>
+
+// The whole command, its menus centred on (x, y). A report that cannot be printed or written is
+// told to the user in a message box; nothing else changes then.
+void ReportResults(int x, int y);
+
+// The texts the user is told when the report does not get out.
+std::string PrintFailedMessage(const std::string& problem);
+std::string WriteFailedMessage(const std::string& fileName);

@@ -1,0 +1,140 @@
+// The "report results" command driven by scripted input: to a file (short and full, names
+// trimmed, a failed write told to the user), to the print queue through a fake lp on PATH, quit.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "editor/report_command.h"
+#include "mapping/report.h"
+#include "model/work.h"
+#include "tests/toolkit/window_stack_test_support.h"
+
+using namespace stack_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ReportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        StartScreen();
+        dir = fs::current_path() /
+              ("report_fixture_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        SetDefaultWork(work);
+        work.mapName = "test plasmid";
+        work.sequenceSize = 2.69;
+        work.enzymeCount = 1;
+        work.enzymes[1].name = "EcoRI";
+        work.enzymes[1].letter = 'E';
+        work.enzymes[1].cutCount = 1;
+        work.enzymes[1].cuts[1] = 0.4 / 2.69;
+        const char* path = std::getenv("PATH");
+        savedPath = path ? path : "";
+        home = fs::current_path();
+        fs::current_path(dir); // file names typed are short and relative (at most 30 characters)
+    }
+    void TearDown() override {
+        setenv("PATH", savedPath.c_str(), 1);
+        fs::current_path(home);
+        EXPECT_EQ(CurrentWindowStack().count, 0);
+        EXPECT_EQ(events::Remaining(), 0) << "the command did not ask what the script answers";
+    }
+    // A fake lp in its own folder, which becomes the whole PATH.
+    void FakeLp(const std::string& body) {
+        fs::path bin = dir / "bin";
+        fs::create_directories(bin);
+        std::ofstream(bin / "lp") << "#!/bin/sh\n" << body << "\n";
+        chmod((bin / "lp").c_str(), 0755);
+        setenv("PATH", bin.c_str(), 1);
+    }
+    fs::path dir, home;
+    std::string savedPath;
+};
+
+TEST_F(ReportTest, ShortReportToFile) {
+    std::string name = "short.out";
+    Script("key 2{Enter}\nkey " + name + "{Enter}\nkey {Esc}\n");
+    ReportResults(320, 240);
+    EXPECT_EQ(ReadAll(name), FormatReport(false));
+    EXPECT_NE(ReadAll(name).find("Name of map    : test plasmid"), std::string::npos);
+}
+
+TEST_F(ReportTest, FullReportToFileWithBlanksAroundTheName) {
+    std::string name = "full.out";
+    std::ofstream(name) << "old contents\n";
+    Script("key 2{Enter}\nkey   " + name + "  {Enter}\nkey 1{Enter}\n"); // "yes" is entry 1
+    ReportResults(320, 240);
+    EXPECT_EQ(ReadAll(name), FormatReport(true));
+    EXPECT_NE(FormatReport(true), FormatReport(false));
+}
+
+TEST_F(ReportTest, FailedWriteIsToldAndTheOldFileStays) {
+    fs::create_directory(dir / "taken"); // a directory cannot be replaced by the report
+    std::string name = "taken";
+    Script("key 2{Enter}\nkey " + name + "{Enter}\nkey {Esc}\nkey x\n"); // x closes the message
+    ReportResults(320, 240);
+    EXPECT_TRUE(fs::is_directory(name));
+    Script("key 2{Enter}\nkey " + (dir / "missing" / "r.out").string() +
+           "{Enter}\nkey {Esc}\n"
+           "key x\n");
+    ReportResults(320, 240);
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST_F(ReportTest, QuitOrEmptyNameWritesNothing) {
+    Script("key 3{Enter}\n");
+    ReportResults(320, 240);
+    Script("key {Esc}\n");
+    ReportResults(320, 240);
+    Script("key 2{Enter}\nkey {Backspace}{Backspace}{Backspace}{Backspace}{Backspace}"
+           "{Backspace}{Backspace}{Backspace}{Backspace}{Enter}\n");
+    ReportResults(320, 240);
+    Script("key 2{Enter}\nkey    {Enter}\n"); // only blanks
+    ReportResults(320, 240);
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(ReportTest, PrinterGetsTheReportThroughLp) {
+    fs::path captured = dir / "printed.txt";
+    FakeLp("/bin/cat > '" + captured.string() + "'");
+    Script("key 1{Enter}\nkey 1{Enter}\n"); // printer, full report
+    ReportResults(320, 240);
+    EXPECT_EQ(ReadAll(captured), FormatReport(true));
+}
+
+TEST_F(ReportTest, PrintQueueThatFailsIsToldToTheUser) {
+    FakeLp("/bin/cat > /dev/null; exit 1");
+    Script("key 1{Enter}\nkey {Esc}\nkey x\n"); // the last key closes the message
+    ReportResults(320, 240);
+}
+
+TEST_F(ReportTest, MissingLpIsToldToTheUser) {
+    fs::create_directories(dir / "empty");
+    setenv("PATH", (dir / "empty").c_str(), 1);
+    Script("key 1{Enter}\nkey {Esc}\nkey x\n");
+    ReportResults(320, 240);
+}
+
+TEST(ReportMessageTest, MessagesSayWhatHappened) {
+    EXPECT_EQ(WriteFailedMessage("a.out"), "The report could not be written to a.out.");
+    EXPECT_NE(PrintFailedMessage("lp failed with status 1").find("lp failed with status 1"),
+              std::string::npos);
+}
+
+} // namespace
