@@ -368,11 +368,8 @@ void ConvertViewPort(OrvaReader& reader, PostScriptState& state, std::string& ou
     state.ACTVIEWPORT = {v[0], v[1], v[2], v[3], clip};
     state.ACTX = state.ACTY = 0;
     if (state.settings.epsOutput) return;
-    if (!clip) {
-        Line(out, "initclip");
-        return;
-    }
     Line(out, "initclip");
+    if (!clip) return;
     ScreenPoint(out, state, v[0], v[1]);
     out.append(" moveto ");
     ScreenPoint(out, state, v[0], v[3]);
@@ -384,61 +381,40 @@ void ConvertViewPort(OrvaReader& reader, PostScriptState& state, std::string& ou
     Line(out, "closepath clip newpath");
 }
 
-// Records that write nothing: their integer arguments are read and dropped, with a note.
+// Records that write nothing: their arguments are read (coordinates, radii and angles first,
+// as real numbers, then the integers) and dropped, with a note.
 struct Unsupported {
     OrvaRecord record;
-    int arguments;
+    int reals, integers;
     const char* note; // null: no note
 };
 
 constexpr Unsupported UnsupportedRecords[] = {
-    {OrvaRecord::SPAL, 2, "PAlETTE Operations not supported"},
-    {OrvaRecord::SRGB, 4, "PALETTE Operations not supported"},
-    {OrvaRecord::ELLI, 6, "ELLIPSE not supported"},
-    {OrvaRecord::FELL, 4, "fillELLIPSE not supported"},
-    {OrvaRecord::FLOD, 3, "FLOODFILL not supported"},
-    {OrvaRecord::GETI, 6, "GETIMAGE not supported"},
-    {OrvaRecord::PUTI, 5, "PUTIMAGE not supported"},
-    {OrvaRecord::PIES, 5, "PIESLICE not supported"},
-    {OrvaRecord::SECT, 6, "SECTOR not supported"},
-    {OrvaRecord::SVPA, 1, "PAGES not supported"},
-    {OrvaRecord::SWMO, 1, "WRITEMODE not supported"},
-    {OrvaRecord::GDEF, 0, nullptr},
-    {OrvaRecord::RCRM, 0, nullptr},
-    {OrvaRecord::SACP, 1, nullptr},
-    {OrvaRecord::SASR, 2, nullptr},
-    {OrvaRecord::SGMO, 1, nullptr},
+    {OrvaRecord::SPAL, 0, 2, "PAlETTE Operations not supported"},
+    {OrvaRecord::SRGB, 0, 4, "PALETTE Operations not supported"},
+    {OrvaRecord::ELLI, 6, 0, "ELLIPSE not supported"},
+    {OrvaRecord::FELL, 4, 0, "fillELLIPSE not supported"},
+    {OrvaRecord::FLOD, 2, 1, "FLOODFILL not supported"},
+    {OrvaRecord::GETI, 4, 2, "GETIMAGE not supported"},
+    {OrvaRecord::PUTI, 2, 3, "PUTIMAGE not supported"},
+    {OrvaRecord::PIES, 5, 0, "PIESLICE not supported"},
+    {OrvaRecord::SECT, 6, 0, "SECTOR not supported"},
+    {OrvaRecord::SVPA, 0, 1, "PAGES not supported"},
+    {OrvaRecord::SWMO, 0, 1, "WRITEMODE not supported"},
+    {OrvaRecord::GDEF, 0, 0, nullptr},
+    {OrvaRecord::RCRM, 0, 0, nullptr},
+    {OrvaRecord::SACP, 0, 1, nullptr},
+    {OrvaRecord::SASR, 0, 2, nullptr},
+    {OrvaRecord::SGMO, 0, 1, nullptr},
 };
 
-// Coordinates, radii and angles of the unsupported records are real numbers: read them so.
-bool ReadsReals(OrvaRecord record, int index) {
-    switch (record) {
-    case OrvaRecord::ELLI:
-    case OrvaRecord::FELL:
-    case OrvaRecord::SECT:
-        return true;
-    case OrvaRecord::FLOD:
-    case OrvaRecord::PUTI:
-        return index < 2;
-    case OrvaRecord::GETI:
-        return index < 4;
-    case OrvaRecord::PIES:
-        return true;
-    default:
-        return false;
-    }
-}
-
+// True if record is one of the table above, which has then been read and noted.
 bool ConvertUnsupported(OrvaReader& reader, OrvaRecord record, std::FILE* messages) {
     for (const Unsupported& entry : UnsupportedRecords) {
         if (entry.record != record) continue;
-        for (int i = 0; i < entry.arguments; ++i) {
-            if (ReadsReals(record, i)) {
-                Real(reader);
-            } else {
-                Integer(reader);
-            }
-        }
+        double reals[6];
+        ReadReals(reader, reals, entry.reals);
+        SkipIntegers(reader, entry.integers);
         orva::EndRecord(reader);
         if (!reader.failed && entry.note != nullptr) Note(messages, entry.note);
         return true;
