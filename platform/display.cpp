@@ -296,8 +296,8 @@ void Close() {
     state.window = nullptr;
     state.shown = false;
     state.presentedOnce = false;
-    if (state.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    state.videoStarted = false;
+    // The video system stays up for a later Open: shutting it down unloads the drivers' libraries
+    // and leaves their memory unreachable, which the leak checker reports as the program's.
 }
 
 void Pump() {
@@ -419,3 +419,8 @@ bool PresentFrame(const gfx::FrameView& frame) {
 }
 
 } // namespace display
+
+// Built with the leak checker: the session bus library keeps a block that no shutdown frees
+// (the video system opens the bus for input methods); it is not the program's leak.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
