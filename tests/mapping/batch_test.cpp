@@ -1,0 +1,201 @@
+// zuben-batch run as a process on small work files written by the test.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "mapping/digest.h"
+#include "mapping/report.h"
+#include "model/work.h"
+#include "model/work_file.h"
+#include "tests/mapping/mapping_support.h"
+
+namespace {
+
+using namespace mapping_test;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+class Batch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::string(::testing::TempDir()) + "batch_XXXXXX";
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    }
+    void TearDown() override {
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+
+    // Runs zuben-batch with the arguments (already quoted where needed).
+    Result Run(const std::string& args) {
+        std::string cmd = std::string("'") + ZUBEN_BINARY_DIR + "/zuben-batch' " + args + " >'" +
+                          dir + "/out' 2>'" + dir + "/err'";
+        Result r;
+        int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = ReadAll(dir + "/out");
+        r.err = ReadAll(dir + "/err");
+        return r;
+    }
+
+    // Saves the one Work as a work file in the test folder and returns its path.
+    std::string Save(const std::string& name) {
+        std::string path = dir + "/" + name;
+        EXPECT_TRUE(SaveWork(path));
+        return path;
+    }
+
+    std::string dir;
+};
+
+// Lines of standard error that are messages (the score lines of a run are progress).
+int MessageLines(const std::string& text) {
+    int n = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) n += line.rfind("zuben-batch: ", 0) == 0;
+    return n;
+}
+
+TEST_F(Batch, DigestScoreAndReportInRedrawOrder) {
+    TestPlasmid();
+    std::swap(work.lanes[2].observed[1], work.lanes[2].observed[2]); // stored smallest first
+    const std::string map = Save("plasmid.map");
+
+    Result d = Run("digest '" + map + "'");
+    EXPECT_EQ(d.status, 0) << d.err;
+    EXPECT_EQ(d.out, "1: 2.686\n2: 1.880 0.806\n");
+
+    Result s = Run("score '" + map + "'");
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(s.out, "1\t0.0000\n2\t0.0004\ntotal\t0.0004\nweighted\t0.0004\n");
+
+    // The report is the one ZUBEN writes after a redraw: observed sorted largest first.
+    TestPlasmid();
+    DigestAll();
+    Result full = Run("report '" + map + "' --full");
+    EXPECT_EQ(full.status, 0) << full.err;
+    EXPECT_EQ(full.out, FormatReport(true));
+    EXPECT_NE(full.out.find("                    1.88    1.88\r\n"), std::string::npos);
+    Result brief = Run("report '" + map + "'");
+    EXPECT_EQ(brief.out, FormatReport(false));
+    EXPECT_EQ(brief.err, "");
+}
+
+TEST_F(Batch, OptimiseMovesFreeCutsAndKeepsFixedOnes) {
+    TestPlasmid();
+    work.enzymes[2].cuts[1] = 0.47; // HindIII 2 % off
+    const std::string map = Save("moved.map");
+    const std::string out = dir + "/optimised.map";
+    Result r = Run("optimise '" + map + "' '" + out + "' --fix-size --fix 1.1 --max-evals 2000");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("score "), std::string::npos);
+    SetDefaultWork(work);
+    ASSERT_EQ(LoadWork(out), LoadStatus::Ok);
+    EXPECT_EQ(work.enzymes[1].cuts[1], 0.15);
+    EXPECT_EQ(work.sequenceSize, 2.686);
+    EXPECT_NEAR(work.enzymes[2].cuts[1], 0.45, 0.0015);
+
+    // Everything fixed: nothing moves; the result may replace the input.
+    const std::string before = ReadAll(map);
+    r = Run("optimise '" + map + "' '" + map + "' --fix-cuts --fix-size");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(map), before);
+}
+
+TEST_F(Batch, WeightsCountInTheOptimisation) {
+    // Two lanes that disagree about the size; the weighted lane wins.
+    StartWork(10, false);
+    AddEnzyme("A", 'A', {});
+    AddLane("small", {1}, {9.0});
+    AddLane("large", {1}, {11.0});
+    const std::string map = Save("two.map");
+    const std::string out = dir + "/weighted.map";
+    Result r = Run("optimise '" + map + "' '" + out + "' --weight 2=3 --max-evals 3000");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(LoadWork(out), LoadStatus::Ok);
+    EXPECT_NEAR(work.sequenceSize, 11.0, 0.01);
+}
+
+TEST_F(Batch, ErrorsSayWhyAndWriteNothing) {
+    TestPlasmid();
+    const std::string map = Save("plasmid.map");
+    const std::string out = dir + "/never.map";
+    {
+        std::ofstream bad(dir + "/bad.map", std::ios::binary);
+        bad << "ZUBEN work:\r\nname              : cut short\r\n";
+    }
+    struct Case {
+        std::string args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"digest '" + dir + "/bad.map'", 1, "invalid work-file"},
+        {"score '" + dir + "/missing.map'", 1, "cannot read"},
+        {"optimise '" + dir + "/bad.map' '" + out + "'", 1, "invalid work-file"},
+        {"optimise '" + map + "' '" + out + "' --fix 3.1", 1, "no such cut"},
+        {"optimise '" + map + "' '" + out + "' --fix x", 1, "E.K"},
+        {"optimise '" + map + "' '" + out + "' --weight 5=1", 1, "no lane 5"},
+        {"optimise '" + map + "' '" + out + "' --weight 1=-2", 1, "0 or more"},
+        {"optimise '" + map + "' '" + out + "' --max-evals 0", 1, "above 0"},
+        {"optimise '" + map + "' '" + dir + "/no/such/folder.map'", 1, "cannot write"},
+        {"optimise '" + map + "' '" + out + "' --frobnicate", 2, "unknown option"},
+        {"optimise '" + map + "'", 2, "usage"},
+        {"report '" + map + "' --brief", 2, "unknown option"},
+        {"melt '" + map + "'", 2, "unknown command"},
+        {"", 2, "usage"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << c.args;
+        if (c.status == 1) {
+            EXPECT_EQ(MessageLines(r.err), 1) << c.args << "\n" << r.err;
+        }
+        EXPECT_FALSE(Exists(out)) << c.args;
+    }
+}
+
+TEST_F(Batch, TooManyFreeValuesAndTooManyFragmentsAreReported) {
+    StartWork(10, false);
+    for (int e = 1; e <= 2; ++e) {
+        AddEnzyme("E", 'E', {});
+        for (int k = 1; k <= 20; ++k) work.enzymes[e].cuts[++work.enzymes[e].cutCount] = (e * 20 + k) / 45.0;
+    }
+    AddLane("both", {1, 2}, {1.0});
+    const std::string map = Save("crowded.map");
+    const std::string out = dir + "/never.map";
+    Result r = Run("optimise '" + map + "' '" + out + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("too many free values"), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(out));
+
+    r = Run("digest '" + map + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("more than 30 fragments"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), ' '), 30);
+}
+
+} // namespace
