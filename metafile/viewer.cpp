@@ -19,7 +19,7 @@ namespace {
 
 using orva::OrvaRecord;
 
-std::size_t captureMemoryLimit = SIZE_MAX;
+std::size_t captureMemoryLimit = DefaultCaptureMemory;
 
 // What a recorded argument may hold; a number outside its range stops the replay.
 enum class Kind {

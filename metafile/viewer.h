@@ -30,8 +30,11 @@ struct ReplayResult {
 // message say which). Graphics stay as the file left them; the caller ends them.
 ReplayResult ViewerReplay(const std::string& path, std::FILE* messages);
 
-// Bytes the captures of one replay may take together, standing in for the free memory a
-// capture needs (a capture that does not fit is skipped). Unlimited unless set; for tests.
+// Memory the captures of one replay may take together, standing in for the free memory a
+// capture needs: a capture that does not fit is skipped. Twenty full screens of the largest
+// mode take 16 MB; a damaged file naming a huge rectangle must not take gigabytes.
+inline constexpr std::size_t DefaultCaptureMemory = 64u << 20;
+// Sets that limit (DefaultCaptureMemory unless set); for tests.
 void SetCaptureMemoryLimit(std::size_t bytes);
 
 // Chooses a known driver and mode whose screen has the given largest coordinates and colour

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
 #include <unistd.h>
 
 #include "metafile/viewer.h"
@@ -26,7 +28,7 @@ class ViewerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         gfx::CloseGraph();
-        viewer::SetCaptureMemoryLimit(SIZE_MAX);
+        viewer::SetCaptureMemoryLimit(viewer::DefaultCaptureMemory);
         path = std::filesystem::temp_directory_path() /
                ("viewer_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".orv");
@@ -34,7 +36,7 @@ class ViewerTest : public ::testing::Test {
     void TearDown() override {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
-        viewer::SetCaptureMemoryLimit(SIZE_MAX);
+        viewer::SetCaptureMemoryLimit(viewer::DefaultCaptureMemory);
         gfx::CloseGraph();
     }
     Replayed Run(const std::string& text) {
@@ -165,6 +167,12 @@ TEST_F(ViewerTest, CaptureWithoutMemoryIsSkipped) {
     EXPECT_EQ(Pixel(105, 105), 0);
 }
 
+TEST_F(ViewerTest, CaptureOfTheWholeCoordinateRangeIsSkipped) {
+    auto r = Run(Init + "GETI -32768 -32768 32767 32767 1 1\r\nPUTI 0 0 1 1 0\r\n");
+    ASSERT_EQ(r.result.status, ReplayStatus::Done);
+    EXPECT_EQ(r.result.images, 0);
+}
+
 TEST_F(ViewerTest, TwentyFirstCaptureStopsTheReplay) {
     std::string text = Init;
     for (int i = 1; i <= 21; ++i)
@@ -232,6 +240,41 @@ TEST_F(ViewerTest, EndOfFileInsideARecordGivesZerosAndEndsTheReplay) {
     gfx::GetFillPattern(pattern);
     const gfx::FillPatternType expected = {1, 2, 0, 0, 0, 0, 0, 0};
     EXPECT_TRUE(std::equal(pattern, pattern + 8, expected));
+}
+
+// Damaged copies of a recorded picture: each ends with Done or with one message, and never
+// reads or writes outside its tables (the sanitizer builds check that).
+TEST_F(ViewerTest, DamagedFilesEndCleanly) {
+    std::ifstream in(std::string(ZUBEN_SOURCE_DIR) + "/tests/output/golden/picture.orv",
+                     std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(original.empty());
+    const std::string alphabet = "-0123456789 \r\n*AZ;!x\t\x1a";
+    std::mt19937 random(20261222);
+    for (int variant = 0; variant < 150; ++variant) {
+        std::string text = original;
+        int changes = 1 + static_cast<int>(random() % 4);
+        for (int c = 0; c < changes && !text.empty(); ++c) {
+            size_t at = random() % text.size();
+            switch (random() % 4) {
+            case 0:
+                text[at] = alphabet[random() % alphabet.size()];
+                break;
+            case 1:
+                text.erase(at, 1 + random() % 8);
+                break;
+            case 2:
+                text.insert(at, std::string(1 + random() % 6, alphabet[random() % 11]));
+                break;
+            default:
+                text.resize(at);
+                break;
+            }
+        }
+        auto r = Run(text);
+        EXPECT_EQ(r.result.status == ReplayStatus::Done, r.result.message.empty())
+            << "variant " << variant << ": " << r.result.message;
+    }
 }
 
 TEST_F(ViewerTest, DrawingBeforeInitIsTheGraphicsNotInitialisedError) {
