@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,10 +55,23 @@ std::string Body(const std::string& postscript) {
     return postscript.substr(start + 3, end - start - 3);
 }
 
+// The scratch folders of this process, removed when it ends.
+struct ScratchFolders {
+    std::vector<std::filesystem::path> made;
+    ~ScratchFolders() {
+        std::error_code ignored;
+        for (const auto& folder : made)
+            std::filesystem::remove_all(folder, ignored);
+    }
+};
+
 std::string ScratchFolder(const std::string& name) {
-    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / ("orvatops_" + name);
+    static ScratchFolders folders;
+    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) /
+                                   ("orvatops_" + std::to_string(::getpid()) + "_" + name);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
+    folders.made.push_back(folder);
     return folder.string();
 }
 
