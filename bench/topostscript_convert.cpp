@@ -83,6 +83,7 @@ void BM_ConvertMillionRecords(benchmark::State& state) {
     state.counters["input_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["output_MB"] = static_cast<double>(std::filesystem::file_size(output)) / 1e6;
     std::filesystem::remove(output);
+    std::filesystem::remove(input);
 }
 BENCHMARK(BM_ConvertMillionRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
