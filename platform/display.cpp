@@ -399,6 +399,14 @@ void ConvertFrame(const gfx::FrameView& frame, unsigned* dst, int pitch) {
     }
 }
 
+const char* DriverName() {
+    static char name[64];
+    SDL_RendererInfo info;
+    if (state.renderer == nullptr || SDL_GetRendererInfo(state.renderer, &info) != 0) return "";
+    std::snprintf(name, sizeof name, "%s / %s", SDL_GetCurrentVideoDriver(), info.name);
+    return name;
+}
+
 bool PresentFrame(const gfx::FrameView& frame) {
     if (state.renderer == nullptr || !EnsureTexture(frame.width, frame.height)) return false;
     void* pixels = nullptr;

@@ -67,6 +67,8 @@ void WindowToFrame(const Placement& placement, int frameW, int frameH, int wx, i
                    int& fy);
 // Converts colour numbers to 0x00RRGGBB through the frame's colours into dst (pitch in pixels).
 void ConvertFrame(const gfx::FrameView& frame, unsigned* dst, int pitch);
+// The video driver and renderer in use ("x11 / opengl"), or "" without a window.
+const char* DriverName();
 // Uploads and presents this frame now, ignoring the refresh limit; false without a window.
 // (The present path, for measurements.)
 bool PresentFrame(const gfx::FrameView& frame);
