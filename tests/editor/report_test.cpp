@@ -90,9 +90,7 @@ TEST_F(ReportTest, FailedWriteIsToldAndTheOldFileStays) {
     Script("key 2{Enter}\nkey " + name + "{Enter}\nkey {Esc}\nkey x\n"); // x closes the message
     ReportResults(320, 240);
     EXPECT_TRUE(fs::is_directory(name));
-    Script("key 2{Enter}\nkey " + (dir / "missing" / "r.out").string() +
-           "{Enter}\nkey {Esc}\n"
-           "key x\n");
+    Script("key 2{Enter}\nkey missing/r.out{Enter}\nkey {Esc}\nkey x\n"); // no such folder
     ReportResults(320, 240);
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }
