@@ -29,15 +29,17 @@ bool LineOnStandardInput(int timeoutMs) {
 // Keeps the picture until the user lets it go: Enter in the window or on the terminal, or the
 // window's close button.
 void WaitForEnter() {
-    if (display::Headless()) {
-        // No window: a scripted session takes its keys from the script (whose end ends the
-        // program); otherwise standard input is the only place an Enter can come from.
-        if (std::getenv("ZUBEN_EVENTS") == nullptr) {
-            LineOnStandardInput(-1);
-            return;
-        }
+    // A scripted session takes its keys from the script (whose end ends the program).
+    const char* script = std::getenv("ZUBEN_EVENTS");
+    if (script != nullptr && *script != '\0') {
         while (!display::CloseRequested())
             if (input::ReadKey() == EnterKey) return;
+        return;
+    }
+    // No window shown (headless, no graphics started, or back in text mode): standard input is
+    // the only place an Enter can come from.
+    if (display::Headless() || !display::WindowShown()) {
+        LineOnStandardInput(-1);
         return;
     }
     bool terminal = isatty(STDIN_FILENO) != 0;

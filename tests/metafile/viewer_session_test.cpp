@@ -44,8 +44,11 @@ class ViewerSessionTest : public ::testing::Test {
     // Runs orvaview with the arguments and the event script; stdin is empty.
     Session Run(const std::string& arguments, const std::string& script) {
         std::string events = Write("events.txt", script);
-        std::string command =
-            "ZUBEN_EVENTS='" + events + "' '" + Program + "' " + arguments + " </dev/null 2>&1";
+        return Command("ZUBEN_EVENTS='" + events + "' '" + Program + "' " + arguments +
+                       " </dev/null 2>&1");
+    }
+    // Runs a shell command line, collecting its output and exit status.
+    Session Command(const std::string& command) {
         Session session;
         std::FILE* pipe = ::popen(command.c_str(), "r");
         if (pipe == nullptr) return session;
@@ -115,6 +118,16 @@ TEST_F(ViewerSessionTest, WaitsForEnterAfterAFileOfFormatErrorsOnly) {
     EXPECT_EQ(s.status, 0);
     EXPECT_EQ(s.output, "Format error in ORVA file at line no.4 ID:ABCD\n"
                         "Format error in ORVA file at line no.5 ID:*   \n");
+}
+
+TEST_F(ViewerSessionTest, WithoutWindowOrScriptALineOnStandardInputEndsIt) {
+    std::string metafile = Write("line.orv", Init + "LINE 0 0 5 5\r\n");
+    for (const char* input : {"printf 'x\\n' | ", "true | "}) {
+        Session s = Command(std::string(input) + "ZUBEN_HEADLESS=1 '" + Program + "' " + metafile +
+                            " 2>&1");
+        EXPECT_EQ(s.status, 0) << input << s.output;
+        EXPECT_EQ(s.output, "");
+    }
 }
 
 TEST_F(ViewerSessionTest, ClosingTheWindowEndsTheProgram) {
