@@ -75,6 +75,41 @@ TEST(WindowStackTest, MenuIsDrawnInItsColours) {
     RemoveItem(handle);
 }
 
+// Pixels of colour c inside the rectangle (screen coordinates, inclusive).
+int CountColour(int x1, int y1, int x2, int y2, unsigned c) {
+    int n = 0;
+    for (int y = y1; y <= y2; y++)
+        for (int x = x1; x <= x2; x++)
+            n += gfx::GetPixel(x, y) == c;
+    return n;
+}
+
+TEST(WindowStackTest, TitleNumbersAndEntriesAreDrawnInTheirCells) {
+    StartScreen();
+    const ColourSet colours{7, 1, 14, 2}; // highlight and standard used nowhere else
+    MenuDefinition menu = Menu("TITLE", 5, 3, 8);
+    int handle = OpenMenuItem(320, 240, menu, colours);
+    const StackItem& item = CurrentWindowStack().items[handle];
+    int x0 = item.left, y0 = item.top, rh = item.rowHeight, cw = item.columnWidth;
+    // Title row: highlight only, centred over the entry columns.
+    EXPECT_GT(CountColour(x0 + 20, y0 + 5, x0 + item.width - 5, y0 + rh + 3, 14), 0);
+    EXPECT_EQ(CountColour(x0 + 20, y0 + 5, x0 + item.width - 5, y0 + rh + 3, 2), 0);
+    for (int row = 1; row <= 3; row++) {
+        int top = y0 + row * rh + 5, bottom = y0 + (row + 1) * rh + 3;
+        EXPECT_GT(CountColour(x0 + 5, top, x0 + 19, bottom, 14), 0) << "number " << row;
+        for (int column = 0; column < 2; column++) {
+            int k = column * 3 + row;
+            int left = x0 + 21 + column * cw, right = x0 + 19 + (column + 1) * cw;
+            int ink = CountColour(left, top, right, bottom, 2);
+            if (k <= 5)
+                EXPECT_GT(ink, 0) << "entry " << k;
+            else
+                EXPECT_EQ(ink, 0) << "empty cell " << k;
+        }
+    }
+    RemoveItem(handle);
+}
+
 TEST(WindowStackTest, HitTestAnswersOnlyForFilledEntryCells) {
     StartScreen();
     MenuDefinition menu = Menu("hits", 7, 3, 5);
