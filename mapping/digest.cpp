@@ -9,15 +9,21 @@ CutList cutList;
 
 namespace {
 
-// Gives all nodes back to the pool; the first call also links up the pool.
+// Gives all nodes back to the pool at once.
 void ClearCutList() {
     cutList.first = nullptr;
     cutList.count = 0;
+    cutList.poolUsed = 0;
     cutList.freeNodes = nullptr;
-    for (int i = CutList::PoolSize - 1; i >= 0; --i) {
-        cutList.pool[i].next = cutList.freeNodes;
-        cutList.freeNodes = &cutList.pool[i];
+}
+
+CutNode* TakeNode() {
+    if (CutNode* node = cutList.freeNodes) {
+        cutList.freeNodes = node->next;
+        return node;
     }
+    if (cutList.poolUsed < CutList::PoolSize) return &cutList.pool[cutList.poolUsed++];
+    return nullptr;
 }
 
 // Largest first, equal values keep their order (an insertion sort).
@@ -32,11 +38,6 @@ void SortDescending(double* values, int count) {
         values[j + 1] = v;
     }
 }
-
-bool initialised = [] {
-    ClearCutList();
-    return true;
-}();
 
 } // namespace
 
@@ -57,10 +58,9 @@ double NormalisePosition(double p, bool circular) {
 }
 
 bool InsertCut(int enzyme, double position) {
-    (void)initialised;
-    CutNode* node = cutList.freeNodes;
-    if (node == nullptr || enzyme < 1 || enzyme > MaxMapEnzymes) return false;
-    cutList.freeNodes = node->next;
+    if (enzyme < 1 || enzyme > MaxMapEnzymes) return false;
+    CutNode* node = TakeNode();
+    if (node == nullptr) return false;
     node->enzyme = enzyme;
     node->position = NormalisePosition(position, work.circular);
     node->previous = node->next = nullptr;

@@ -18,7 +18,8 @@ struct CutList {
     static constexpr int PoolSize = MaxMapEnzymes * MaxCutsPerEnzyme;
     CutNode* first = nullptr;
     int count = 0;
-    CutNode* freeNodes = nullptr; // unused nodes, linked through next
+    int poolUsed = 0;             // pool[0..poolUsed-1] have been handed out since the rebuild
+    CutNode* freeNodes = nullptr; // nodes given back by RemoveCut, linked through next
     CutNode pool[PoolSize];
 };
 

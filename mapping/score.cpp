@@ -17,14 +17,8 @@ constexpr double DistanceFactor = 1.0;
 constexpr double SmallFragmentPenalty = 0.1;
 constexpr double LargeFragmentPenalty = 0.1;
 
-} // namespace
-
-double LaneScore(int laneNumber) {
-    const Lane& lane = work.lanes[laneNumber];
-    if (lane.observedCount == 0 || lane.calculatedCount == 0) return 0;
-    const double size = work.sequenceSize;
-    if (!(size > 0)) return BadSizeScore;
-    const double lnSize = std::log(size);
+// The score of one lane for a sequence of `size` kB (above 0) whose logarithm is lnSize.
+double ScoreLane(const Lane& lane, double size, double lnSize) {
 
     // Observed sizes that have a logarithm, in stored order.
     double lnObserved[MaxFragments + 1];
@@ -80,9 +74,26 @@ double LaneScore(int laneNumber) {
     return score;
 }
 
+} // namespace
+
+double LaneScore(int laneNumber) {
+    const Lane& lane = work.lanes[laneNumber];
+    if (lane.observedCount == 0 || lane.calculatedCount == 0) return 0;
+    const double size = work.sequenceSize;
+    if (!(size > 0)) return BadSizeScore;
+    return ScoreLane(lane, size, std::log(size));
+}
+
 double TotalScore() {
+    const double size = work.sequenceSize;
+    const bool sizeOk = size > 0;
+    const double lnSize = sizeOk ? std::log(size) : 0.0; // once for all lanes
     double total = 0;
-    for (int i = 1; i <= work.laneCount; ++i)
-        if (work.laneWeights[i] != 0) total += work.laneWeights[i] * LaneScore(i);
+    for (int i = 1; i <= work.laneCount; ++i) {
+        const double weight = work.laneWeights[i];
+        const Lane& lane = work.lanes[i];
+        if (weight == 0 || lane.observedCount == 0 || lane.calculatedCount == 0) continue;
+        total += weight * (sizeOk ? ScoreLane(lane, size, lnSize) : BadSizeScore);
+    }
     return total;
 }
