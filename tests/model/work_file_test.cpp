@@ -2,6 +2,7 @@
 #include "model/work_file.h"
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -251,6 +252,66 @@ TEST(WorkFile, CapacitiesThemselvesAreAccepted) {
     Work back;
     ASSERT_EQ(ParseWork(FormatWork(w), back), LoadStatus::Ok);
     EXPECT_EQ(FormatWork(back), FormatWork(w));
+}
+
+// Damaged copies of a full-size file (bytes changed, dropped, lines cut): each is either
+// refused with the Work untouched or read into a Work within every capacity.
+TEST(WorkFile, RandomDamageNeverOverflowsOrHalfLoads) {
+    Work full;
+    SetDefaultWork(full);
+    full.laneCount = MaxLanes;
+    full.enzymeCount = 3;
+    for (int e = 1; e <= 3; ++e) {
+        full.enzymes[e].name = "E";
+        full.enzymes[e].letter = 'E';
+        full.enzymes[e].cutCount = 5;
+        for (int k = 1; k <= 5; ++k) full.enzymes[e].cuts[k] = k / 6.0;
+    }
+    for (int i = 1; i <= MaxLanes; ++i) {
+        full.lanes[i].name = "L";
+        full.lanes[i].enzymeCount = 2;
+        full.lanes[i].enzymeIndexes[1] = 1;
+        full.lanes[i].enzymeIndexes[2] = 3;
+        full.lanes[i].observedCount = MaxFragments;
+        for (int k = 1; k <= MaxFragments; ++k) full.lanes[i].observed[k] = 9.0 / k;
+    }
+    const std::string original = FormatWork(full);
+    const char junk[] = {'9', '3', '-', '.', ' ', '\r', '\n', '\t', 'x', 'e', '\0', '\x7f'};
+    std::mt19937 random(11);
+    Work w;
+    SetDefaultWork(w);
+    for (int round = 0; round < 400; ++round) {
+        std::string text = original;
+        int edits = 1 + round % 6;
+        for (int k = 0; k < edits; ++k) {
+            size_t at = random() % text.size();
+            switch (random() % 4) {
+            case 0: text[at] = junk[random() % sizeof junk]; break;
+            case 1: text.erase(at, 1 + random() % 30); break;
+            case 2: text.insert(at, 1, junk[random() % sizeof junk]); break;
+            default: text.resize(at); break;
+            }
+            if (text.empty()) text = "x";
+        }
+        Work before = w;
+        LoadStatus status = ParseWork(text, w);
+        if (status != LoadStatus::Ok) {
+            EXPECT_EQ(FormatWork(w), FormatWork(before));
+            continue;
+        }
+        ASSERT_LE(w.laneCount, MaxLanes);
+        ASSERT_LE(w.enzymeCount, MaxMapEnzymes);
+        for (int i = 1; i <= w.laneCount; ++i) {
+            ASSERT_LE(w.lanes[i].observedCount, MaxFragments);
+            ASSERT_LE(w.lanes[i].enzymeCount, MaxLaneEnzymes);
+            for (int k = 1; k <= w.lanes[i].enzymeCount; ++k) {
+                EXPECT_GE(w.lanes[i].enzymeIndexes[k], 1);
+                EXPECT_LE(w.lanes[i].enzymeIndexes[k], w.enzymeCount);
+            }
+        }
+        for (int e = 1; e <= w.enzymeCount; ++e) ASSERT_LE(w.enzymes[e].cutCount, MaxCutsPerEnzyme);
+        SetDefaultWork(w);
+    }
 }
 
 class WorkFileOnDisk : public ::testing::Test {
