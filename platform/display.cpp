@@ -33,7 +33,7 @@ struct DisplayState {
     bool pointerVisible = false;
     bool presentedOnce = false;
     std::uint64_t presentedVersion = 0;
-    bool dirty = true;              // the window needs a present whatever the version
+    bool dirty = true; // the window needs a present whatever the version
     Uint64 lastPresentMs = 0;
     Uint64 frameIntervalMs = 1000 / DefaultRefreshHz;
     CloseHandler closeHandler = nullptr;
@@ -69,8 +69,27 @@ bool StartVideo() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // One close button, one request: no extra quit event when the window closes.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    bool x11 = EnvironmentSet("DISPLAY"), wayland = EnvironmentSet("WAYLAND_DISPLAY");
+    if (!EnvironmentSet("SDL_VIDEODRIVER")) {
+        if (!x11 && !wayland) {
+            std::fprintf(stderr, "display: no window can be opened: no display (DISPLAY is not "
+                                 "set)\n");
+            return false;
+        }
+        if (!wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11"); // no probing of other systems
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "display: no window can be opened: %s\n", SDL_GetError());
+        return false;
+    }
+    // SDL falls back to drivers that show nothing; only asked for by name (SDL_VIDEODRIVER)
+    // do they count as a display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool invisible = driver != nullptr &&
+                     (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !EnvironmentSet("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::fprintf(stderr, "display: no window can be opened: no display\n");
         return false;
     }
     state.videoStarted = true;
@@ -140,17 +159,28 @@ void FeedPointer(int wx, int wy) {
 
 int ScanCodeOf(SDL_Keycode key) {
     switch (key) {
-    case SDLK_DELETE: return input::ScanDel;
-    case SDLK_INSERT: return input::ScanIns;
-    case SDLK_UP: return input::ScanUp;
-    case SDLK_DOWN: return input::ScanDown;
-    case SDLK_LEFT: return input::ScanLeft;
-    case SDLK_RIGHT: return input::ScanRight;
-    case SDLK_HOME: return input::ScanHome;
-    case SDLK_END: return input::ScanEnd;
-    case SDLK_PAGEUP: return input::ScanPgUp;
-    case SDLK_PAGEDOWN: return input::ScanPgDn;
-    default: break;
+    case SDLK_DELETE:
+        return input::ScanDel;
+    case SDLK_INSERT:
+        return input::ScanIns;
+    case SDLK_UP:
+        return input::ScanUp;
+    case SDLK_DOWN:
+        return input::ScanDown;
+    case SDLK_LEFT:
+        return input::ScanLeft;
+    case SDLK_RIGHT:
+        return input::ScanRight;
+    case SDLK_HOME:
+        return input::ScanHome;
+    case SDLK_END:
+        return input::ScanEnd;
+    case SDLK_PAGEUP:
+        return input::ScanPgUp;
+    case SDLK_PAGEDOWN:
+        return input::ScanPgDn;
+    default:
+        break;
     }
     if (key >= SDLK_F1 && key <= SDLK_F10) return input::ScanF1 + static_cast<int>(key - SDLK_F1);
     return 0;
@@ -161,11 +191,20 @@ void FeedKeyDown(const SDL_KeyboardEvent& key) {
     SDL_Keycode code = key.keysym.sym;
     switch (code) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: input::FeedKey(13); return;
-    case SDLK_ESCAPE: input::FeedKey(27); return;
-    case SDLK_BACKSPACE: input::FeedKey(8); return;
-    case SDLK_TAB: input::FeedKey(9); return;
-    default: break;
+    case SDLK_KP_ENTER:
+        input::FeedKey(13);
+        return;
+    case SDLK_ESCAPE:
+        input::FeedKey(27);
+        return;
+    case SDLK_BACKSPACE:
+        input::FeedKey(8);
+        return;
+    case SDLK_TAB:
+        input::FeedKey(9);
+        return;
+    default:
+        break;
     }
     int scan = ScanCodeOf(code);
     if (scan != 0) {
@@ -174,7 +213,8 @@ void FeedKeyDown(const SDL_KeyboardEvent& key) {
     }
     // Ctrl with a letter gives its control code, as on the DOS keyboard (no text event comes).
     bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0 && (key.keysym.mod & KMOD_ALT) == 0;
-    if (ctrl && code >= SDLK_a && code <= SDLK_z) input::FeedKey(static_cast<int>(code - SDLK_a) + 1);
+    if (ctrl && code >= SDLK_a && code <= SDLK_z)
+        input::FeedKey(static_cast<int>(code - SDLK_a) + 1);
 }
 
 void FeedText(const char* text) {
@@ -189,8 +229,10 @@ void HandleEvent(const SDL_Event& event) {
         RequestClose();
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) RequestClose();
-        else state.dirty = true; // exposed, resized, restored: draw again
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            RequestClose();
+        else
+            state.dirty = true; // exposed, resized, restored: draw again
         break;
     case SDL_MOUSEMOTION:
         FeedPointer(event.motion.x, event.motion.y);
@@ -249,8 +291,8 @@ bool Open(int width, int height) {
     if (state.window == nullptr) {
         int scale = WindowScale(width, height);
         // Titled by the program's name: zuben, orvaview, ...
-        state.window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        width * scale, height * scale,
+        state.window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, width * scale, height * scale,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (state.window == nullptr) {
             std::fprintf(stderr, "display: no window can be opened: %s\n", SDL_GetError());
@@ -304,14 +346,19 @@ void Pump() {
     if (state.window == nullptr || state.inPump) return;
     state.inPump = true;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleEvent(event);
+    while (SDL_PollEvent(&event))
+        HandleEvent(event);
     state.inPump = false;
     PresentIfDue();
 }
 
-void SetCloseHandler(CloseHandler handler) { state.closeHandler = handler; }
+void SetCloseHandler(CloseHandler handler) {
+    state.closeHandler = handler;
+}
 
-bool CloseRequested() { return state.closeRequested; }
+bool CloseRequested() {
+    return state.closeRequested;
+}
 
 void RequestClose() {
     state.closeRequested = true;
@@ -326,9 +373,13 @@ void RequestClose() {
     input::FeedKey(27);
 }
 
-bool WindowOpen() { return state.window != nullptr; }
+bool WindowOpen() {
+    return state.window != nullptr;
+}
 
-bool WindowShown() { return state.window != nullptr && state.shown; }
+bool WindowShown() {
+    return state.window != nullptr && state.shown;
+}
 
 void ShowPointer(bool visible) {
     state.pointerVisible = visible;
@@ -364,7 +415,8 @@ Placement PlaceFrame(int windowW, int windowH, int frameW, int frameH) {
     if (scale >= 1) {
         p.w = frameW * scale;
         p.h = frameH * scale;
-    } else if (static_cast<long long>(windowW) * frameH <= static_cast<long long>(windowH) * frameW) {
+    } else if (static_cast<long long>(windowW) * frameH <=
+               static_cast<long long>(windowH) * frameW) {
         p.w = windowW;
         p.h = static_cast<int>(static_cast<long long>(windowW) * frameH / frameW);
     } else {
@@ -395,7 +447,8 @@ void ConvertFrame(const gfx::FrameView& frame, unsigned* dst, int pitch) {
     for (int y = 0; y < frame.height; ++y) {
         const std::uint8_t* src = frame.pixels + static_cast<size_t>(y) * frame.width;
         unsigned* row = dst + static_cast<size_t>(y) * pitch;
-        for (int x = 0; x < frame.width; ++x) row[x] = frame.rgb[src[x]];
+        for (int x = 0; x < frame.width; ++x)
+            row[x] = frame.rgb[src[x]];
     }
 }
 
@@ -430,5 +483,9 @@ bool PresentFrame(const gfx::FrameView& frame) {
 
 // Built with the leak checker: the session bus library keeps a block that no shutdown frees
 // (the video system opens the bus for input methods); it is not the program's leak.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}

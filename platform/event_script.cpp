@@ -50,17 +50,30 @@ struct NamedKey {
 };
 
 constexpr NamedKey NamedKeys[] = {
-    {"Enter", false, 13},  {"Esc", false, 27},   {"Backspace", false, 8},
-    {"Tab", false, 9},     {"{", false, '{'},    {"Del", true, input::ScanDel},
-    {"Ins", true, input::ScanIns}, {"Up", true, input::ScanUp},
-    {"Down", true, input::ScanDown}, {"Left", true, input::ScanLeft},
-    {"Right", true, input::ScanRight}, {"Home", true, input::ScanHome},
-    {"End", true, input::ScanEnd}, {"PgUp", true, input::ScanPgUp},
-    {"PgDn", true, input::ScanPgDn}, {"F1", true, input::ScanF1},
-    {"F2", true, input::ScanF1 + 1}, {"F3", true, input::ScanF1 + 2},
-    {"F4", true, input::ScanF1 + 3}, {"F5", true, input::ScanF1 + 4},
-    {"F6", true, input::ScanF1 + 5}, {"F7", true, input::ScanF1 + 6},
-    {"F8", true, input::ScanF1 + 7}, {"F9", true, input::ScanF1 + 8},
+    {"Enter", false, 13},
+    {"Esc", false, 27},
+    {"Backspace", false, 8},
+    {"Tab", false, 9},
+    {"{", false, '{'},
+    {"Del", true, input::ScanDel},
+    {"Ins", true, input::ScanIns},
+    {"Up", true, input::ScanUp},
+    {"Down", true, input::ScanDown},
+    {"Left", true, input::ScanLeft},
+    {"Right", true, input::ScanRight},
+    {"Home", true, input::ScanHome},
+    {"End", true, input::ScanEnd},
+    {"PgUp", true, input::ScanPgUp},
+    {"PgDn", true, input::ScanPgDn},
+    {"F1", true, input::ScanF1},
+    {"F2", true, input::ScanF1 + 1},
+    {"F3", true, input::ScanF1 + 2},
+    {"F4", true, input::ScanF1 + 3},
+    {"F5", true, input::ScanF1 + 4},
+    {"F6", true, input::ScanF1 + 5},
+    {"F7", true, input::ScanF1 + 6},
+    {"F8", true, input::ScanF1 + 7},
+    {"F9", true, input::ScanF1 + 8},
     {"F10", true, input::ScanF1 + 9},
 };
 
@@ -68,7 +81,8 @@ std::vector<std::string> SplitWords(const std::string& text) {
     std::vector<std::string> words;
     std::istringstream in(text);
     std::string word;
-    while (in >> word) words.push_back(word);
+    while (in >> word)
+        words.push_back(word);
     return words;
 }
 
@@ -79,9 +93,12 @@ bool ParseInt(const std::string& word, int& value) {
 }
 
 bool ParseButton(const std::string& word, int& button) {
-    if (word == "left") button = 1;
-    else if (word == "right") button = 2;
-    else return false;
+    if (word == "left")
+        button = 1;
+    else if (word == "right")
+        button = 2;
+    else
+        return false;
     return true;
 }
 
@@ -270,7 +287,9 @@ void LoadFromEnvironment() {
     }
 }
 
-bool Active() { return script.active; }
+bool Active() {
+    return script.active;
+}
 
 void Clear() {
     script.active = false;
@@ -278,9 +297,13 @@ void Clear() {
     script.next = 0;
 }
 
-int Remaining() { return static_cast<int>(script.steps.size() - script.next); }
+int Remaining() {
+    return static_cast<int>(script.steps.size() - script.next);
+}
 
-void SetEndHandler(EndHandler handler) { script.endHandler = handler; }
+void SetEndHandler(EndHandler handler) {
+    script.endHandler = handler;
+}
 
 bool ReleaseNext() {
     while (script.next < script.steps.size()) {

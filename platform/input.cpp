@@ -14,8 +14,8 @@ namespace {
 
 constexpr int DefaultScreenW = 640;
 constexpr int DefaultScreenH = 480;
-constexpr int IdleWaitMs = 50; // longest sleep of a poll that found nothing new (a window
-                              // event ends it at once)
+constexpr int IdleWaitMs = 50;    // longest sleep of a poll that found nothing new (a window
+                                  // event ends it at once)
 constexpr size_t MaxPending = 64; // pointer events held back for polls that have not come
 
 // A pointer event held back until a poll has seen the button change before it.
@@ -46,7 +46,9 @@ struct InputState {
 
 InputState state;
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 void CallHandler(unsigned event) {
     if (state.handler == nullptr || (state.handlerMask & event) == 0 || state.inHandler) return;
@@ -78,8 +80,10 @@ void ApplyButton(int button, bool down) {
 }
 
 void ApplyPending(const PendingPointer& p) {
-    if (p.isButton) ApplyButton(p.button, p.down);
-    else ApplyMove(p.x, p.y);
+    if (p.isButton)
+        ApplyButton(p.button, p.down);
+    else
+        ApplyMove(p.x, p.y);
 }
 
 // Once the last button change has been seen: the held-back events up to the next button change.
@@ -100,12 +104,15 @@ void HoldBack(const PendingPointer& p) {
 }
 
 // Headless (scripted or not): new input comes only from the script.
-bool Scripted() { return display::Headless(); }
+bool Scripted() {
+    return display::Headless();
+}
 
 // The terminal in text mode: a line end is Enter; end of input is the end of all input.
 int ReadTerminalKey() {
     int c = std::getchar();
-    while (c == '\r') c = std::getchar();
+    while (c == '\r')
+        c = std::getchar();
     if (c == EOF) {
         events::ReleaseNext(); // not headless, so no script: the end handler runs
         return 27;
@@ -142,7 +149,9 @@ void MouseHideCursor() {
     if (state.cursorCount-- == 0) display::ShowPointer(false);
 }
 
-bool MouseCursorVisible() { return state.cursorCount == 0; }
+bool MouseCursorVisible() {
+    return state.cursorCount == 0;
+}
 
 void MouseGetState(int& buttons, int& x, int& y) {
     if (!state.inHandler) {
@@ -240,8 +249,10 @@ void FeedMouseMove(int x, int y) {
 
 void FeedMouseButton(int button, bool down) {
     if (button != 1 && button != 2) return;
-    if (state.buttonsUnseen || !state.pending.empty()) HoldBack(PendingPointer{true, button, down});
-    else ApplyButton(button, down);
+    if (state.buttonsUnseen || !state.pending.empty())
+        HoldBack(PendingPointer{true, button, down});
+    else
+        ApplyButton(button, down);
 }
 
 void FeedKey(int code) {

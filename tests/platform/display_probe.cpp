@@ -2,7 +2,8 @@
 // user does on standard output, one line each: "key N", "down BUTTONS X Y", "close requested".
 //   display_probe wait-enter   waits in ReadKey until Enter
 //   display_probe events       polls mouse and keyboard (as a menu does) until Enter
-// It prints "ready" once the picture is drawn and ends with status 0 after Enter.
+// It prints "ready" once the picture is drawn and ends with status 0 after Enter. The key "h"
+// goes to text mode ("text mode"), reads one key there and comes back ("graphics mode").
 #include <cstdio>
 #include <cstring>
 
@@ -30,7 +31,9 @@ void DrawPicture() {
     gfx::PutPixel(639, 479, 9);
 }
 
-void OnClose() { std::printf("close requested\n"); }
+void OnClose() {
+    std::printf("close requested\n");
+}
 
 } // namespace
 
@@ -40,7 +43,7 @@ int main(int argc, char** argv) {
     gfx::InitGraph(driver, mode, "");
     int result = gfx::GraphResult();
     if (result != gfx::grOk) {
-        std::printf("InitGraph: %s\n", gfx::GraphErrorMsg(result));
+        std::printf("InitGraph: %d %s\n", result, gfx::GraphErrorMsg(result));
         return 1;
     }
     setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -55,8 +58,7 @@ int main(int argc, char** argv) {
         if (polling) {
             int buttons = 0, x = 0, y = 0;
             input::MouseGetState(buttons, x, y);
-            if (buttons != previous && buttons != 0)
-                std::printf("down %d %d %d\n", buttons, x, y);
+            if (buttons != previous && buttons != 0) std::printf("down %d %d %d\n", buttons, x, y);
             previous = buttons;
             if (input::KeyPressed()) key = input::ReadKey();
         } else {
@@ -65,6 +67,15 @@ int main(int argc, char** argv) {
         if (key < 0) continue;
         std::printf("key %d\n", key);
         if (key == 13) break;
+        if (key == 'h') {
+            int mode = gfx::GetGraphMode();
+            gfx::RestoreCrtMode();
+            std::printf("text mode\n");
+            std::printf("key %d\n", input::ReadKey());
+            gfx::SetGraphMode(mode);
+            DrawPicture();
+            std::printf("graphics mode\n");
+        }
     }
     gfx::CloseGraph();
     return 0;

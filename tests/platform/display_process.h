@@ -22,36 +22,48 @@ namespace proc {
 
 struct Child {
     pid_t pid = -1;
+    int in = -1;        // the child's standard input (when asked for), else it reads /dev/null
     int out = -1;       // the child's standard output
     std::string buffer; // read but not yet taken as lines
 };
 
 // Environment of the child: NAME=VALUE sets, NAME alone (no "=") unsets.
 inline Child Start(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                   const std::string& errPath = "/dev/null") {
+                   const std::string& errPath = "/dev/null", bool withInput = false) {
     Child child;
-    int pipeFds[2];
+    int pipeFds[2], inFds[2] = {-1, -1};
     if (pipe(pipeFds) != 0) return child;
+    if (withInput && pipe(inFds) != 0) return child;
     child.pid = fork();
     if (child.pid == 0) {
         dup2(pipeFds[1], 1);
         close(pipeFds[0]);
         close(pipeFds[1]);
+        int in = withInput ? inFds[0] : open("/dev/null", O_RDONLY);
+        if (in >= 0) dup2(in, 0);
+        if (withInput) close(inFds[1]);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0) dup2(err, 2);
         for (const std::string& e : env) {
             size_t eq = e.find('=');
-            if (eq == std::string::npos) unsetenv(e.c_str());
-            else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            if (eq == std::string::npos)
+                unsetenv(e.c_str());
+            else
+                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
         }
         std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
         _exit(127);
     }
     close(pipeFds[1]);
     child.out = pipeFds[0];
+    if (withInput) {
+        close(inFds[0]);
+        child.in = inFds[1];
+    }
     return child;
 }
 
@@ -101,7 +113,8 @@ inline int Wait(Child& child, int timeoutMs = 20000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (child.out >= 0) close(child.out);
-    child.out = -1;
+    if (child.in >= 0) close(child.in);
+    child.out = child.in = -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
@@ -109,7 +122,8 @@ inline int Wait(Child& child, int timeoutMs = 20000) {
 // Reads all remaining output lines, then waits for the end.
 inline int Finish(Child& child, std::vector<std::string>& lines, int timeoutMs = 20000) {
     std::string line;
-    while (ReadLine(child, line, timeoutMs)) lines.push_back(line);
+    while (ReadLine(child, line, timeoutMs))
+        lines.push_back(line);
     return Wait(child, timeoutMs);
 }
 

@@ -26,7 +26,8 @@ gfx::FrameView MakeFrame(int w, int h, const std::vector<std::uint8_t>& pixels,
     frame.width = w;
     frame.height = h;
     frame.pixels = pixels.data();
-    for (const Colour& c : colours) frame.rgb[c.index] = c.rgb;
+    for (const Colour& c : colours)
+        frame.rgb[c.index] = c.rgb;
     return frame;
 }
 
@@ -34,9 +35,9 @@ TEST(DisplayLayout, ScaleIsTheLargestWholeFactorThatFits) {
     struct Case {
         int desktopW, desktopH, frameW, frameH, scale;
     } cases[] = {
-        {1920, 1080, 640, 480, 2},  {1920, 1050, 640, 480, 2}, {1920, 1080, 1024, 768, 1},
-        {3840, 2160, 640, 480, 4},  {1920, 1080, 320, 200, 5}, {1280, 959, 640, 480, 1},
-        {1280, 960, 640, 480, 2},   {800, 600, 1024, 768, 1},  {1920, 1080, 640, 350, 3},
+        {1920, 1080, 640, 480, 2}, {1920, 1050, 640, 480, 2}, {1920, 1080, 1024, 768, 1},
+        {3840, 2160, 640, 480, 4}, {1920, 1080, 320, 200, 5}, {1280, 959, 640, 480, 1},
+        {1280, 960, 640, 480, 2},  {800, 600, 1024, 768, 1},  {1920, 1080, 640, 350, 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(display::ChooseScale(c.desktopW, c.desktopH, c.frameW, c.frameH), c.scale)
@@ -49,10 +50,10 @@ TEST(DisplayLayout, PictureIsCentredAtAWholeFactor) {
         display::Placement expected;
     } cases[] = {
         {1280, 960, 640, 480, {0, 0, 1280, 960}},
-        {1920, 1080, 640, 480, {320, 60, 1280, 960}},  // resized bigger: 2x, letterboxed
-        {1400, 1500, 640, 480, {60, 270, 1280, 960}},  // taller than wide
+        {1920, 1080, 640, 480, {320, 60, 1280, 960}}, // resized bigger: 2x, letterboxed
+        {1400, 1500, 640, 480, {60, 270, 1280, 960}}, // taller than wide
         {640, 480, 640, 480, {0, 0, 640, 480}},
-        {320, 480, 640, 480, {0, 120, 320, 240}},      // smaller than 1x: shrunk, aspect kept
+        {320, 480, 640, 480, {0, 120, 320, 240}}, // smaller than 1x: shrunk, aspect kept
         {640, 100, 640, 480, {253, 0, 133, 100}},
     };
     for (const Case& c : cases) {
@@ -83,9 +84,8 @@ TEST(DisplayLayout, LetterboxIsHeldOnTheEdge) {
     struct Case {
         int wx, wy, fx, fy;
     } cases[] = {
-        {0, 0, 0, 0},         {319, 59, 0, 0},      {1919, 1079, 639, 479},
-        {1600, 500, 639, 220}, {320, 1020, 0, 479}, {-50, 500, 0, 220},
-        {321, 61, 0, 0},      {322, 62, 1, 1},
+        {0, 0, 0, 0},        {319, 59, 0, 0},    {1919, 1079, 639, 479}, {1600, 500, 639, 220},
+        {320, 1020, 0, 479}, {-50, 500, 0, 220}, {321, 61, 0, 0},        {322, 62, 1, 1},
     };
     for (const Case& c : cases) {
         int fx = -1, fy = -1;
@@ -107,7 +107,8 @@ TEST(DisplayPresent, ConversionUsesTheFrameColours) {
 
 TEST(Png, FrameRoundTrip) {
     std::vector<std::uint8_t> pixels(5 * 3);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i % 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i % 4);
     gfx::FrameView frame = MakeFrame(5, 3, pixels, {{1, 0xFF8000}, {2, 0x0000AA}, {3, 0xFFFFFF}});
     std::string path = std::string(ZUBEN_BINARY_DIR) + "/png_round_trip_test.png";
     ASSERT_TRUE(pngfile::WriteFrame(path, frame));

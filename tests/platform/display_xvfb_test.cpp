@@ -25,7 +25,9 @@ struct Picture {
 };
 
 std::uint32_t Big32(const std::string& data, size_t at) {
-    auto b = [&](size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(data[i])); };
+    auto b = [&](size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(data[i]));
+    };
     return (b(at) << 24) | (b(at + 1) << 16) | (b(at + 2) << 8) | b(at + 3);
 }
 
@@ -33,7 +35,8 @@ std::uint32_t Big32(const std::string& data, size_t at) {
 std::uint32_t Component(std::uint32_t pixel, std::uint32_t mask) {
     if (mask == 0) return 0;
     int shift = 0;
-    while (((mask >> shift) & 1u) == 0) ++shift;
+    while (((mask >> shift) & 1u) == 0)
+        ++shift;
     std::uint32_t value = (pixel & mask) >> shift, max = mask >> shift;
     return value * 255 / max;
 }
@@ -62,9 +65,9 @@ bool ParseXwd(const std::string& data, Picture& picture) {
                 std::uint32_t b = static_cast<unsigned char>(data[at + i]);
                 pixel |= byteOrder == 0 ? b << (8 * i) : b << (8 * (bytes - 1 - i));
             }
-            picture.rgb[static_cast<size_t>(y) * width + x] =
-                (Component(pixel, red) << 16) | (Component(pixel, green) << 8) |
-                Component(pixel, blue);
+            picture.rgb[static_cast<size_t>(y) * width + x] = (Component(pixel, red) << 16) |
+                                                              (Component(pixel, green) << 8) |
+                                                              Component(pixel, blue);
         }
     return true;
 }
@@ -92,19 +95,27 @@ long Differences(const Picture& window, const Picture& frame, int scale) {
     return differ;
 }
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 class Xvfb : public ::testing::Test {
   protected:
+    // A file of this test process alone (tests run side by side in one folder).
+    static std::string Scratch(const std::string& name) {
+        return "xvfb_" + std::to_string(getpid()) + "_" + name;
+    }
+
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "xwd"})
             if (!proc::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
         // Xvfb picks a free display number itself and writes it when it is ready.
-        server = proc::Start({"Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24",
-                              "-nolisten", "tcp"},
-                             {}, "xvfb.err");
+        server = proc::Start(
+            {"Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, {},
+            Scratch("xvfb.err"));
         std::string number;
-        ASSERT_TRUE(proc::ReadLine(server, number, 20000)) << proc::ReadWholeFile("xvfb.err");
+        ASSERT_TRUE(proc::ReadLine(server, number, 20000))
+            << proc::ReadWholeFile(Scratch("xvfb.err"));
         display = ":" + number;
     }
     void TearDown() override {
@@ -116,11 +127,13 @@ class Xvfb : public ::testing::Test {
             kill(server.pid, SIGTERM);
             proc::Wait(server);
         }
+        for (const char* name : {"xvfb.err", "tool.err", "window_program.err", "window.xwd"})
+            std::remove(Scratch(name).c_str());
     }
 
     // Runs an X tool on the private server; its first output line.
     std::string Tool(const std::vector<std::string>& args, int* status = nullptr) {
-        proc::Child child = proc::Start(args, {"DISPLAY=" + display}, "tool.err");
+        proc::Child child = proc::Start(args, {"DISPLAY=" + display}, Scratch("tool.err"));
         std::vector<std::string> lines;
         int result = proc::Finish(child, lines);
         if (status != nullptr) *status = result;
@@ -133,17 +146,30 @@ class Xvfb : public ::testing::Test {
         probe = proc::Start(args,
                             {"DISPLAY=" + display, "ZUBEN_HEADLESS", "ZUBEN_EVENTS",
                              "ZUBEN_SCALE=" + std::to_string(scale)},
-                            "window_program.err");
+                            Scratch("window_program.err"), true);
         if (!readyLine.empty()) {
             std::string line;
-            ASSERT_TRUE(proc::ReadLine(probe, line)) << proc::ReadWholeFile("window_program.err");
+            ASSERT_TRUE(proc::ReadLine(probe, line))
+                << proc::ReadWholeFile(Scratch("window_program.err"));
             ASSERT_EQ(line, readyLine);
         }
-        for (int attempt = 0; attempt < 200 && window.empty(); ++attempt) {
-            window = Tool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
-            if (window.empty()) Pause(50);
-        }
+        window = VisibleWindow(title);
         ASSERT_FALSE(window.empty()) << "no window " << title;
+    }
+
+    // The id of the shown window with this title, once there is one (empty when none comes).
+    std::string VisibleWindow(const std::string& title, int attempts = 200) {
+        std::string id;
+        for (int attempt = 0; attempt < attempts && id.empty(); ++attempt) {
+            id = Tool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+            if (id.empty()) Pause(50);
+        }
+        return id;
+    }
+
+    void Key(const std::string& key) {
+        Tool({"xdotool", "windowfocus", "--sync", window});
+        Tool({"xdotool", "key", key});
     }
 
     // The window's picture once it equals the frame at the scale (it may take a few presents).
@@ -151,9 +177,9 @@ class Xvfb : public ::testing::Test {
         long differ = -1;
         for (int attempt = 0; attempt < 50; ++attempt) {
             int status = 0;
-            Tool({"xwd", "-silent", "-id", window, "-out", "window.xwd"}, &status);
+            Tool({"xwd", "-silent", "-id", window, "-out", Scratch("window.xwd")}, &status);
             Picture shot;
-            if (status == 0 && ParseXwd(proc::ReadWholeFile("window.xwd"), shot)) {
+            if (status == 0 && ParseXwd(proc::ReadWholeFile(Scratch("window.xwd")), shot)) {
                 differ = Differences(shot, frame, scale);
                 if (differ == 0) return 0;
             }
@@ -192,8 +218,7 @@ TEST_F(Xvfb, WindowShowsTheSnapshotAtTwiceItsSize) {
     ASSERT_EQ(frame.width, 640);
     StartInWindow({DISPLAY_PROBE, "wait-enter"}, "display_probe", 2, "ready");
     EXPECT_EQ(CompareWindow(frame, 2), 0);
-    Tool({"xdotool", "windowfocus", "--sync", window});
-    Tool({"xdotool", "key", "Return"});
+    Key("Return");
     ExpectLine("key 13");
     EXPECT_EQ(proc::Wait(probe), 0);
 }
@@ -221,11 +246,53 @@ TEST_F(Xvfb, ClicksLandOnTheFramePixelUnderThem) {
         ExpectLine("key 97");
         ExpectLine("key 66");
         Tool({"xdotool", "key", "Delete", "F10", "Escape"});
-        for (const char* line : {"key 0", "key 83", "key 0", "key 68", "key 27"}) ExpectLine(line);
+        for (const char* line : {"key 0", "key 83", "key 0", "key 68", "key 27"})
+            ExpectLine(line);
         Tool({"xdotool", "key", "Return"});
         ExpectLine("key 13");
         EXPECT_EQ(proc::Wait(probe), 0) << "scale " << scale;
     }
+}
+
+TEST_F(Xvfb, TextModeHidesTheWindowAndGraphicsModeShowsIt) {
+    Picture frame = HeadlessSnapshot({DISPLAY_PROBE, "wait-enter"}, "xvfb_text_mode.png");
+    StartInWindow({DISPLAY_PROBE, "wait-enter"}, "display_probe", 1, "ready");
+    Key("h");
+    ExpectLine("key 104");
+    ExpectLine("text mode");
+    EXPECT_EQ(VisibleWindow("display_probe", 1), "");
+    // In text mode keys come from the terminal: a line end is Enter.
+    ASSERT_EQ(write(probe.in, "\n", 1), 1);
+    ExpectLine("key 13");
+    ExpectLine("graphics mode");
+    EXPECT_EQ(VisibleWindow("display_probe"), window);
+    EXPECT_EQ(CompareWindow(frame, 1), 0);
+    Key("Return");
+    ExpectLine("key 13");
+    EXPECT_EQ(proc::Wait(probe), 0);
+}
+
+TEST_F(Xvfb, ResizedWindowKeepsThePictureCentred) {
+    Picture frame = HeadlessSnapshot({DISPLAY_PROBE, "events"}, "xvfb_resized.png");
+    StartInWindow({DISPLAY_PROBE, "events"}, "display_probe", 1, "ready");
+    // 1000 x 700: the picture stays at 1x, centred at (180, 110).
+    Tool({"xdotool", "windowsize", "--sync", window, "1000", "700"});
+    Picture expected;
+    expected.width = 1000;
+    expected.height = 700;
+    expected.rgb.assign(1000 * 700, 0);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            expected.rgb[static_cast<size_t>(y + 110) * 1000 + x + 180] =
+                frame.rgb[static_cast<size_t>(y) * 640 + x];
+    EXPECT_EQ(CompareWindow(expected, 1), 0);
+    Tool({"xdotool", "mousemove", "--window", window, "190", "130", "click", "1"});
+    ExpectLine("down 1 10 20");
+    Tool({"xdotool", "mousemove", "--window", window, "5", "699", "click", "1"});
+    ExpectLine("down 1 0 479"); // in the letterbox: held on the picture's edge
+    Key("Return");
+    ExpectLine("key 13");
+    EXPECT_EQ(proc::Wait(probe), 0);
 }
 
 #ifdef DISPLAY_TEST_XLIB

@@ -38,7 +38,9 @@ TEST_F(Input, CursorCounterNests) {
 }
 
 int handlerCalls = 0;
-void CountCalls() { ++handlerCalls; }
+void CountCalls() {
+    ++handlerCalls;
+}
 
 TEST_F(Input, ResetRestoresRangesAndRemovesTheHandler) {
     input::MouseSetXRange(100, 200);
@@ -102,8 +104,8 @@ TEST_F(Input, EveryButtonChangeIsSeenByAPoll) {
         input::MouseGetState(s.buttons, s.x, s.y);
         seen.push_back(s);
     }
-    EXPECT_EQ(seen, (std::vector<Seen>{{1, 10, 10}, {0, 10, 10}, {2, 25, 35}, {0, 40, 50},
-                                       {0, 40, 50}}));
+    EXPECT_EQ(seen,
+              (std::vector<Seen>{{1, 10, 10}, {0, 10, 10}, {2, 25, 35}, {0, 40, 50}, {0, 40, 50}}));
 }
 
 TEST_F(Input, KeysComeInOrderWithExtendedPairs) {
@@ -113,7 +115,8 @@ TEST_F(Input, KeysComeInOrderWithExtendedPairs) {
     input::FeedKey(0);   // not a character: ignored
     input::FeedKey(300); // out of range: ignored
     std::vector<int> got;
-    while (input::KeyPressed()) got.push_back(input::ReadKey());
+    while (input::KeyPressed())
+        got.push_back(input::ReadKey());
     EXPECT_EQ(got, (std::vector<int>{'a', 0, 83, 13}));
 }
 

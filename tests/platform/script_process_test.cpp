@@ -66,14 +66,34 @@ TEST(ScriptProcess, HeadlessWithoutScriptNeverWaits) {
     }
 }
 
+TEST(ScriptProcess, NoDisplayMeansNoGraphics) {
+    // Neither headless nor a display to open a window on: InitGraph fails.
+    std::vector<std::string> env = {"ZUBEN_HEADLESS", "ZUBEN_EVENTS", "DISPLAY", "WAYLAND_DISPLAY",
+                                    "SDL_VIDEODRIVER"};
+    proc::Child child = proc::Start({DISPLAY_PROBE, "wait-enter"}, env, "no_display.err");
+    std::vector<std::string> out;
+    EXPECT_EQ(proc::Finish(child, out), 1);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].rfind("InitGraph: -", 0), 0u) << out[0];
+    EXPECT_EQ(proc::ReadWholeFile("no_display.err"),
+              "display: no window can be opened: no display (DISPLAY is not set)\n");
+}
+
+TEST(ScriptProcess, TextModeAndBackInAScript) {
+    ProbeRun run = RunProbe("wait-enter", "key h\nkey x\nkey {Enter}\n", "text_mode");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              (Lines{"ready", "key 104", "text mode", "key 120", "graphics mode", "key 13"}));
+}
+
 TEST(ScriptProcess, SameScriptSameSession) {
     // Clicks and keys reach a polling program in the script's order, every time.
     std::string script = "click left 10 20\nkey aB{Del}\nmove 5 5\nclick right 639 479\n"
                          "down left\ndown right\nup left\nup right\nclick left 700 -3\n"
                          "key {Enter}\n";
-    Lines expected = {"ready",  "down 1 10 20",   "key 97", "key 66",  "key 0",
-                      "key 83", "down 2 639 479", "down 1 639 479", "down 3 639 479",
-                      "down 2 639 479", "down 1 639 0", "key 13"};
+    Lines expected = {"ready",          "down 1 10 20",   "key 97",         "key 66",
+                      "key 0",          "key 83",         "down 2 639 479", "down 1 639 479",
+                      "down 3 639 479", "down 2 639 479", "down 1 639 0",   "key 13"};
     for (int round = 0; round < 2; ++round) {
         ProbeRun run = RunProbe("events", script, "same_session");
         EXPECT_EQ(run.status, 0) << run.err;
@@ -89,7 +109,8 @@ TEST(ScriptProcess, CloseRequestReachesTheProgram) {
 
 TEST(ScriptProcess, SnapshotShowsThePictureInItsColours) {
     std::remove("session_snapshot.png");
-    ProbeRun run = RunProbe("wait-enter", "snapshot session_snapshot.png\nkey {Enter}\n", "snapshot");
+    ProbeRun run =
+        RunProbe("wait-enter", "snapshot session_snapshot.png\nkey {Enter}\n", "snapshot");
     EXPECT_EQ(run.status, 0) << run.err;
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgb;
@@ -104,10 +125,10 @@ TEST(ScriptProcess, SnapshotShowsThePictureInItsColours) {
     EXPECT_EQ(at(20, 30), 0x000000u);
     EXPECT_EQ(at(4 * 40 + 20, 30), 0xAA0000u);
     EXPECT_EQ(at(15 * 40 + 20, 30), 0xFFFFFFu);
-    EXPECT_EQ(at(300, 100), 0xFFFFFFu);  // rectangle
-    EXPECT_EQ(at(539, 379), 0xFFFF55u);  // end of the line drawn over its corner
-    EXPECT_EQ(at(210, 320), 0xFF5555u);  // bar
-    EXPECT_EQ(at(639, 479), 0x5555FFu);  // light blue pixel in the corner
+    EXPECT_EQ(at(300, 100), 0xFFFFFFu); // rectangle
+    EXPECT_EQ(at(539, 379), 0xFFFF55u); // end of the line drawn over its corner
+    EXPECT_EQ(at(210, 320), 0xFF5555u); // bar
+    EXPECT_EQ(at(639, 479), 0x5555FFu); // light blue pixel in the corner
     EXPECT_EQ(at(300, 200), 0x000000u);
 }
 

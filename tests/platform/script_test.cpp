@@ -44,7 +44,8 @@ int WaitForUser(int& x, int& y) {
 
 void WaitRelease() {
     int buttons = 0, x = 0, y = 0;
-    do input::MouseGetState(buttons, x, y);
+    do
+        input::MouseGetState(buttons, x, y);
     while (buttons != 0);
 }
 
@@ -115,7 +116,8 @@ TEST_F(Script, SingleReadsDoNotTakeEvents) {
     // down) leaves the next event for the loop that follows.
     Load("click left 7 8\n");
     int buttons = 0, x = 0, y = 0;
-    for (int i = 0; i < input::PollsBeforeRelease - 1; ++i) input::MouseGetState(buttons, x, y);
+    for (int i = 0; i < input::PollsBeforeRelease - 1; ++i)
+        input::MouseGetState(buttons, x, y);
     EXPECT_EQ(buttons, 0);
     EXPECT_EQ(events::Remaining(), 2);
     EXPECT_EQ(WaitForUser(x, y), 1);
@@ -123,8 +125,10 @@ TEST_F(Script, SingleReadsDoNotTakeEvents) {
 
 TEST_F(Script, KeyTestsNeverReleaseEvents) {
     Load("key x\n");
-    for (int i = 0; i < 1000; ++i) ASSERT_FALSE(input::KeyPressed());
-    while (input::KeyPressed()) input::ReadKey();
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_FALSE(input::KeyPressed());
+    while (input::KeyPressed())
+        input::ReadKey();
     EXPECT_EQ(events::Remaining(), 1);
     EXPECT_EQ(input::ReadKey(), 'x');
 }
@@ -136,7 +140,8 @@ TEST_F(Script, KeysArriveOneAtATime) {
     EXPECT_EQ(WaitForUser(x, y), 0);
     EXPECT_EQ(input::ReadKey(), 'a');
     EXPECT_FALSE(input::KeyPressed());
-    while (input::KeyPressed()) input::ReadKey();
+    while (input::KeyPressed())
+        input::ReadKey();
     EXPECT_EQ(WaitForUser(x, y), 0);
     EXPECT_EQ(input::ReadKey(), 'b');
 }
@@ -144,10 +149,11 @@ TEST_F(Script, KeysArriveOneAtATime) {
 TEST_F(Script, ReadKeyGetsCharactersAndNamedKeys) {
     Load("key 1 {Enter}{Del}{F10}{Up}{{}}\nkey {Esc}{Backspace}{Tab}{Home}{End}{PgUp}{PgDn}{Ins}"
          "{Left}{Right}{Down}{F1}\n");
-    std::vector<int> expected = {'1', ' ', 13, 0, 83, 0, 68, 0, 72, '{', '}', 27, 8, 9, 0, 71,
-                                 0,   79,  0,  73, 0, 81, 0, 82, 0, 75, 0,   77,  0, 80, 0, 59};
+    std::vector<int> expected = {'1', ' ', 13, 0,  83, 0,  68, 0,  72, '{', '}', 27, 8, 9,  0, 71,
+                                 0,   79,  0,  73, 0,  81, 0,  82, 0,  75,  0,   77, 0, 80, 0, 59};
     std::vector<int> got;
-    for (size_t i = 0; i < expected.size(); ++i) got.push_back(input::ReadKey());
+    for (size_t i = 0; i < expected.size(); ++i)
+        got.push_back(input::ReadKey());
     EXPECT_EQ(got, expected);
     EXPECT_EQ(events::Remaining(), 0);
 }
@@ -156,7 +162,8 @@ TEST_F(Script, PositionIsHeldInTheRanges) {
     Load("move 700 -5\nmove 5 300\n");
     int x = 0, y = 0;
     int buttons = 0;
-    while (events::Remaining() == 2) input::MouseGetState(buttons, x, y);
+    while (events::Remaining() == 2)
+        input::MouseGetState(buttons, x, y);
     EXPECT_EQ(x, 639);
     EXPECT_EQ(y, 0);
     input::MouseSetXRange(100, 10); // reversed: swapped
@@ -164,7 +171,8 @@ TEST_F(Script, PositionIsHeldInTheRanges) {
     input::MouseGetState(buttons, x, y);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 50);
-    while (events::Remaining() == 1) input::MouseGetState(buttons, x, y);
+    while (events::Remaining() == 1)
+        input::MouseGetState(buttons, x, y);
     EXPECT_EQ(x, 10);
     EXPECT_EQ(y, 200);
 }
@@ -215,7 +223,9 @@ TEST_F(Script, ButtonEventsOfTheHandlerMask) {
 }
 
 int closeCalls = 0;
-void CountClose() { ++closeCalls; }
+void CountClose() {
+    ++closeCalls;
+}
 
 TEST_F(Script, CloseRequestRunsTheHandlerAndWakesReadKey) {
     closeCalls = 0;
@@ -227,7 +237,9 @@ TEST_F(Script, CloseRequestRunsTheHandlerAndWakesReadKey) {
 }
 
 int endCalls = 0;
-void CountEnd() { ++endCalls; }
+void CountEnd() {
+    ++endCalls;
+}
 
 TEST_F(Script, UsedUpScriptEndsTheProgram) {
     Load("key a\n");
