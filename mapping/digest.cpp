@@ -101,11 +101,32 @@ bool RemoveCut(int enzyme, double position) {
 }
 
 void RebuildCutList() {
+    // The same order as inserting every cut one by one with InsertCut, but the places are
+    // found in an array of node pointers, which is far quicker to scan than the links.
     ClearCutList();
-    for (int e = 1; e <= work.enzymeCount; ++e) {
+    CutNode* order[CutList::PoolSize];
+    int n = 0;
+    for (int e = 1; e <= work.enzymeCount && e <= MaxMapEnzymes; ++e) {
         const MapEnzyme& enzyme = work.enzymes[e];
-        for (int k = 1; k <= enzyme.cutCount; ++k) InsertCut(e, enzyme.cuts[k]);
+        for (int k = 1; k <= enzyme.cutCount && k <= MaxCutsPerEnzyme; ++k) {
+            CutNode* node = &cutList.pool[n];
+            node->enzyme = e;
+            node->position = NormalisePosition(enzyme.cuts[k], work.circular);
+            // Before the first node that does not lie below it, as InsertCut places it.
+            int at = 0;
+            while (at < n && order[at]->position < node->position) ++at;
+            for (int i = n; i > at; --i) order[i] = order[i - 1];
+            order[at] = node;
+            ++n;
+        }
     }
+    for (int i = 0; i < n; ++i) {
+        order[i]->previous = i > 0 ? order[i - 1] : nullptr;
+        order[i]->next = i + 1 < n ? order[i + 1] : nullptr;
+    }
+    cutList.first = n > 0 ? order[0] : nullptr;
+    cutList.count = n;
+    cutList.poolUsed = n;
 }
 
 void DigestLane(int laneNumber) {

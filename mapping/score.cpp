@@ -6,6 +6,7 @@
 #include "mapping/score.h"
 
 #include <cmath>
+#include <limits>
 
 #include "model/work.h"
 
@@ -27,15 +28,20 @@ double ScoreLane(const Lane& lane, double size, double lnSize) {
         if (lane.observed[i] > 0) lnObserved[++observedCount] = std::log(lane.observed[i]);
     if (observedCount == 0) return 0;
 
-    // Calculated sizes in kB; those of length 0 (or too small to be above 0 kB) never match.
+    // Calculated sizes in kB and their logarithms. `open` holds the logarithm of each fragment
+    // still free for matching and NaN for one already matched or of length 0 (or too small to
+    // be above 0 kB): NaN fails every comparison, so the pairing loop needs no test of its own.
     const int calculatedCount = lane.calculatedCount;
+    const double notOpen = std::numeric_limits<double>::quiet_NaN();
     double kB[MaxFragments + 1];
     double lnCalculated[MaxFragments + 1];
-    bool used[MaxFragments + 1];
+    double open[MaxFragments + 1];
+    bool matched[MaxFragments + 1];
     for (int j = 1; j <= calculatedCount; ++j) {
         kB[j] = lane.calculated[j] * size;
-        used[j] = !(kB[j] > 0); // passed over as if already used
-        lnCalculated[j] = used[j] ? 0.0 : std::log(kB[j]);
+        lnCalculated[j] = kB[j] > 0 ? std::log(kB[j]) : notOpen;
+        open[j] = lnCalculated[j];
+        matched[j] = false;
     }
 
     double score = 0;
@@ -44,19 +50,21 @@ double ScoreLane(const Lane& lane, double size, double lnSize) {
         double d = std::fabs(lnO - lnSize); // the whole sequence is the first candidate
         int partner = 0;
         for (int j = 1; j <= calculatedCount; ++j) {
-            if (used[j]) continue;
-            double e = std::fabs(lnO - lnCalculated[j]);
+            double e = std::fabs(lnO - open[j]);
             if (e <= d) { // on equal distances the later fragment wins
                 partner = j;
                 d = e;
             }
         }
-        if (partner != 0) used[partner] = true;
+        if (partner != 0) {
+            matched[partner] = true;
+            open[partner] = notOpen;
+        }
         score += DistanceFactor * d;
     }
 
     for (int j = 1; j <= calculatedCount; ++j) {
-        if (used[j] && kB[j] > 0) continue; // matched
+        if (matched[j]) continue;
         const double v = kB[j];
         if (v < SmallFragmentLimit) {
             score += SmallFragmentPenalty;

@@ -101,6 +101,23 @@ TEST(Digest, InsertionOrderAndNormalisation) {
     EXPECT_LE(far, 1.0);
 }
 
+TEST(Digest, RebuildGivesTheOrderOfInsertingCutByCut) {
+    StartWork(10, true);
+    AddEnzyme("A", 'A', {0.5, 1.25, 0.1, 0.5, -0.5});
+    AddEnzyme("B", 'B', {0.5, 0.25, 0.0, 1.0});
+    AddEnzyme("C", 'C', {0.1, 0.5, 2.0});
+    RebuildCutList();
+    std::vector<std::pair<int, double>> rebuilt = Nodes();
+    while (cutList.first != nullptr) RemoveCut(cutList.first->enzyme, cutList.first->position);
+    for (int e = 1; e <= work.enzymeCount; ++e)
+        for (int k = 1; k <= work.enzymes[e].cutCount; ++k) InsertCut(e, work.enzymes[e].cuts[k]);
+    EXPECT_EQ(Nodes(), rebuilt);
+    EXPECT_EQ(rebuilt.front(), (std::pair<int, double>{2, 0.0}));
+    // 2.0 of C is brought to 1.0 and goes before the 1.0 of B, inserted earlier.
+    EXPECT_EQ(rebuilt[rebuilt.size() - 2], (std::pair<int, double>{3, 1.0}));
+    EXPECT_EQ(rebuilt.back(), (std::pair<int, double>{2, 1.0}));
+}
+
 TEST(Digest, RemoveCutFindsTheFirstMatchAndNormalisedPositions) {
     StartWork(10, true);
     AddEnzyme("A", 'A', {0.5, 1.3, 0.5});
