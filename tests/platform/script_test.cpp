@@ -236,6 +236,27 @@ TEST_F(Script, CloseRequestRunsTheHandlerAndWakesReadKey) {
     EXPECT_TRUE(display::CloseRequested());
 }
 
+// A handler that asks the user (reads a key) before it answers; a second request meanwhile
+// does not call it again.
+std::vector<int> askedKeys;
+void AskingCloseHandler() {
+    ++closeCalls;
+    askedKeys.push_back(input::ReadKey());
+    askedKeys.push_back(input::ReadKey());
+}
+
+TEST_F(Script, CloseHandlerMayWaitForTheUser) {
+    closeCalls = 0;
+    askedKeys.clear();
+    display::SetCloseHandler(AskingCloseHandler);
+    Load("close\nkey y\nclose\nkey {Enter}\n");
+    EXPECT_EQ(input::ReadKey(), 27); // the Esc queued once the handler returned
+    EXPECT_EQ(closeCalls, 1);
+    // The second request, inside the handler, only queued its Esc, which woke the handler's read.
+    EXPECT_EQ(askedKeys, (std::vector<int>{'y', 27}));
+    EXPECT_EQ(input::ReadKey(), 13);
+}
+
 int endCalls = 0;
 void CountEnd() {
     ++endCalls;
