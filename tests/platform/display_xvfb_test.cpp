@@ -143,10 +143,11 @@ class Xvfb : public ::testing::Test {
     // Starts the program in a window at the given scale and waits for "ready" and the window.
     void StartInWindow(const std::vector<std::string>& args, const std::string& title, int scale,
                        const std::string& readyLine) {
-        probe = proc::Start(args,
-                            {"DISPLAY=" + display, "ZUBEN_HEADLESS", "ZUBEN_EVENTS",
-                             "ZUBEN_SCALE=" + std::to_string(scale)},
-                            Scratch("window_program.err"), true);
+        probe =
+            proc::Start(args,
+                        {"DISPLAY=" + display, "ZUBEN_HEADLESS", "ZUBEN_EVENTS", "SDL_VIDEODRIVER",
+                         "WAYLAND_DISPLAY", "ZUBEN_SCALE=" + std::to_string(scale)},
+                        Scratch("window_program.err"), true);
         if (!readyLine.empty()) {
             std::string line;
             ASSERT_TRUE(proc::ReadLine(probe, line))
