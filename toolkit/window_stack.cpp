@@ -236,7 +236,11 @@ int HitMenuItem(int handle, int x, int y) {
     int dx = x - item.left, dy = y - item.top;
     if (dx < w2 + 4 || dx > item.width - 4 || dy < item.rowHeight + 4 || dy > item.height - 4)
         return 0;
-    int k = (dy - 4) / item.rowHeight + ((dx - w2 - 4) / item.columnWidth) * item.rows;
+    // The inner frame's bottom line (dy = height - 4) lies one row below the last: it is frame,
+    // not the first entry of the next column.
+    int row = (dy - 4) / item.rowHeight;
+    if (row > item.rows) return 0;
+    int k = row + ((dx - w2 - 4) / item.columnWidth) * item.rows;
     return (k >= 1 && k <= item.entryCount) ? k : 0;
 }
 

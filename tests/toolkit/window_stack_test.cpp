@@ -130,8 +130,11 @@ TEST(WindowStackTest, HitTestAnswersOnlyForFilledEntryCells) {
     EXPECT_EQ(HitMenuItem(handle, item.left + 10, y), 0);         // number column
     EXPECT_EQ(HitMenuItem(handle, item.left + 2, y), 0);          // frame
     EXPECT_EQ(HitMenuItem(handle, x, item.top + item.height), 0); // bottom frame
-    EXPECT_EQ(HitMenuItem(handle, item.left - 30, y), 0);         // outside
-    EXPECT_EQ(HitMenuItem(handle + 1, x, y), 0);                  // no such item
+    // The inner frame's bottom line under a full column is no entry of the next column.
+    EXPECT_EQ(HitMenuItem(handle, x, item.top + item.height - 4), 0);
+    EXPECT_EQ(HitMenuItem(handle, x, item.top + item.height - 5), 3); // last row above it
+    EXPECT_EQ(HitMenuItem(handle, item.left - 30, y), 0);             // outside
+    EXPECT_EQ(HitMenuItem(handle + 1, x, y), 0);                      // no such item
     RemoveItem(handle);
 }
 
