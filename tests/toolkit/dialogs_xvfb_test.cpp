@@ -1,0 +1,182 @@
+// The dialogs and the file chooser in a real window under a private Xvfb server: a click on an
+// entry at its place in the window chooses it at scale 1 and 2, typed digits, names, Backspace
+// and Esc reach the dialogs as keys, and an open menu looks as it does headless.
+// Skipped when Xvfb, xdotool or xwd is missing.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/platform/xvfb_session.h"
+
+namespace {
+
+using namespace xvfb;
+
+const int FrameW = 640, FrameH = 480; // the VGA screen graphics start in
+
+class DialogWindow : public Session {
+  protected:
+    // Starts the probe in a window at the scale and waits until its dialog is open: the mouse
+    // moves in the window until the probe names the framebuffer point to click.
+    void StartDialog(const std::vector<std::string>& args, int scale) {
+        // A window of an earlier run in this test must be gone before the next one is looked for.
+        for (int attempt = 0; attempt < 100 && !VisibleWindow("dialog_probe", 1).empty(); ++attempt)
+            Pause(20);
+        std::vector<std::string> command = {DIALOG_PROBE};
+        command.insert(command.end(), args.begin(), args.end());
+        StartInWindow(command, "dialog_probe", scale, "");
+        placement = WindowPlacement(FrameW, FrameH);
+        ASSERT_EQ(placement.w, FrameW * scale) << "the window is not at scale " << scale;
+        std::string line;
+        bool ready = false;
+        for (int attempt = 0; attempt < 200 && !ready; ++attempt) {
+            Tool(
+                {"xdotool", "mousemove", "--window", window, std::to_string(2 + attempt % 2), "2"});
+            ready = proc::ReadLine(probe, line, 100);
+        }
+        ASSERT_TRUE(ready) << proc::ReadWholeFile(Scratch("window_program.err"));
+        std::istringstream words(line);
+        std::string word;
+        words >> word >> targetX >> targetY;
+        ASSERT_EQ(word, "ready") << line;
+    }
+
+    // Clicks the left button on framebuffer point (x, y): the centre of its window pixels.
+    void Click(int x, int y) {
+        int scale = placement.w / FrameW;
+        Tool({"xdotool", "mousemove", "--window", window,
+              std::to_string(placement.x + x * scale + scale / 2),
+              std::to_string(placement.y + y * scale + scale / 2), "click", "1"});
+    }
+    void ClickTarget() { Click(targetX, targetY); }
+
+    void TypeText(const std::string& text) {
+        Tool({"xdotool", "windowfocus", "--sync", window});
+        Tool({"xdotool", "type", text});
+    }
+
+    // The dialog's answer after the action. A menu forgets keys and clicks that come in while
+    // it opens, so a lost action is made again; the action must give the same answer twice.
+    std::string AnswerAfter(const std::function<void()>& action) {
+        std::string line;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            action();
+            if (proc::ReadLine(probe, line, 2000)) return line;
+        }
+        return "no answer";
+    }
+
+    // The dialog's answer after keys that must arrive once (the input field keeps every key).
+    std::string AnswerAfterOnce(const std::function<void()>& action) {
+        action();
+        std::string line;
+        return proc::ReadLine(probe, line) ? line : "no answer";
+    }
+
+    display::Placement placement;
+    int targetX = 0, targetY = 0;
+};
+
+TEST_F(DialogWindow, ClickedMenuEntryIsChosenAtScaleOneAndTwo) {
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        StartDialog({"menu", "4"}, scale); // entry 4 opens the second column
+        EXPECT_EQ(AnswerAfter([&] { ClickTarget(); }), "chosen 4");
+        EXPECT_EQ(proc::Wait(probe), 0);
+    }
+}
+
+TEST_F(DialogWindow, OpenMenuLooksAsItDoesHeadless) {
+    Picture frame = HeadlessSnapshot({DIALOG_PROBE, "menu", "2"}, Scratch("menu.png"));
+    std::remove((Scratch("menu.png") + ".events").c_str());
+    std::remove(Scratch("menu.png").c_str());
+    ASSERT_EQ(frame.width, FrameW);
+    StartDialog({"menu", "2"}, 2);
+    EXPECT_EQ(CompareWindow(frame, 2), 0);
+    EXPECT_EQ(AnswerAfter([&] { ClickTarget(); }), "chosen 2");
+    EXPECT_EQ(proc::Wait(probe), 0);
+}
+
+TEST_F(DialogWindow, TypedNumberOrEscChoosesFromTheMenu) {
+    struct Case {
+        std::vector<std::string> keys;
+        const char* answer;
+    } cases[] = {
+        {{"2", "Return"}, "chosen 2"}, {{"Escape"}, "chosen 5"}, // Esc: the last entry
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        StartDialog({"menu", "1"}, 1);
+        EXPECT_EQ(AnswerAfter([&] {
+                      for (const std::string& key : c.keys)
+                          Key(key);
+                  }),
+                  c.answer);
+        EXPECT_EQ(proc::Wait(probe), 0);
+    }
+}
+
+TEST_F(DialogWindow, InputFieldTakesTypedNameEscOrClickKeepsTheDefault) {
+    // A typed name replaces the default; Backspace takes back its last character.
+    StartDialog({"input", "zuben.map"}, 2);
+    EXPECT_EQ(AnswerAfterOnce([&] {
+                  TypeText("Lambdx");
+                  Key("BackSpace");
+                  TypeText("a.MAP");
+                  Key("Return");
+              }),
+              "text [Lambda.MAP]");
+    EXPECT_EQ(proc::Wait(probe), 0);
+
+    StartDialog({"input", "zuben.map"}, 1);
+    EXPECT_EQ(AnswerAfterOnce([&] {
+                  TypeText("other");
+                  Key("Escape");
+              }),
+              "text [zuben.map]");
+    EXPECT_EQ(proc::Wait(probe), 0);
+
+    StartDialog({"input", "zuben.map"}, 1); // a click on the field accepts it as it stands
+    EXPECT_EQ(AnswerAfter([&] { ClickTarget(); }), "text [zuben.map]");
+    EXPECT_EQ(proc::Wait(probe), 0);
+}
+
+TEST_F(DialogWindow, YesNoByClickAndEscKeepsTheDefault) {
+    StartDialog({"yesno", "1"}, 2);
+    EXPECT_EQ(AnswerAfter([&] { ClickTarget(); }), "answer yes");
+    EXPECT_EQ(proc::Wait(probe), 0);
+
+    StartDialog({"yesno", "1"}, 1);
+    EXPECT_EQ(AnswerAfter([&] { Key("Escape"); }), "answer no");
+    EXPECT_EQ(proc::Wait(probe), 0);
+}
+
+TEST_F(DialogWindow, ClickedFileOfTheChooserGivesItsFullName) {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    std::string directory = std::string(cwd) + "/" + Scratch("files");
+    ASSERT_EQ(mkdir(directory.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((directory + "/maps").c_str(), 0755), 0);
+    const char* files[] = {"LAMBDA.MAP", "alpha.map", "notes.txt", "maps/inner.map"};
+    for (const char* name : files)
+        proc::WriteWholeFile(directory + "/" + name, "x\n");
+
+    for (const char* name : {"LAMBDA.MAP", "notes.txt"}) {
+        SCOPED_TRACE(name);
+        StartDialog({"file", directory, name}, name[0] == 'L' ? 2 : 1);
+        EXPECT_EQ(AnswerAfter([&] { ClickTarget(); }), "file " + directory + "/" + name);
+        EXPECT_EQ(proc::Wait(probe), 0);
+    }
+    for (const char* name : files)
+        std::remove((directory + "/" + name).c_str());
+    rmdir((directory + "/maps").c_str());
+    rmdir(directory.c_str());
+}
+
+} // namespace
