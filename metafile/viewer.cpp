@@ -168,7 +168,9 @@ void HandleInit(Replay& r) {
             result = gfx::GraphResult();
         }
     }
-    if (result == gfx::grOk) r.graphicsStarted = true;
+    // Drawing goes on only in graphics this INIT started; after a failed one the next drawing
+    // record ends the replay.
+    r.graphicsStarted = result == gfx::grOk;
     s.ACTVIEWPORT = {0, 0, static_cast<int>(s.MAXX), static_cast<int>(s.MAXY), false};
     s.ACTX = 0;
     s.ACTY = 0;
@@ -190,8 +192,9 @@ void HandleGetImage(Replay& r) {
     capture.ISEG = seg;
     capture.IOFS = ofs;
     capture.size = gfx::ImageSize(x1, y1, x2, y2);
-    // Too little memory for the block: the capture is skipped and a later PUTI draws nothing.
-    if (capture.size > captureMemoryLimit - r.captureBytes) return;
+    // Too little memory for the block (or a size too large to count, given as 0): the capture
+    // is skipped and a later PUTI draws nothing.
+    if (capture.size == 0 || capture.size > captureMemoryLimit - r.captureBytes) return;
     capture.block.reset(new (std::nothrow) unsigned char[capture.size == 0 ? 1 : capture.size]);
     if (!capture.block) return;
     gfx::GetImage(x1, y1, x2, y2, capture.block.get());
@@ -206,7 +209,12 @@ void HandlePutImage(Replay& r) {
     if (!Finish(r)) return;
     for (const Capture& capture : r.captures) {
         if (capture.ISEG == seg && capture.IOFS == ofs) {
-            gfx::PutImage(x, y, capture.block.get(), op);
+            // A capture made in a mode of other colours has another layout; putting it in this
+            // mode would read past its block.
+            const unsigned char* block = capture.block.get();
+            int width = (block[0] | (block[1] << 8)) + 1, height = (block[2] | (block[3] << 8)) + 1;
+            unsigned needed = gfx::ImageSize(0, 0, width - 1, height - 1);
+            if (needed != 0 && needed <= capture.size) gfx::PutImage(x, y, block, op);
             return;
         }
     }

@@ -173,6 +173,24 @@ TEST_F(ViewerTest, CaptureOfTheWholeCoordinateRangeIsSkipped) {
     EXPECT_EQ(r.result.images, 0);
 }
 
+TEST_F(ViewerTest, CaptureTooLargeToMeasureIsSkipped) {
+    // In 256 colours the whole coordinate range takes more bytes than ImageSize can count.
+    auto r = Run("INIT 1023 767 255\r\n*    11 3 0\r\n*    \r\n"
+                 "GETI -32768 -32768 32767 32767 1 1\r\nPUTI 0 0 1 1 0\r\n");
+    ASSERT_EQ(r.result.status, ReplayStatus::Done);
+    EXPECT_EQ(r.result.images, 0);
+    EXPECT_EQ(CountColour(0), 1024 * 768);
+}
+
+TEST_F(ViewerTest, CaptureOfAnotherModeIsNotPut) {
+    // A 16-colour capture holds fewer bytes than the same rectangle needs in 256 colours.
+    auto r = Run(Init + "SFST 1 14\r\nBAR  0 0 63 63\r\nGETI 0 0 63 63 1 1\r\n"
+                        "INIT 639 479 255\r\n*    11 1 0\r\n*    \r\nPUTI 0 0 1 1 0\r\n");
+    ASSERT_EQ(r.result.status, ReplayStatus::Done);
+    EXPECT_EQ(gfx::GetMaxColor(), 255);
+    EXPECT_EQ(CountColour(0), 640 * 480);
+}
+
 TEST_F(ViewerTest, TwentyFirstCaptureStopsTheReplay) {
     std::string text = Init;
     for (int i = 1; i <= 21; ++i)
@@ -282,6 +300,13 @@ TEST_F(ViewerTest, DrawingBeforeInitIsTheGraphicsNotInitialisedError) {
     EXPECT_EQ(r.result.status, ReplayStatus::NoGraphics);
     EXPECT_EQ(r.result.message, "BGI Error: Graphics not initialized (use InitGraph)");
     EXPECT_FALSE(gfx::InGraphicsMode());
+}
+
+TEST_F(ViewerTest, DrawingAfterAFailedSecondInitIsTheGraphicsNotInitialisedError) {
+    // An unknown driver with a screen no mode has: graphics cannot be started again.
+    auto r = Run(Init + "INIT 100 100 15\r\n*    77 0 0\r\n*    \r\nLINE 0 0 10 10\r\n");
+    EXPECT_EQ(r.result.status, ReplayStatus::NoGraphics);
+    EXPECT_EQ(r.result.message, "BGI Error: Graphics not initialized (use InitGraph)");
 }
 
 TEST_F(ViewerTest, FileThatCannotBeOpenedStartsNoGraphics) {
