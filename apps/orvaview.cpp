@@ -69,7 +69,9 @@ int main(int argc, char** argv) {
     }
     if (result.status != viewer::ReplayStatus::Done) {
         if (gfx::InGraphicsMode()) gfx::CloseGraph();
-        std::printf("orvaview: %s\n", result.message.c_str());
+        // Drawing without graphics ends with the graphics interface's own report, unprefixed.
+        const char* prefix = result.status == viewer::ReplayStatus::NoGraphics ? "" : "orvaview: ";
+        std::printf("%s%s\n", prefix, result.message.c_str());
         return 1;
     }
     std::fflush(stdout);

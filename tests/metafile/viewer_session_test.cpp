@@ -140,6 +140,7 @@ TEST_F(ViewerSessionTest, ErrorsEndTheProgramWithOneLineAndAStatus) {
     std::string png = (dir / "shown.png").string();
     std::string script = "snapshot " + png + "\nkey {Enter}\n";
     std::string unreadable = Write("x.orv", Init + "SCOL 2\r\nLINE 5 five 6 7\r\n");
+    std::string noInit = Write("y.orv", "LINE 0 0 5 5\r\n" + Init);
     struct Case {
         std::string arguments;
         std::string message;
@@ -149,6 +150,8 @@ TEST_F(ViewerSessionTest, ErrorsEndTheProgramWithOneLineAndAStatus) {
                                              (dir / "missing.orv").string() +
                                              ": No such file or directory\n"},
         {unreadable, "orvaview: Unreadable number in ORVA file at line no.5: five\n"},
+        // The graphics interface's own report, as it stands.
+        {noInit, "BGI Error: Graphics not initialized (use InitGraph)\n"},
     };
     for (const Case& c : cases) {
         Session s = Run(c.arguments, script);
