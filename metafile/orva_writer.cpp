@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view ContinuationId = "*   ";
+constexpr char CtrlZ = 26;
 
 void AppendNumbers(std::string& line, std::initializer_list<long> numbers) {
     bool first = true;
@@ -69,7 +70,10 @@ std::string FormatContinuation(std::initializer_list<long> numbers) {
 std::string FormatContinuationText(std::string_view text) {
     std::string line;
     AppendIdentifier(line, ContinuationId);
-    line.append(text);
+    // A CR or LF would end the line early and a Ctrl-Z the whole file for a reader, so each is
+    // written as a blank (the font draws CR and LF as blanks anyway).
+    for (char c : text)
+        line += (c == '\r' || c == '\n' || c == CtrlZ) ? ' ' : c;
     line += LineEnd;
     return line;
 }

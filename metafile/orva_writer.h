@@ -3,7 +3,8 @@
 // File format written (a text file, every line ended by CR LF, no empty lines):
 //   record line        ID (4 characters, padded with blanks) + one blank + numbers
 //                      e.g. "BAR  10 -3 20 40", "CLRV " for a record without numbers
-//   continuation line  "*    " + numbers, or "*    " + a text exactly as drawn
+//   continuation line  "*    " + numbers, or "*    " + a text as drawn (a CR, LF or Ctrl-Z
+//                      in it is written as a blank, since it would end the line or the file)
 // Numbers are decimal integers in their shortest form (no leading zeros, no plus sign),
 // separated by exactly one blank. Each value is first brought into the range of its kind:
 // signed -32768..32767, unsigned 0..65535, palette value -128..127, pattern byte 0..255,

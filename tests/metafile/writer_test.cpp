@@ -34,6 +34,8 @@ TEST(OrvaWriterFormat, IdentifierPaddedToFourThenOneBlank) {
     EXPECT_EQ(orva::FormatContinuation({640, -480}), "*    640 -480\r\n");
     EXPECT_EQ(orva::FormatContinuationText(""), "*    \r\n");
     EXPECT_EQ(orva::FormatContinuationText("EcoRI  7.5"), "*    EcoRI  7.5\r\n");
+    // A line end or Ctrl-Z inside a text would end the line or the file for a reader.
+    EXPECT_EQ(orva::FormatContinuationText("a\rb\nc\x1a" "d"), "*    a b c d\r\n");
 }
 
 TEST(OrvaWriterFormat, EncodingsHoldValuesInTheirRanges) {
