@@ -1,6 +1,7 @@
 // The enzyme and marker tables: parsing their text files and loading them at start-up.
 #include "model/tables.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,7 +56,9 @@ double RealValue(const std::string& line) {
     }
     char* end = nullptr;
     double value = std::strtod(text.c_str(), &end);
-    return *end == '\0' ? value : 0.0;
+    // A size beyond the range of a real number is no number either: inf must not reach the
+    // drawing and calibration code.
+    return *end == '\0' && std::isfinite(value) ? value : 0.0;
 }
 
 char LetterOf(const std::string& line) {

@@ -86,9 +86,10 @@ TEST_F(Tables, ReadsMarkersWithTheirBands) {
                        "0\n"
                        "ZUBEN marker: odd\n"
                        "o\n"
-                       "2\n"
+                       "3\n"
                        "many\n"
                        "1e1\n"
+                       "1e999\n"
                        "; end\n";
     MarkerTable table;
     ASSERT_TRUE(ParseMarkerTable(text, "m.mrk", table, Record));
@@ -101,9 +102,10 @@ TEST_F(Tables, ReadsMarkersWithTheirBands) {
     EXPECT_DOUBLE_EQ(lambda.bands[2], 4.361);
     EXPECT_DOUBLE_EQ(lambda.bands[3], 23.13);
     EXPECT_EQ(table.markers[2].bandCount, 0);
-    EXPECT_EQ(table.markers[3].bandCount, 2);
+    EXPECT_EQ(table.markers[3].bandCount, 3);
     EXPECT_DOUBLE_EQ(table.markers[3].bands[1], 0.0); // not a number
     EXPECT_DOUBLE_EQ(table.markers[3].bands[2], 10.0);
+    EXPECT_DOUBLE_EQ(table.markers[3].bands[3], 0.0); // beyond the range of a real number
     EXPECT_EQ(messages, "");
 }
 
