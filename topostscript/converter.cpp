@@ -100,7 +100,7 @@ bool ConvertMetafile(orva::OrvaReader& reader, const ConverterSettings& settings
     }
     if (reader.failed) return false;
     text.append(TrailerLine);
-    text.push_back('\n');
+    text.append(PostScriptLineEnd);
     written = Flush(text, output) && written;
     return written;
 }

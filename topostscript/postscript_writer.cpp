@@ -94,7 +94,7 @@ void Exponent(std::string& out, double value) {
 
 void Line(std::string& out, std::string_view text) {
     out.append(text);
-    out.push_back('\n');
+    out.append(PostScriptLineEnd);
 }
 
 // P(x, y): a point of the current viewport, turned into page coordinates (y upwards).
@@ -312,10 +312,10 @@ void ConvertPolygon(OrvaReader& reader, PostScriptState& state, std::string& out
                      MAXPOLY);
     }
     out.append(ColourText(state, colour));
-    out.push_back('\n');
+    out.append(PostScriptLineEnd);
     for (long i = kept; i >= 2; --i) {
         Point(out, state, state.polygon[i].x, state.polygon[i].y);
-        out.push_back('\n');
+        out.append(PostScriptLineEnd);
     }
     out.append(std::to_string(kept - 1));
     Point(out, state, state.polygon[1].x, state.polygon[1].y);
@@ -580,7 +580,7 @@ void ConvertRecord(OrvaReader& reader, OrvaRecord record, PostScriptState& state
     case OrvaRecord::CLRD:
         orva::EndRecord(reader);
         out.append(ColourText(state, state.ACTBKCOLOR));
-        out.push_back('\n');
+        out.append(PostScriptLineEnd);
         out.append("0 0 0 ");
         Coordinate(out, state.MAXY);
         Coordinate(out, state.MAXX);
@@ -593,7 +593,7 @@ void ConvertRecord(OrvaReader& reader, OrvaRecord record, PostScriptState& state
         orva::EndRecord(reader);
         const PostScriptViewPort& p = state.ACTVIEWPORT;
         out.append(ColourText(state, state.ACTBKCOLOR));
-        out.push_back('\n');
+        out.append(PostScriptLineEnd);
         ScreenPoint(out, state, p.X1, p.Y1);
         ScreenPoint(out, state, p.X1, p.Y2);
         ScreenPoint(out, state, p.X2, p.Y2);

@@ -55,6 +55,9 @@ std::string ColourText(const PostScriptState& state, long c);
 // byte outside printable ASCII written as a three-digit octal escape.
 std::string PostScriptString(const std::string& text);
 
+// The end of every line of the output: a text file, so carriage return and line feed.
+inline constexpr const char* PostScriptLineEnd = "\r\n";
+
 // The last line of every output, page or EPS.
 inline constexpr const char* TrailerLine = "restore showpage";
 

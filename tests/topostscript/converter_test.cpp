@@ -65,9 +65,9 @@ TEST(Converter, PromptsAndTheDefaultOutputName) {
                        "Format error in ORVA file at line no.5 ID:XXXX\n");
     EXPECT_EQ(run.errors, "");
     std::string ps = ReadFile("ORVA.PS");
-    EXPECT_EQ(ps.substr(0, 5), "%!PS\n");
-    EXPECT_NE(ps.find("%%Title: conversion of ORVA-file Gel.orv\n"), std::string::npos);
-    EXPECT_NE(ps.find("\n  1.0  0.0  0.0   10.0  479.0    0.0  479.0 LINE\nrestore showpage\n"),
+    EXPECT_EQ(ps.substr(0, 6), "%!PS\r\n"); // a text file: CR LF line ends
+    EXPECT_NE(ps.find("%%Title: conversion of ORVA-file Gel.orv\r\n"), std::string::npos);
+    EXPECT_NE(ps.find("\n  1.0  0.0  0.0   10.0  479.0    0.0  479.0 LINE\r\nrestore showpage\r\n"),
               std::string::npos);
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"Gel.orv", "ORVA.PS"}));
 }
@@ -93,7 +93,7 @@ TEST(Converter, EmptyInputGivesOnlyTheTrailer) {
     Outcome run = RunProgram({"/IN=" + folder + "/empty.orv", "/OUT=" + folder + "/empty.ps"}, "");
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(ReadFile(folder + "/empty.ps"), "restore showpage\n");
+    EXPECT_EQ(ReadFile(folder + "/empty.ps"), "restore showpage\r\n");
 }
 
 TEST(Converter, MissingInputLeavesNoOutput) {
@@ -152,7 +152,7 @@ TEST(Converter, ReplacesAnExistingOutput) {
     WriteFile(folder + "/gel.ps", "previous picture, longer than the new one\n");
     Outcome run = RunProgram({"/IN=" + folder + "/gel.orv", "/OUT=" + folder + "/gel.ps"}, "");
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(ReadFile(folder + "/gel.ps"), "restore showpage\n");
+    EXPECT_EQ(ReadFile(folder + "/gel.ps"), "restore showpage\r\n");
 }
 
 TEST(Converter, TheProgramOnItsCommandLine) {
@@ -166,7 +166,7 @@ TEST(Converter, TheProgramOnItsCommandLine) {
     std::filesystem::create_directories(folder + "/sub");
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadFile(folder + "/out.txt"), "");
-    EXPECT_EQ(ReadFile(folder + "/sub/Gel.eps").substr(0, 24), "%!PS-Adobe-2.0 EPSF-2.0\n");
+    EXPECT_EQ(ReadFile(folder + "/sub/Gel.eps").substr(0, 25), "%!PS-Adobe-2.0 EPSF-2.0\r\n");
     command =
         "cd '" + folder + "' && '" + program + "' /IN=missing.orv /OUT=x.ps </dev/null 2>err.txt";
     int status = std::system(command.c_str());

@@ -41,7 +41,20 @@ std::string Convert(const std::string& metafile, const topostscript::ConverterSe
     bool ok = topostscript::ConvertMetafile(reader, settings, "test.orv", output.file, notes.file);
     EXPECT_TRUE(ok);
     if (messages != nullptr) *messages = notes.Read();
-    return output.Read();
+    // The PostScript file is a text file: every line ends with CR LF. The expectations are
+    // easier to read with LF alone, so each CR LF is checked and given back as LF.
+    std::string text = output.Read(), lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            lines.push_back('\n');
+            ++i;
+            continue;
+        }
+        EXPECT_NE(text[i], '\n') << "a line ends without CR at byte " << i;
+        EXPECT_NE(text[i], '\r') << "a CR without LF at byte " << i;
+        lines.push_back(text[i]);
+    }
+    return lines;
 }
 
 std::string Convert(const std::string& metafile) {

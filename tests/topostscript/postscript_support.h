@@ -22,7 +22,8 @@ struct Capture {
 // The INIT record of a screen of (maxX + 1) x (maxY + 1) pixels, driver 9 mode 2.
 std::string Init(int maxX = 639, int maxY = 479, int maxColour = 15);
 
-// Converts metafile text; messages (notes, format errors) go to *messages if given.
+// Converts metafile text; messages (notes, format errors) go to *messages if given. Checks
+// that every line of the PostScript ends with CR LF and returns it with LF line ends.
 std::string Convert(const std::string& metafile, const topostscript::ConverterSettings& settings,
                     std::string* messages = nullptr);
 std::string Convert(const std::string& metafile);
