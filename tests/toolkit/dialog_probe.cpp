@@ -4,14 +4,19 @@
 //   dialog_probe input DEFAULT     InputText with that default               -> "text [TEXT]"
 //   dialog_probe yesno ENTRY       AskYesNo, default no ("yes" is entry 1)   -> "answer yes|no"
 //   dialog_probe file DIR NAME     ChooseFile on DIR/*.* (NAME listed there) -> "file NAME"
-// Once the dialog's item is open, the first mouse movement makes it print "ready X Y": the
-// screen point at the centre of the entry to click (ENTRY, the input field, or the listed NAME).
-// Ends with status 0 after the dialog returns, 2 on bad arguments.
+// A first argument "svga" starts the 640 x 480 x 256 SVGA driver instead, with the program's own
+// cursor. Once the dialog's item is open, the first mouse movement makes it print "ready X Y":
+// the screen point at the centre of the entry to click (ENTRY, the input field, or the listed
+// NAME). After the answer it prints "screen restored" when the screen, cursor hidden, is again
+// the picture it was before the dialog (else "screen differs: N pixels"). Ends with status 0
+// after the dialog returns, 2 on bad arguments.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "model/configuration.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "toolkit/dialogs.h"
@@ -55,6 +60,32 @@ int ListedEntry(const std::string& directory, const std::string& name) {
     return 0;
 }
 
+// Movement handler of the probe: the own cursor's, then the announcement.
+void ProbeMoveHandler() {
+    if (Mouse.OwnCursorMode) CursorMoveHandler();
+    AnnounceTarget();
+}
+
+// A picture under the dialogs, so that a screen not given back shows.
+void DrawBackground() {
+    HideMouseCursor();
+    for (int y = 0; y <= gfx::GetMaxY(); y += 6) {
+        gfx::SetColor(1 + (y / 6) % 15);
+        gfx::Line(0, y, gfx::GetMaxX(), gfx::GetMaxY() - y);
+    }
+    ShowMouseCursor();
+}
+
+// The screen's colour numbers with the cursor hidden.
+std::vector<unsigned char> ScreenWithoutCursor() {
+    HideMouseCursor();
+    gfx::FrameView view;
+    gfx::GetVisualFrame(view);
+    std::vector<unsigned char> pixels(view.pixels, view.pixels + view.width * view.height);
+    ShowMouseCursor();
+    return pixels;
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: dialog_probe menu ENTRY | input DEFAULT | yesno ENTRY | "
                          "file DIR NAME\n");
@@ -65,6 +96,14 @@ int Usage() {
 
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc < 2) return Usage();
+    if (std::strcmp(argv[1], "svga") == 0) {
+        Config.svgaflag = true;
+        Config.svgadriver = "SVGA256";
+        Config.svgaGmode = 1; // 640 x 480 x 256
+        ++argv;
+        --argc;
+    }
     if (argc < 3) return Usage();
     std::string command = argv[1];
     if (command == "menu" || command == "yesno") targetEntry = std::atoi(argv[2]);
@@ -82,9 +121,11 @@ int main(int argc, char** argv) {
     Mouse.OwnCursorMode = Graphics.SvgaInUse;
     InitMouse();
     ShowMouseCursor();
-    input::MouseSetHandler(1, AnnounceTarget);
+    input::MouseSetHandler(1, ProbeMoveHandler);
     ColourSet colours;
     DefaultColourSet(colours, gfx::GetMaxColor() + 1);
+    DrawBackground();
+    std::vector<unsigned char> before = ScreenWithoutCursor();
 
     if (command == "menu") {
         MenuDefinition menu;
@@ -107,6 +148,15 @@ int main(int argc, char** argv) {
     } else {
         return Usage();
     }
+    std::vector<unsigned char> after = ScreenWithoutCursor();
+    long differ = 0;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+        differ += before[i] != after[i];
+    if (differ == 0 && before.size() == after.size())
+        std::printf("screen restored\n");
+    else
+        std::printf("screen differs: %ld pixels\n", differ);
+    if (Mouse.OwnCursorMode) ReleaseMouseHandler();
     gfx::CloseGraph();
     return 0;
 }

@@ -1,6 +1,7 @@
 // The dialogs and the file chooser in a real window under a private Xvfb server: a click on an
 // entry at its place in the window chooses it at scale 1 and 2, typed digits, names, Backspace
-// and Esc reach the dialogs as keys, and an open menu looks as it does headless.
+// and Esc reach the dialogs as keys, an open menu looks as it does headless, every dialog gives
+// the screen back, also with the program's own cursor.
 // Skipped when Xvfb, xdotool or xwd is missing.
 #include <gtest/gtest.h>
 
@@ -35,9 +36,9 @@ class DialogWindow : public Session {
         ASSERT_EQ(placement.w, FrameW * scale) << "the window is not at scale " << scale;
         std::string line;
         bool ready = false;
-        for (int attempt = 0; attempt < 200 && !ready; ++attempt) {
-            Tool(
-                {"xdotool", "mousemove", "--window", window, std::to_string(2 + attempt % 2), "2"});
+        for (int attempt = 0; attempt < 100 && !ready; ++attempt) {
+            // Away from the edges: the own cursor keeps the mouse 10 pixels inside them.
+            MoveTo(20 + attempt % 2, 20);
             ready = proc::ReadLine(probe, line, 100);
         }
         ASSERT_TRUE(ready) << proc::ReadWholeFile(Scratch("window_program.err"));
@@ -47,13 +48,21 @@ class DialogWindow : public Session {
         ASSERT_EQ(word, "ready") << line;
     }
 
-    // Clicks the left button on framebuffer point (x, y): the centre of its window pixels.
-    void Click(int x, int y) {
+    // Moves the pointer to framebuffer point (x, y), the centre of its window pixels; then the
+    // further xdotool commands.
+    void MoveTo(int x, int y, const std::vector<std::string>& then = {}) {
         int scale = placement.w / FrameW;
-        Tool({"xdotool", "mousemove", "--window", window,
-              std::to_string(placement.x + x * scale + scale / 2),
-              std::to_string(placement.y + y * scale + scale / 2), "click", "1"});
+        std::vector<std::string> args = {"xdotool",
+                                         "mousemove",
+                                         "--window",
+                                         window,
+                                         std::to_string(placement.x + x * scale + scale / 2),
+                                         std::to_string(placement.y + y * scale + scale / 2)};
+        args.insert(args.end(), then.begin(), then.end());
+        Tool(args);
     }
+    // Clicks the left button there.
+    void Click(int x, int y) { MoveTo(x, y, {"click", "1"}); }
     void ClickTarget() { Click(targetX, targetY); }
 
     void TypeText(const std::string& text) {
@@ -79,6 +88,12 @@ class DialogWindow : public Session {
         return proc::ReadLine(probe, line) ? line : "no answer";
     }
 
+    // The dialog gave the screen back and the probe ended well.
+    void ExpectEnd() {
+        ExpectLine("screen restored");
+        EXPECT_EQ(proc::Wait(probe), 0);
+    }
+
     display::Placement placement;
     int targetX = 0, targetY = 0;
 };
@@ -86,9 +101,10 @@ class DialogWindow : public Session {
 TEST_F(DialogWindow, ClickedMenuEntryIsChosenAtScaleOneAndTwo) {
     for (int scale : {1, 2}) {
         SCOPED_TRACE("scale " + std::to_string(scale));
-        StartDialog({"menu", "4"}, scale); // entry 4 opens the second column
+        // Entry 4 heads the second column.
+        ASSERT_NO_FATAL_FAILURE(StartDialog({"menu", "4"}, scale));
         EXPECT_EQ(AnswerAfter([&] { ClickTarget(); }), "chosen 4");
-        EXPECT_EQ(proc::Wait(probe), 0);
+        ExpectEnd();
     }
 }
 
@@ -97,10 +113,10 @@ TEST_F(DialogWindow, OpenMenuLooksAsItDoesHeadless) {
     std::remove((Scratch("menu.png") + ".events").c_str());
     std::remove(Scratch("menu.png").c_str());
     ASSERT_EQ(frame.width, FrameW);
-    StartDialog({"menu", "2"}, 2);
+    ASSERT_NO_FATAL_FAILURE(StartDialog({"menu", "2"}, 2));
     EXPECT_EQ(CompareWindow(frame, 2), 0);
     EXPECT_EQ(AnswerAfter([&] { ClickTarget(); }), "chosen 2");
-    EXPECT_EQ(proc::Wait(probe), 0);
+    ExpectEnd();
 }
 
 TEST_F(DialogWindow, TypedNumberOrEscChoosesFromTheMenu) {
@@ -108,23 +124,25 @@ TEST_F(DialogWindow, TypedNumberOrEscChoosesFromTheMenu) {
         std::vector<std::string> keys;
         const char* answer;
     } cases[] = {
-        {{"2", "Return"}, "chosen 2"}, {{"Escape"}, "chosen 5"}, // Esc: the last entry
+        {{"2", "Return"}, "chosen 2"},
+        {{"Escape"}, "chosen 5"},     // Esc chooses the last entry
+        {{"3", "space"}, "chosen 3"}, // any other key ends a number
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        StartDialog({"menu", "1"}, 1);
+        ASSERT_NO_FATAL_FAILURE(StartDialog({"menu", "1"}, 1));
         EXPECT_EQ(AnswerAfter([&] {
                       for (const std::string& key : c.keys)
                           Key(key);
                   }),
                   c.answer);
-        EXPECT_EQ(proc::Wait(probe), 0);
+        ExpectEnd();
     }
 }
 
 TEST_F(DialogWindow, InputFieldTakesTypedNameEscOrClickKeepsTheDefault) {
     // A typed name replaces the default; Backspace takes back its last character.
-    StartDialog({"input", "zuben.map"}, 2);
+    ASSERT_NO_FATAL_FAILURE(StartDialog({"input", "zuben.map"}, 2));
     EXPECT_EQ(AnswerAfterOnce([&] {
                   TypeText("Lambdx");
                   Key("BackSpace");
@@ -132,29 +150,46 @@ TEST_F(DialogWindow, InputFieldTakesTypedNameEscOrClickKeepsTheDefault) {
                   Key("Return");
               }),
               "text [Lambda.MAP]");
-    EXPECT_EQ(proc::Wait(probe), 0);
+    ExpectEnd();
 
-    StartDialog({"input", "zuben.map"}, 1);
+    ASSERT_NO_FATAL_FAILURE(StartDialog({"input", "zuben.map"}, 1));
     EXPECT_EQ(AnswerAfterOnce([&] {
                   TypeText("other");
                   Key("Escape");
               }),
               "text [zuben.map]");
-    EXPECT_EQ(proc::Wait(probe), 0);
+    ExpectEnd();
 
-    StartDialog({"input", "zuben.map"}, 1); // a click on the field accepts it as it stands
+    // A click on the field accepts it as it stands.
+    ASSERT_NO_FATAL_FAILURE(StartDialog({"input", "zuben.map"}, 1));
     EXPECT_EQ(AnswerAfter([&] { ClickTarget(); }), "text [zuben.map]");
-    EXPECT_EQ(proc::Wait(probe), 0);
+    ExpectEnd();
 }
 
 TEST_F(DialogWindow, YesNoByClickAndEscKeepsTheDefault) {
-    StartDialog({"yesno", "1"}, 2);
+    ASSERT_NO_FATAL_FAILURE(StartDialog({"yesno", "1"}, 2));
     EXPECT_EQ(AnswerAfter([&] { ClickTarget(); }), "answer yes");
-    EXPECT_EQ(proc::Wait(probe), 0);
+    ExpectEnd();
 
-    StartDialog({"yesno", "1"}, 1);
+    ASSERT_NO_FATAL_FAILURE(StartDialog({"yesno", "1"}, 1));
     EXPECT_EQ(AnswerAfter([&] { Key("Escape"); }), "answer no");
-    EXPECT_EQ(proc::Wait(probe), 0);
+    ExpectEnd();
+}
+
+// On the SVGA driver the program draws its own cursor into the screen as the mouse moves.
+TEST_F(DialogWindow, OwnCursorLeavesNoTraceAndClicksAndKeysStillWork) {
+    ASSERT_NO_FATAL_FAILURE(StartDialog({"svga", "menu", "5"}, 1));
+    EXPECT_EQ(AnswerAfter([&] { ClickTarget(); }), "chosen 5");
+    ExpectEnd();
+
+    ASSERT_NO_FATAL_FAILURE(StartDialog({"svga", "input", "zuben.map"}, 2));
+    EXPECT_EQ(AnswerAfterOnce([&] {
+                  Click(100, 100); // the cross moves away from the field and back
+                  TypeText("gel");
+                  ClickTarget();
+              }),
+              "text [gel]");
+    ExpectEnd();
 }
 
 TEST_F(DialogWindow, ClickedFileOfTheChooserGivesItsFullName) {
@@ -169,9 +204,9 @@ TEST_F(DialogWindow, ClickedFileOfTheChooserGivesItsFullName) {
 
     for (const char* name : {"LAMBDA.MAP", "notes.txt"}) {
         SCOPED_TRACE(name);
-        StartDialog({"file", directory, name}, name[0] == 'L' ? 2 : 1);
+        ASSERT_NO_FATAL_FAILURE(StartDialog({"file", directory, name}, name[0] == 'L' ? 2 : 1));
         EXPECT_EQ(AnswerAfter([&] { ClickTarget(); }), "file " + directory + "/" + name);
-        EXPECT_EQ(proc::Wait(probe), 0);
+        ExpectEnd();
     }
     for (const char* name : files)
         std::remove((directory + "/" + name).c_str());
