@@ -52,10 +52,11 @@ bool ArgumentEnds(const CommandLine& line, std::size_t at) {
 
 std::size_t NameEnd(CommandLine& line, std::size_t from);
 
-// Where a threshold value ends: at the next "/" or the end of its argument.
+// Where a threshold value ends: at the next "/" or the end of the joined arguments, so
+// "/THRESHOLD=" "0.4" reads as "/THRESHOLD=0.4" (only names end with their argument).
 std::size_t ThresholdEnd(const CommandLine& line, std::size_t from) {
     std::size_t at = from;
-    while (!ArgumentEnds(line, at) && line.text[at] != '/')
+    while (at < line.text.size() && line.text[at] != '/')
         ++at;
     return at;
 }

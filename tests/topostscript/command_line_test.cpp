@@ -67,6 +67,8 @@ TEST(CommandLine, Threshold) {
         {{"/threshold=.4"}, 0.4, false},
         {{"/THRESHOLD= 0.7"}, 0.7, false},
         {{"/THRESHOLD=0.3", "/EPS"}, 0.3, true},
+        {{"/THRESHOLD=", "0.4"}, 0.4, false}, // the arguments are joined: "/THRESHOLD=0.4"
+        {{"/threshold=0", ".6", "/eps"}, 0.6, true},
         {{"/THRESHOLD=abc"}, 0.0, false},
         {{"/THRESHOLD="}, 0.0, false},
         {{"/THRESHOLD=0.2", "/THRESHOLD=0.9"}, 0.2, false},
