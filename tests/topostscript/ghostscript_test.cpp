@@ -71,7 +71,9 @@ TEST(Ghostscript, EveryLayoutAndColourModeRunsCleanly) {
     for (bool eps : {false, true}) {
         for (bool portrait : {false, true}) {
             for (ColourMode mode : modes) {
-                std::string ps = pstest::Convert(picture, Settings(portrait, eps, mode));
+                // Ghostscript reads the file as written, with its CR LF line ends.
+                std::string ps =
+                    pstest::AsWritten(pstest::Convert(picture, Settings(portrait, eps, mode)));
                 std::string label = std::string(eps ? "eps" : "page") +
                                     (portrait ? " portrait" : " landscape") + " mode " +
                                     std::to_string(static_cast<int>(mode));

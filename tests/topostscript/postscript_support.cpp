@@ -61,6 +61,15 @@ std::string Convert(const std::string& metafile) {
     return Convert(metafile, topostscript::ConverterSettings{});
 }
 
+std::string AsWritten(const std::string& postscript) {
+    std::string text;
+    for (char c : postscript) {
+        if (c == '\n') text.push_back('\r');
+        text.push_back(c);
+    }
+    return text;
+}
+
 std::string Body(const std::string& postscript) {
     std::size_t start = postscript.find("\n%\n");
     std::size_t end = postscript.rfind("restore showpage\n");

@@ -28,6 +28,9 @@ std::string Convert(const std::string& metafile, const topostscript::ConverterSe
                     std::string* messages = nullptr);
 std::string Convert(const std::string& metafile);
 
+// The text that Convert gave back with its line ends as written to the file: CR LF.
+std::string AsWritten(const std::string& postscript);
+
 // What the records after the first INIT wrote: the output between the prologue's closing
 // "%" line and the trailer.
 std::string Body(const std::string& postscript);
