@@ -116,8 +116,10 @@ OptimiseOutcome Optimise(const OptimiseControl& control) {
         ApplyAndDigest(vector, n);
         double after = TotalScore();
         // A run that ends through its size guard returns some vertex of its simplex, which
-        // may be worse than what it found: keep the best map evaluated instead.
-        if (run.haveBest && after > run.bestValue) {
+        // may be worse than what it found, and a run on a flat score returns a displaced vertex
+        // of the same score: keep the first map evaluated at the best score instead, so the
+        // map neither gets worse nor drifts without gain.
+        if (run.haveBest && after >= run.bestValue) {
             ApplyAndDigest(run.bestVector, n);
             after = TotalScore();
         }

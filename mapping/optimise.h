@@ -45,6 +45,7 @@ void ApplyParameters(const ParameterVector& vector, int n);
 // The objective of a trial map: rebuilds the cut list, digests every lane, returns TotalScore.
 double ScoreCurrentMap();
 
-// The whole optimisation. The map ends at the best vector evaluated whenever a run's own
-// result is worse, so it never ends worse than the best map tried.
+// The whole optimisation. After each run the map takes the first vector evaluated at the
+// best score whenever the run's own result is not better, so it never ends worse than the
+// best map tried and does not move on a flat score.
 OptimiseOutcome Optimise(const OptimiseControl& control);

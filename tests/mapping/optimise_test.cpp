@@ -205,6 +205,22 @@ TEST(Optimise, NeverEndsWorseThanTheBestMapEvaluated) {
     EXPECT_TRUE(sawFirstRunEnd);
 }
 
+TEST(Optimise, FlatScoreLeavesTheMapAsItWas) {
+    // No band anywhere: every trial scores 0, each run returns a displaced vertex of its
+    // simplex at that same score; the map must not drift with it.
+    StartWork(10, false);
+    AddEnzyme("A", 'A', {0.3, 0.6});
+    AddLane("no bands", {1}, {});
+    DigestAll();
+    Recorder r;
+    OptimiseOutcome o = Optimise(r.Control());
+    EXPECT_EQ(o.status, OptimiseStatus::Finished);
+    EXPECT_EQ(o.after, 0.0);
+    EXPECT_EQ(work.sequenceSize, 10.0);
+    EXPECT_EQ(work.enzymes[1].cuts[1], 0.3);
+    EXPECT_EQ(work.enzymes[1].cuts[2], 0.6);
+}
+
 TEST(Optimise, ScoreOfTheCurrentMapDigestsEveryLane) {
     TestPlasmid();
     for (int i = 1; i <= work.laneCount; ++i) work.lanes[i].calculatedCount = 0;
