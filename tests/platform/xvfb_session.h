@@ -110,10 +110,12 @@ class Session : public ::testing::Test {
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "xwd"})
             if (!proc::OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-        // Xvfb picks a free display number itself and writes it when it is ready.
-        server = proc::Start(
-            {"Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, {},
-            Scratch("xvfb.err"));
+        // Xvfb picks a free display number itself and writes it when it is ready. Without
+        // -noreset it resets when its last client leaves, and a program connecting meanwhile
+        // (the next one of a test, right after an X tool) finds no display.
+        server = proc::Start({"Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24",
+                              "-nolisten", "tcp", "-noreset"},
+                             {}, Scratch("xvfb.err"));
         std::string number;
         ASSERT_TRUE(proc::ReadLine(server, number, 20000))
             << proc::ReadWholeFile(Scratch("xvfb.err"));
@@ -167,7 +169,8 @@ class Session : public ::testing::Test {
             ASSERT_EQ(line, readyLine);
         }
         window = VisibleWindow(title);
-        ASSERT_FALSE(window.empty()) << "no window " << title;
+        ASSERT_FALSE(window.empty())
+            << "no window " << title << ": " << proc::ReadWholeFile(Scratch("window_program.err"));
     }
 
     // The id of the shown window with this title, once there is one (empty when none comes).

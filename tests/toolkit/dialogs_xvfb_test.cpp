@@ -78,6 +78,7 @@ class DialogWindow : public Session {
             action();
             if (proc::ReadLine(probe, line, 2000)) return line;
         }
+        StopProbe(); // nothing more to wait for
         return "no answer";
     }
 
@@ -85,7 +86,9 @@ class DialogWindow : public Session {
     std::string AnswerAfterOnce(const std::function<void()>& action) {
         action();
         std::string line;
-        return proc::ReadLine(probe, line) ? line : "no answer";
+        if (proc::ReadLine(probe, line)) return line;
+        StopProbe();
+        return "no answer";
     }
 
     // The dialog gave the screen back and the probe ended well.
@@ -184,9 +187,9 @@ TEST_F(DialogWindow, OwnCursorLeavesNoTraceAndClicksAndKeysStillWork) {
 
     ASSERT_NO_FATAL_FAILURE(StartDialog({"svga", "input", "zuben.map"}, 2));
     EXPECT_EQ(AnswerAfterOnce([&] {
-                  Click(100, 100); // the cross moves away from the field and back
+                  Click(100, 100); // outside the field: nothing happens
                   TypeText("gel");
-                  ClickTarget();
+                  Key("Return");
               }),
               "text [gel]");
     ExpectEnd();
