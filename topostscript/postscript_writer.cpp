@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "metafile/graphics_constants.h"
+#include "model/fixed_point.h"
 
 namespace topostscript {
 
@@ -24,14 +25,19 @@ constexpr double MinScreenSize = 1, MaxScreenSize = 32767;
 // PostScript at the next "show".
 constexpr double MinCharacterSize = 0.1;
 
-// Writes value right-aligned in `width` characters with `decimals` (1 or 2) decimals, as
-// printf's "%*.*f" would, without printf when value is a whole number of hundredths (as
-// every coordinate of a metafile is): converting large files is mostly number writing.
+// Writes value right-aligned in `width` characters with `decimals` (1 or 2) decimals, rounded
+// as every file of the suite rounds (exact halves away from zero). A whole number of hundredths
+// (as every coordinate of a metafile is) is written without the general formatter: converting
+// large files is mostly number writing.
 int FormatFixed(char* text, std::size_t size, double value, int width, int decimals) {
     double scale = decimals == 1 ? 10 : 100;
     double scaled = value * scale;
-    if (!(std::fabs(scaled) < 1e15) || scaled != std::floor(scaled)) {
-        return std::snprintf(text, size, "%*.*f", width, decimals, value);
+    if (!(std::fabs(scaled) < 1e15) || scaled != std::floor(scaled) || scaled == 0) {
+        std::string general = ::FormatFixed(value, width, decimals);
+        if (general.size() >= size) return 0;
+        std::copy(general.begin(), general.end(), text);
+        text[general.size()] = '\0';
+        return static_cast<int>(general.size());
     }
     long long units = static_cast<long long>(std::fabs(scaled));
     char digits[32];

@@ -236,6 +236,7 @@ TEST(PostScriptOutput, ColoursAndColourModes) {
         {ColourMode::Plain, 0.5, 15, 57, "  0.5  0.5  1.0"},
         {ColourMode::Plain, 0.5, 15, 33, "  0.5  0.5  0.5"},  // 33 / 64
         {ColourMode::Plain, 0.5, 15, 100, "  0.6  0.6  0.6"}, // (100 mod 64) / 64
+        {ColourMode::Plain, 0.5, 15, 16, "  0.3  0.3  0.3"},  // 0.25: halves away from zero
         {ColourMode::Plain, 0.5, 1, 1, "  1.0  1.0  1.0"},    // largest colour is white
         {ColourMode::RevBW, 0.5, 15, 15, "  0.0  0.0  0.0"},
         {ColourMode::RevBW, 0.5, 15, 0, "  1.0  1.0  1.0"},
