@@ -31,24 +31,30 @@ int targetEntry = 1; // entry of the top item whose centre "ready" names
 bool announced = false;
 
 // Movement handler: once an item is open, the centre of the target entry, found by asking the
-// stack which entry lies under each point of the item.
+// stack which entry lies under each point of the item. An entry that answers for points outside
+// one rectangle is reported instead ("entry K is no rectangle").
 void AnnounceTarget() {
     const WindowStack& stack = CurrentWindowStack();
     if (announced || stack.count < 1) return;
     const StackItem& item = stack.items[stack.count];
     int minX = item.left + item.width, maxX = item.left - 1;
     int minY = item.top + item.height, maxY = item.top - 1;
+    long hits = 0;
     for (int y = item.top; y <= item.top + item.height; ++y)
         for (int x = item.left; x <= item.left + item.width; ++x)
             if (HitMenuItem(stack.count, x, y) == targetEntry) {
+                ++hits;
                 if (x < minX) minX = x;
                 if (x > maxX) maxX = x;
                 if (y < minY) minY = y;
                 if (y > maxY) maxY = y;
             }
-    if (maxX < minX) return;
+    if (hits == 0) return;
     announced = true;
-    std::printf("ready %d %d\n", (minX + maxX) / 2, (minY + maxY) / 2);
+    if (hits != static_cast<long>(maxX - minX + 1) * (maxY - minY + 1))
+        std::printf("entry %d is no rectangle\n", targetEntry);
+    else
+        std::printf("ready %d %d\n", (minX + maxX) / 2, (minY + maxY) / 2);
 }
 
 // The menu entry of name in the first page of the listing of directory, 0 when not there.
