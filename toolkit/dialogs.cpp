@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "model/fixed_point.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "toolkit/mouse.h"
@@ -292,12 +293,8 @@ int InputInteger(int x, int y, int defaultValue, const std::string& prompt,
 
 double InputReal(int x, int y, double defaultValue, const std::string& prompt,
                  const ColourSet& colours) {
-    std::string shown;
-    if (defaultValue != 0) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%10.2f", defaultValue);
-        shown = buffer;
-    }
+    // The default as every file and report writes numbers: halves rounded away from zero.
+    std::string shown = defaultValue != 0 ? FormatFixed(defaultValue, 10, 2) : std::string();
     std::string text =
         InputLine(x, y, shown, RealFieldLength, prompt, colours, InputCharacters::Real);
     double value = 0;

@@ -228,6 +228,7 @@ TEST_F(DialogsTest, InputRealConversion) {
         {"exponent", 0, "1.5e2{Enter}", 150, ErrorNone},
         {"default with two decimals kept", 2.5, "{Enter}", 2.5, ErrorNone},
         {"default rounded to two decimals", 1.234, "{Enter}", 1.23, ErrorNone},
+        {"exact half of the default rounded away from zero", 0.125, "{Enter}", 0.13, ErrorNone},
         {"empty field", 0, "{Enter}", 0, ErrorRealConversion},
         {"only a point", 0, ".{Enter}", 0, ErrorRealConversion},
         {"two points", 0, "1.2.3{Enter}", 0, ErrorRealConversion},
