@@ -26,8 +26,11 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Benchmarks draw into memory only: no window.
 bench: build
-	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done
+	@for b in $(BUILD)/bench/*; do \
+	  if [ -f "$$b" ] && [ -x "$$b" ]; then ZUBEN_HEADLESS=1 "$$b" || exit 1; fi; \
+	done
 
 # The test suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: setup
