@@ -1,6 +1,7 @@
 # Entry points: `make run` and `make test` set up a fresh Debian machine, build and go.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all setup configure build run test bench asan clean
 
