@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "model/text_lines.h"
+
 // Four colour numbers; every pop-up, the gel and map pictures and the scanned gel use one.
 struct ColourSet {
     int background = 0;
@@ -61,9 +63,6 @@ extern Configuration Config;
 extern bool monochrome;
 // The file the configuration was last read from; the default of "save configuration".
 extern std::string ConfigurationPath;
-
-// The lines of a text file's contents, without their line ends (CR LF or LF).
-std::vector<std::string> SplitTextLines(const std::string& text);
 
 // The text of the configuration file for the given settings (lines end in CR LF).
 std::string FormatConfiguration(const Configuration& config);

@@ -175,14 +175,6 @@ void LoadTable(const std::string& requested, const TableKind& kind, Table& table
 
 } // namespace
 
-std::string TrimmedOfBlanks(const std::string& text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return "";
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 void SetTableDialogs(const TableDialogs& installed) {
     dialogs.message = installed.message ? installed.message : PrintMessage;
     dialogs.chooseFile = installed.chooseFile ? installed.chooseFile : ChooseNothing;

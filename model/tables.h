@@ -16,6 +16,7 @@
 #include <string>
 
 #include "model/capacities.h"
+#include "model/text_lines.h"
 
 inline constexpr int TableNameLength = 12;  // bounded names of enzymes and markers
 inline constexpr int EnzymeNameColumns = 8; // an enzyme name holds at most 8 characters
@@ -58,9 +59,6 @@ struct TableDialogs {
     std::string (*chooseFile)(const std::string& mask) = nullptr;
 };
 void SetTableDialogs(const TableDialogs& dialogs);
-
-// text without the blanks (character 32) at both ends.
-std::string TrimmedOfBlanks(const std::string& text);
 
 // Parses an enzyme table's text into table (count 0 first). An entry without its header
 // yields "invalid enzyme-table format: <fileName>" through message and an empty table; false.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/fixed_point.h"
+#include "model/text_lines.h"
 #include "platform/files.h"
 
 namespace {
@@ -130,27 +131,6 @@ struct Reader {
     }
 };
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        size_t next = end == std::string::npos ? text.size() : end + 1;
-        if (end == std::string::npos) end = text.size();
-        if (end > start && text[end - 1] == '\r') --end;
-        lines.push_back(text.substr(start, end - start));
-        start = next;
-    }
-    return lines;
-}
-
-std::string TrimBlanks(const std::string& s) {
-    size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    size_t b = s.find_last_not_of(' ');
-    return s.substr(a, b - a + 1);
-}
-
 } // namespace
 
 std::string FormatWork(const Work& w) {
@@ -196,7 +176,7 @@ std::string FormatWork(const Work& w) {
 
 LoadStatus ParseWork(const std::string& text, Work& into) {
     Reader r;
-    r.lines = SplitLines(text);
+    r.lines = SplitTextLines(text);
     if (r.AtEnd() || r.Current().substr(0, 80).find(Header) == std::string::npos)
         return LoadStatus::NoHeader;
     r.NextLine();
@@ -215,7 +195,7 @@ LoadStatus ParseWork(const std::string& text, Work& into) {
     w.lastPosition = r.Real();
     r.NextLine();
     r.SkipLabel();
-    std::string flag = TrimBlanks(r.Text(std::string::npos));
+    std::string flag = TrimmedOfBlanks(r.Text(std::string::npos));
     w.circular = flag == "TRUE" || flag == "true";
     r.NextLine();
     r.SkipLabel();

@@ -9,6 +9,7 @@
 #include "model/capacities.h"
 #include "model/configuration.h"
 #include "model/tables.h"
+#include "model/text_lines.h"
 #include "output/drawing_layer.h"
 #include "platform/graphics.h"
 #include "toolkit/dialogs.h"
@@ -185,11 +186,5 @@ bool FileExists(const std::string& name) {
 }
 
 void TrimBlanks(std::string& text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        text.clear();
-        return;
-    }
-    std::size_t last = text.find_last_not_of(' ');
-    text = text.substr(first, last - first + 1);
+    text = TrimmedOfBlanks(text);
 }
