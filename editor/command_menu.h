@@ -1,0 +1,16 @@
+// The frame every command menu shares: open it with the cursor hidden, wait for the release,
+// show a pending error, read choices ignoring the help flag, and take it off the screen again.
+#pragma once
+
+#include "model/configuration.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/window_stack.h"
+
+// Opens menu centred on (x, y) in colours and waits for the button release. Returns the
+// handle, or 0 when the toolkit could not open it (the pending error is then shown at the
+// screen centre).
+int OpenCommandMenu(int x, int y, const MenuDefinition& menu, const ColourSet& colours);
+// The next choice of menu handle; a choice with the help flag is read again.
+Choice NextCommand(int handle, int escapeValue);
+// Takes menu handle off the screen with the cursor hidden and waits for the button release.
+void CloseCommandMenu(int handle);

@@ -1,0 +1,36 @@
+// Commands not built yet: each shows the toolkit's "not yet implemented" box at its position.
+// The file that builds a command takes its stub out of here.
+#include "editor/commands.h"
+
+#include "model/configuration.h"
+#include "toolkit/dialogs.h"
+
+void RunMapMenu(int x, int y) { NotImplementedBox(x, y, Config.c_message); }
+
+void RunLaneMenu(int x, int y, int) { NotImplementedBox(x, y, Config.c_message); }
+
+void ChooseStartAction(int x, int y) { NotImplementedBox(x, y, Config.c_message); }
+
+void EvaluateMap(int x, int y) { NotImplementedBox(x, y, Config.c_message); }
+
+bool PreferencesMenu(int x, int y) {
+    NotImplementedBox(x, y, Config.c_message);
+    return false;
+}
+
+bool HardcopyComplete(const PendingHardcopy& request) {
+    return (request.raster || request.metafile || request.specialPrint) &&
+           (request.toPrinter || !request.fileName.empty());
+}
+
+PendingHardcopy HardcopyMenu(int x, int y, std::string&) {
+    NotImplementedBox(x, y, Config.c_message);
+    return {};
+}
+
+void CarryOutHardcopy(const PendingHardcopy&) {}
+
+bool ScanGel(const std::string&, std::string& message) {
+    message = "not yet implemented";
+    return true;
+}
