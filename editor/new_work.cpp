@@ -1,0 +1,291 @@
+// New work entry (see new_work.h) and the "choose:" menu that leads to it.
+#include "editor/new_work.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "editor/commands.h"
+#include "editor/screen.h"
+#include "mapping/digest.h"
+#include "model/configuration.h"
+#include "model/tables.h"
+#include "model/work.h"
+#include "platform/graphics.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/file_chooser.h"
+#include "toolkit/graphics_startup.h"
+#include "toolkit/mouse.h"
+
+namespace {
+
+// An entry that has been chosen, or must not be chosen; choosing it does nothing.
+const char* const Marked = "[]";
+constexpr int MessageWidth = 50;
+constexpr int MenuRowsAtMost = 10;
+constexpr int OtherNameLength = 8;
+
+// n written right-aligned in a field of two characters.
+std::string Width2(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%2d", n);
+    return text;
+}
+
+// A three-entry menu of the second level.
+MenuDefinition ThreeEntryMenu(const char* title, const char* a, const char* b, const char* c) {
+    MenuDefinition menu;
+    menu.title = title;
+    menu.entries[1] = a;
+    menu.entries[2] = b;
+    menu.entries[3] = c;
+    menu.entryCount = 3;
+    menu.rows = 3;
+    menu.width = 20;
+    return menu;
+}
+
+// The enzyme table's names followed by "other enzyme" and "RESTART choice".
+MenuDefinition TableEnzymeMenu(const std::string& title, int width) {
+    MenuDefinition menu;
+    menu.title = title;
+    int t = enzymeTable.count;
+    for (int k = 1; k <= t; k++)
+        menu.entries[k] = enzymeTable.entries[k].name;
+    menu.entries[t + 1] = "other enzyme";
+    menu.entries[t + 2] = "RESTART choice";
+    menu.entryCount = t + 2;
+    menu.rows = std::min(t + 2, MenuRowsAtMost);
+    menu.width = width;
+    return menu;
+}
+
+// The refusal of a typed answer: the bell and a message, after which the question is asked again.
+void Refuse(int x, int y, const std::string& text) {
+    RingBell();
+    MessageBox(x, y, text, MessageWidth, Config.c_message);
+}
+
+// The drawing colours of the map enzymes as the current screen mode gives them.
+void AssignColours() {
+    if (monochrome)
+        AssignMonochromeColour(0);
+    else
+        AssignEnzymeColours(Config.c_map.background, gfx::GetMaxColor() + 1);
+}
+
+// The name and letter of an enzyme not in the table, typed in. A letter left empty becomes the
+// name's first character, or "?" when the name is empty too.
+void AskOtherEnzyme(int x, int y, MapEnzyme& enzyme) {
+    enzyme.name = InputText(x, y, "", OtherNameLength, "name (8 chars)", Config.c_message);
+    std::string letter = InputText(x, y, "", 1, "single letter", Config.c_message);
+    if (!letter.empty())
+        enzyme.letter = letter[0];
+    else if (!enzyme.name.empty())
+        enzyme.letter = enzyme.name[0];
+    else
+        enzyme.letter = '?';
+}
+
+void TakeTableEnzyme(int f, MapEnzyme& enzyme) {
+    enzyme.name = enzymeTable.entries[f].name;
+    enzyme.letter = enzymeTable.entries[f].letter;
+}
+
+} // namespace
+
+void ChooseStartAction(int x, int y) {
+    MenuDefinition menu =
+        ThreeEntryMenu("choose:", "start new work", "additional enzymes", "add fragments on gel");
+    int choice = ChooseFromMenu(x, y, menu, Config.c_2_lev);
+    int buttons, px, py;
+    ReadMouse(buttons, px, py);
+    switch (choice) {
+    case 1:
+        // Every lane, also those above the old count: a larger new count must not offer stale
+        // fragments as defaults.
+        for (int i = 1; i <= MaxLanes; i++)
+            work.lanes[i].observedCount = 0;
+        EnterNewWork(px, py);
+        AddNewFragments(px, py);
+        break;
+    case 2:
+        AddMapEnzyme(px, py);
+        break;
+    case 3:
+        AddNewFragments(px, py);
+        break;
+    default:
+        break;
+    }
+}
+
+void EnterNewWork(int x, int y) {
+    work.mapName = InputText(x, y, work.mapName, MapNameLength, " name/comment of map (60 chars) ",
+                             Config.c_globalm);
+    for (;;) {
+        double size = InputReal(x, y, work.sequenceSize, " estimated sequence size (in kB) ",
+                                Config.c_globalm);
+        if (size > 0) {
+            work.sequenceSize = size;
+            break;
+        }
+        Refuse(x, y, "the sequence size has to be greater than 0");
+    }
+    for (;;) {
+        int n = InputInteger(x, y, work.enzymeCount, " how many enzymes have been mapped ",
+                             Config.c_globalm);
+        if (n >= 1 && n <= MaxMapEnzymes) {
+            work.enzymeCount = n;
+            break;
+        }
+        Refuse(x, y, "value has to be between 1 and " + std::to_string(MaxMapEnzymes));
+    }
+    while (!ChooseMapEnzymes(x, y)) {
+    }
+    for (;;) {
+        int n = InputInteger(x, y, work.laneCount, " how many lanes (without marker) ",
+                             Config.c_globalm);
+        if (n >= 0 && n <= MaxLanes) {
+            work.laneCount = n;
+            break;
+        }
+        Refuse(x, y, "value has to be between 0 and " + std::to_string(MaxLanes));
+    }
+    for (int i = 1; i <= work.laneCount; i++) {
+        while (!EnterLaneEnzymes(x, y, i)) {
+        }
+        work.laneWeights[i] = 1.0;
+    }
+    RebuildCutList();
+}
+
+bool ChooseMapEnzymes(int x, int y) {
+    const int n = work.enzymeCount;
+    const int t = enzymeTable.count;
+    MenuDefinition menu = TableEnzymeMenu(" choose " + Width2(n) + " enzymes ", 10);
+    int chosen = 0;
+    while (chosen < n) {
+        int f = ChooseFromMenu(x, y, menu, Config.c_globalm);
+        if (f == t + 2) return false;
+        if (f < 1 || f > t + 1 || menu.entries[f] == Marked) continue;
+        chosen++;
+        MapEnzyme& enzyme = work.enzymes[chosen];
+        if (f <= t) {
+            TakeTableEnzyme(f, enzyme);
+            menu.entries[f] = Marked;
+        } else {
+            AskOtherEnzyme(x, y, enzyme);
+        }
+        enzyme.colour = chosen - 1;
+        enzyme.cutCount = 0;
+        menu.title = " still " + Width2(n - chosen) + " enzymes";
+    }
+    AssignColours();
+    return true;
+}
+
+void AddMapEnzyme(int x, int y) {
+    if (work.enzymeCount >= MaxMapEnzymes) {
+        MessageBox(x, y,
+                   "the map already holds " + std::to_string(MaxMapEnzymes) +
+                       " enzymes, no more can be added",
+                   MessageWidth, Config.c_message);
+        return;
+    }
+    const int t = enzymeTable.count;
+    MenuDefinition menu = TableEnzymeMenu(" choose new enzyme ", 20);
+    for (int k = 1; k <= t; k++)
+        for (int e = 1; e <= work.enzymeCount; e++)
+            if (work.enzymes[e].name == enzymeTable.entries[k].name) menu.entries[k] = Marked;
+    int f = ChooseFromMenu(x, y, menu, Config.c_globalm);
+    if (f < 1 || f > t + 1) return; // "RESTART choice", or the menu could not open
+    if (menu.entries[f] == Marked) {
+        AssignColours();
+        return;
+    }
+    work.enzymeCount++;
+    MapEnzyme& enzyme = work.enzymes[work.enzymeCount];
+    if (f <= t)
+        TakeTableEnzyme(f, enzyme);
+    else
+        AskOtherEnzyme(x, y, enzyme);
+    enzyme.colour = work.enzymeCount - 1;
+    enzyme.cutCount = 0;
+    AssignColours();
+}
+
+bool EnterLaneEnzymes(int x, int y, int lane) {
+    Lane& l = work.lanes[lane];
+    const int m = work.enzymeCount;
+    MenuDefinition menu;
+    menu.title = " enzyme(s) for lane " + Width2(lane);
+    for (int k = 1; k <= m; k++)
+        menu.entries[k] = work.enzymes[k].name;
+    menu.entries[m + 1] = "* finished *";
+    menu.entries[m + 2] = "RESTART choice";
+    menu.entryCount = m + 2;
+    menu.rows = std::min(m + 2, MenuRowsAtMost);
+    menu.width = 12;
+    int chosen = 0;
+    for (;;) {
+        int f = ChooseFromMenu(x, y, menu, Config.c_globalm);
+        if (f == m + 2) return false;
+        if (f == m + 1) break;
+        // A menu that cannot open answers 0; asking again would only fail again.
+        if (f == 0) break;
+        if (f > m || menu.entries[f] == Marked || chosen >= MaxLaneEnzymes) continue;
+        chosen++;
+        l.enzymeCount = chosen;
+        l.enzymeIndexes[chosen] = f;
+        menu.entries[f] = Marked;
+    }
+    l.name.clear();
+    for (int k = 1; k <= l.enzymeCount && k <= LaneNameLength; k++)
+        l.name += work.enzymes[l.enzymeIndexes[k]].letter;
+    return true;
+}
+
+bool EnterLaneFragments(int x, int y, int lane) {
+    Lane& l = work.lanes[lane];
+    const std::string prompt = " " + l.name + " fragments in kB, 0=end ";
+    int d = 0;
+    double answer = 0;
+    do {
+        d++;
+        if (d > l.observedCount) l.observed[d] = 0;
+        for (;;) {
+            answer = InputReal(x, y, l.observed[d], prompt, Config.c_globalm);
+            if (answer >= 0) break;
+            Refuse(x, y, "a fragment size cannot be negative (0 ends the list)");
+        }
+        l.observed[d] = answer;
+    } while (answer != 0 && d < MaxFragments);
+    l.observedCount = answer == 0 ? d - 1 : d;
+    return true;
+}
+
+void AddNewFragments(int x, int y) {
+    MenuDefinition menu =
+        ThreeEntryMenu("add new fragments", "manually", "scanned TIF-file", "* no fragments now *");
+    int choice = ChooseFromMenu(x, y, menu, Config.c_2_lev);
+    if (choice == 1) {
+        for (int i = 1; i <= work.laneCount; i++)
+            EnterLaneFragments(x, y, i);
+        DrawScreen();
+    } else if (choice == 2) {
+        std::string name = ChooseFile(x, y, Config.workFilePath + "*.tif", Config.c_2_lev);
+        TrimBlanks(name);
+        if (name.size() > FileNameLength) name.resize(FileNameLength);
+        std::string message;
+        bool failed = true;
+        if (!name.empty())
+            failed = ScanGel(name, message);
+        else
+            message = "file not found";
+        DrawScreen();
+        if (failed) MessageBox(x, y, message, MessageWidth, Config.c_message);
+    } else {
+        DrawScreen();
+    }
+}
