@@ -3,20 +3,15 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/process.h"
+#include "tests/platform/display_process.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using proc::ReadWholeFile;
 
 TEST(Process, HowItEndedIsTold) {
     struct Case {
@@ -44,7 +39,7 @@ TEST(Process, ArgumentsReachTheProgramUntouchedAndNoShellReadsThem) {
     process::Outcome outcome = process::Run(
         {"sh", "-c", "printf '%s|%s' \"$1\" \"$2\" > process_args.out", "sh", tricky, ""});
     EXPECT_TRUE(outcome.started && outcome.exited && outcome.status == 0);
-    EXPECT_EQ(ReadFile("process_args.out"), tricky + "|");
+    EXPECT_EQ(ReadWholeFile("process_args.out"), tricky + "|");
     std::ifstream injected("process_injected");
     EXPECT_FALSE(injected.good());
 }
@@ -57,7 +52,7 @@ TEST(Process, InputIsDeliveredWholeOrTheShortfallTold) {
     options.input = &text;
     process::Outcome whole = process::Run({"sh", "-c", "cat > process_input.out"}, options);
     EXPECT_EQ(process::Problem("cat", whole), "");
-    EXPECT_EQ(ReadFile("process_input.out"), text);
+    EXPECT_EQ(ReadWholeFile("process_input.out"), text);
     // A reader that stops early: told, and no SIGPIPE ends us.
     process::Outcome early = process::Run({"head", "-c", "1"}, options);
     EXPECT_TRUE(early.started);
