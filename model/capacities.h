@@ -37,3 +37,9 @@ inline constexpr int MAXPOLY = 1000;          // points of one DPOL/FPOL polygon
 inline constexpr int MAXBITMAP = 20;          // GETI captures of one file
 inline constexpr int MaxOrvaText = 255;       // characters of a TEXT/TEXY text or DRIVERPATH
 inline constexpr int MaxOrvaPalette = 16;     // entries of a SAPA palette
+
+// Printer hardcopy.
+inline constexpr int PrinterNameLength = 25;    // characters of a printer's name
+inline constexpr int PrinterStringLength = 20;  // characters of a printer's control string
+inline constexpr int MaxPaperColours = 16;      // colours a print area leaves unprinted
+inline constexpr int OutputNameLength = 255;    // characters of a hardcopy output name
