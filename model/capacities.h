@@ -31,6 +31,7 @@ inline constexpr int MaxPaletteColours = 80;  // colours a palette item shows
 inline constexpr int PaletteRows = 20;        // colours per palette column
 inline constexpr int MaxDirectoryEntries = 200; // names one directory listing holds
 inline constexpr int ListingCellLength = 12;  // characters of a name in the file list
+inline constexpr int MaxCutCandidates = MaxMenuEntries / 2; // "which cut ?": 2 entries a cut
 
 // ORVA metafiles (reader, viewer, converter).
 inline constexpr int MAXPOLY = 1000;          // points of one DPOL/FPOL polygon
