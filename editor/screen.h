@@ -3,6 +3,8 @@
 // of DrawScreen holds the whole picture.
 #pragma once
 
+#include "model/work.h"
+
 // Screen geometry, computed once by InitScreenLayout after graphics mode is on; never changes.
 struct Area {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -23,21 +25,23 @@ struct ScreenLayoutType {
 
 // The one layout of the run.
 extern ScreenLayoutType ScreenLayout;
-// The relative position of the map's position marker (0 at start-up).
-extern double lastPosition;
+// The relative position of the map's position marker: the Work's own (it is saved with it).
+inline double& lastPosition = work.lastPosition;
 
 // Computes the layout and every fixed measure from the current graphics mode.
 void InitScreenLayout();
-// Computes the lane measures (shown lanes, lanes left, w, f) for the current Work.
+// Computes the lane measures (shown lanes, lanes left, w, f) for the current Work; with no lane
+// and no marker w is 0 and f is lanes left.
 void ComputeLaneMeasures();
 
 // Clears the screen and draws the frame, the map, then the gel.
 void DrawScreen();
 // Draws the gel area; sorts every lane's observed and calculated fragments largest first.
 void DrawGel();
-// Draws the map area.
+// Draws the map area; cuts stored outside 0..1 are drawn where the cut list holds them.
 void DrawMap();
-// The gel row of a size in kB (> 0) on the fixed logarithmic scale.
+// The gel row of a size in kB on the fixed logarithmic scale (20 kB and above on the band top,
+// 0.1 kB and below at its bottom; a size not above 0 at the bottom, no logarithm taken).
 int SizeToY(double size);
 // One observed band of lane r (a size <= 0 draws nothing).
 void DrawObservedFragment(int r, double size, int colour);
@@ -51,5 +55,6 @@ void RecalculateLanesOf(int e);
 void DrawPositionMarker(double p);
 // Lets the user pick a position with the pointer until a left click; x0 is the start column.
 double PickPosition(int x0);
-// Drags cut p0 of map enzyme e with the pointer until a left click; returns the new position.
+// Drags cut p0 of map enzyme e with the pointer until a left click; returns the new position
+// (0..1). A stored p0 outside 0..1 starts from where the cut list holds it.
 double DragCut(double p0, int e);

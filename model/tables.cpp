@@ -13,6 +13,7 @@
 
 EnzymeTable enzymeTable;
 MarkerTable markerTable;
+Marker CurrentMarker;
 std::string tableDirectory;
 
 namespace {

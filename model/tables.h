@@ -46,6 +46,9 @@ struct MarkerTable {
 
 extern EnzymeTable enzymeTable;
 extern MarkerTable markerTable;
+// The size marker shown beside the gel and used to calibrate a scanned gel: a copy of the
+// marker numbered work.markerIndex, made when a marker is chosen (editor/marker_menu.h).
+extern Marker CurrentMarker;
 // Where the file chooser looks for tables ("" = the current directory, else ending in "/");
 // "temp.cfg" of the monochrome mode is written here too.
 extern std::string tableDirectory;

@@ -1,0 +1,386 @@
+// The main screen: its layout and measures, the gel with its lanes and marker, the map with its
+// cuts, and the two pointer-driven pickers of the map commands. Drawing goes through the
+// drawing layer; only queries go to the graphics interface.
+#include "editor/screen.h"
+
+#include <cmath>
+#include <string>
+
+#include "mapping/digest.h"
+#include "model/configuration.h"
+#include "model/fixed_point.h"
+#include "model/tables.h"
+#include "model/work.h"
+#include "output/drawing_layer.h"
+#include "platform/graphics.h"
+#include "toolkit/mouse.h"
+
+ScreenLayoutType ScreenLayout;
+
+namespace {
+
+using namespace gfx;
+
+// Truncation towards zero and rounding halves away from zero, of a real.
+int Trunc(double v) {
+    return static_cast<int>(std::trunc(v));
+}
+int Nearest(double v) {
+    return static_cast<int>(std::round(v));
+}
+
+const ScreenLayoutType& S() {
+    return ScreenLayout;
+}
+
+void SolidLine() {
+    drawing::SetLineStyle(SOLIDLN, 0, NORMWIDTH);
+}
+void DefaultText() {
+    drawing::SetTextStyle(DEFAULTFONT, HORIZDIR, 1);
+}
+
+// Column of relative position p on the sequence line.
+int PositionColumn(double p) {
+    return Trunc(S().MapArea.x1 + S().margin + p * S().L);
+}
+
+// Toggles the position marker at p and writes its read-out in kB in the top-right corner of
+// the map: in the highlight colour to show it, in the background colour to erase it.
+void TogglePosition(double p, int readOutColour) {
+    DrawPositionMarker(p);
+    drawing::SetColor(readOutColour);
+    drawing::OutTextXY(S().MapArea.x2 - 2, S().MapArea.y1 + 2,
+                       FormatFixed(p * work.sequenceSize, 6, 2));
+}
+
+// A marker band's label: two decimals when it has a fractional part, none otherwise.
+std::string BandLabel(double b) {
+    if (b != std::trunc(b)) return FormatFixed(b, 5, 2);
+    return FormatFixed(b, 3, 0);
+}
+
+} // namespace
+
+void InitScreenLayout() {
+    ScreenLayoutType& s = ScreenLayout;
+    s = ScreenLayoutType{};
+    s.W = GetMaxX();
+    s.H = GetMaxY();
+    s.GelArea = {Trunc(s.W * 0.05), Trunc(s.H * 0.05), Trunc(s.W * 0.95), Trunc(s.H * 0.6)};
+    s.MapArea = {Trunc(s.W * 0.05), Trunc(s.H * 0.65), Trunc(s.W * 0.95), Trunc(s.H * 0.95)};
+    s.colourCount = GetMaxColor() + 1;
+
+    const Area& m = s.MapArea;
+    s.margin = Nearest((m.x2 - m.x1) * 0.05);
+    s.L = Nearest((m.x2 - m.x1) * 0.9);
+    s.axis = Nearest((m.y1 + m.y2) / 2.0);
+    s.mapHeight = m.y2 - m.y1;
+    s.endTick = Nearest(s.mapHeight * 0.25);
+    s.cutTick = Nearest(s.mapHeight * 0.1);
+
+    const Area& g = s.GelArea;
+    s.bandTop = Trunc((g.y2 - g.y1) * 0.05 + g.y1);
+    s.B = Trunc((g.y2 - g.y1) * 0.9);
+    int x0 = Trunc((g.x2 - g.x1) * 0.5 + g.x1);
+    int w0 = Trunc((g.x2 - x0) / 17.0);
+    s.dx = Trunc(0.2 * w0);
+    s.dy = Trunc(0.01 * s.B);
+    ComputeLaneMeasures();
+}
+
+void ComputeLaneMeasures() {
+    ScreenLayoutType& s = ScreenLayout;
+    const Area& g = s.GelArea;
+    s.shownLanes = work.laneCount + (work.markerIndex != 0 ? 1 : 0);
+    s.lanesLeft = Trunc((g.x2 - g.x1 + 1) * 0.15 + g.x1);
+    // With nothing to show there is no lane width; only the frames are drawn.
+    s.w = s.shownLanes > 0 ? Trunc(double(g.x2 - s.lanesLeft + 1) / s.shownLanes) : 0;
+    s.f = work.markerIndex != 0 ? s.lanesLeft + s.w : s.lanesLeft;
+}
+
+int SizeToY(double size) {
+    double q = 1; // no logarithm of a size that is not above 0: it sits at the bottom
+    if (size > 0) q = (std::log(size) - std::log(20.0)) / (-(std::log(20.0) - std::log(0.1)));
+    if (q < 0) q = 0;
+    if (q > 1) q = 1;
+    return Trunc(q * S().B + S().bandTop);
+}
+
+void DrawObservedFragment(int r, double size, int colour) {
+    SolidLine();
+    drawing::SetColor(colour);
+    if (!(size > 0)) return;
+    int y = SizeToY(size);
+    drawing::Line(S().f + Trunc(S().w * (r - 0.7)), y, S().f + Trunc(S().w * (r - 0.3)), y);
+}
+
+void DrawCalculatedFragment(int r, double size, int colour) {
+    SolidLine();
+    drawing::SetColor(colour);
+    if (!(size > 0)) return;
+    const ScreenLayoutType& s = S();
+    int y = SizeToY(size);
+    int xl = s.f + Trunc(s.w * (r - 0.7));
+    int xr = s.f + Trunc(s.w * (r - 0.3));
+    if (Config.fraglinemode) {
+        drawing::Line(s.f + Trunc(s.w * (r - 0.85)), y, xl, y);
+        drawing::Line(xr, y, s.f + Trunc(s.w * (r - 0.15)), y);
+        return;
+    }
+    drawing::MoveTo(xl, y);
+    drawing::LineRel(-s.dx, -s.dy);
+    drawing::MoveRel(s.dx, s.dy);
+    drawing::LineRel(-s.dx, s.dy);
+    drawing::MoveTo(xr, y);
+    drawing::LineRel(s.dx, -s.dy);
+    drawing::MoveRel(-s.dx, s.dy);
+    drawing::LineRel(s.dx, s.dy);
+}
+
+void RecalculateLane(int r) {
+    Lane& lane = work.lanes[r];
+    for (int k = 1; k <= lane.calculatedCount; ++k)
+        DrawCalculatedFragment(r, lane.calculated[k] * work.sequenceSize, Config.c_gel.background);
+    DigestLane(r);
+    for (int k = 1; k <= lane.calculatedCount; ++k)
+        DrawCalculatedFragment(r, lane.calculated[k] * work.sequenceSize, Config.c_gel.highlight);
+}
+
+void RecalculateLanesOf(int e) {
+    for (int r = 1; r <= work.laneCount; ++r) {
+        const Lane& lane = work.lanes[r];
+        for (int k = 1; k <= lane.enzymeCount; ++k) {
+            if (lane.enzymeIndexes[k] == e) {
+                RecalculateLane(r);
+                break;
+            }
+        }
+    }
+}
+
+void DrawGel() {
+    HideMouseCursor();
+    ComputeLaneMeasures();
+    const ScreenLayoutType& s = S();
+    const Area& g = s.GelArea;
+    const ColourSet& gel = Config.c_gel;
+
+    drawing::SetFillStyle(SOLIDFILL, Config.c_screen.background);
+    drawing::Bar(g.x1, g.y1, g.x2, g.y2);
+    drawing::SetColor(gel.border);
+    drawing::Rectangle(g.x1, g.y1, g.x2, g.y2);
+    drawing::SetFillStyle(SOLIDFILL, gel.background);
+    drawing::Bar(s.lanesLeft, g.y1, g.x2, g.y2);
+    drawing::SetColor(gel.border);
+    drawing::Rectangle(s.lanesLeft, g.y1, g.x2, g.y2);
+    for (int i = 1; i < s.shownLanes; ++i)
+        drawing::Line(s.lanesLeft + i * s.w, g.y1, s.lanesLeft + i * s.w, g.y2);
+
+    DefaultText();
+    drawing::SetTextJustify(RIGHTTEXT, CENTERTEXT);
+    if (work.markerIndex != 0) {
+        int previousRow = 32767;
+        bool shifted = false;
+        int textHeight = TextHeight("1");
+        for (int k = 1; k <= CurrentMarker.bandCount && k <= MaxMarkerBands; ++k) {
+            double b = CurrentMarker.bands[k];
+            if (!(b > 0)) continue; // a band that read as 0 has no place on the scale
+            SolidLine();
+            drawing::SetColor(gel.standard);
+            int y = SizeToY(b);
+            drawing::Line(s.lanesLeft + Trunc(s.w * 0.2), y, s.lanesLeft + Trunc(s.w * 0.8), y);
+            std::string label = BandLabel(b);
+            // Of two labels closer than a text line, the second moves five cells left.
+            if (previousRow - y < textHeight && !shifted) {
+                label += "     ";
+                shifted = true;
+            } else {
+                shifted = false;
+            }
+            drawing::OutTextXY(s.lanesLeft, y, label);
+            previousRow = y;
+        }
+        drawing::SetColor(gel.highlight);
+        DefaultText();
+        drawing::SetTextJustify(RIGHTTEXT, BOTTOMTEXT);
+        drawing::OutTextXY(s.lanesLeft, g.y1 - 2, CurrentMarker.name);
+    }
+
+    for (int r = 1; r <= work.laneCount; ++r) {
+        Lane& lane = work.lanes[r];
+        int x = s.f + Trunc(s.w * (r - 0.5));
+        drawing::SetColor(Config.c_screen.background);
+        DefaultText();
+        drawing::SetTextJustify(CENTERTEXT, BOTTOMTEXT);
+        drawing::OutTextXY(x, g.y1 - 2, "\xDB\xDB");
+        drawing::SetColor(gel.highlight);
+        drawing::OutTextXY(x, g.y1 - 2, lane.name);
+        // Observed sorted largest first, a fresh digest, calculated sorted largest first.
+        SortLaneFragments(r);
+        for (int k = 1; k <= lane.observedCount; ++k)
+            DrawObservedFragment(r, lane.observed[k], gel.standard);
+        for (int k = 1; k <= lane.calculatedCount; ++k)
+            DrawCalculatedFragment(r, lane.calculated[k] * work.sequenceSize, gel.highlight);
+    }
+    ShowMouseCursor();
+}
+
+void DrawMap() {
+    FillSettingsType fill;
+    LineSettingsType line;
+    GetFillSettings(fill);
+    GetLineSettings(line);
+    HideMouseCursor();
+    const ScreenLayoutType& s = S();
+    const Area& m = s.MapArea;
+    const ColourSet& map = Config.c_map;
+    int left = m.x1 + s.margin, right = m.x2 - s.margin;
+    int t = s.cutTick;
+
+    SolidLine();
+    drawing::SetFillStyle(SOLIDFILL, map.background);
+    drawing::Bar(m.x1, m.y1, m.x2, m.y2);
+    drawing::SetColor(map.border);
+    drawing::Rectangle(m.x1, m.y1, m.x2, m.y2);
+
+    drawing::SetColor(map.highlight);
+    DefaultText();
+    drawing::SetTextJustify(LEFTTEXT, TOPTEXT);
+    drawing::OutTextXY(m.x1 + 2, m.y1 + 2, work.mapName);
+
+    drawing::SetColor(map.standard);
+    drawing::Line(left, s.axis, right, s.axis);
+    drawing::Line(left, s.axis + s.endTick, left, s.axis - s.endTick);
+    drawing::Line(right, s.axis + s.endTick, right, s.axis - s.endTick);
+
+    drawing::SetTextJustify(CENTERTEXT, BOTTOMTEXT);
+    drawing::OutTextXY(left, s.axis - s.endTick - 2, "0");
+    drawing::OutTextXY(right, s.axis - s.endTick - 2, FormatFixed(work.sequenceSize, 4, 2));
+
+    if (work.circular) {
+        // From the foot of each end tick inwards, ending in an arrowhead towards the middle.
+        int foot = s.axis + s.endTick, half = s.margin / 2;
+        drawing::SetColor(map.standard);
+        drawing::MoveTo(left, foot);
+        drawing::LineTo(m.x1 + 2 * s.margin, foot);
+        drawing::LineRel(0, t / 2);
+        drawing::LineRel(half, -(t / 2));
+        drawing::LineRel(-half, -(t / 2));
+        drawing::LineTo(m.x1 + 2 * s.margin, foot);
+        drawing::MoveTo(right, foot);
+        drawing::LineTo(m.x2 - 2 * s.margin, foot);
+        drawing::LineRel(0, t / 2);
+        drawing::LineRel(-half, -(t / 2));
+        drawing::LineRel(half, -(t / 2));
+        drawing::LineTo(m.x2 - 2 * s.margin, foot);
+    }
+
+    DefaultText();
+    drawing::SetTextJustify(CENTERTEXT, BOTTOMTEXT);
+    for (int e = 1; e <= work.enzymeCount; ++e) {
+        const MapEnzyme& enzyme = work.enzymes[e];
+        drawing::SetColor(enzyme.colour);
+        for (int k = 1; k <= enzyme.cutCount; ++k) {
+            // A cut stored outside 0..1 (after optimising or rotating) stands where the cut
+            // list holds it, on the sequence line.
+            double p = NormalisePosition(enzyme.cuts[k], work.circular);
+            drawing::MoveTo(PositionColumn(p), s.axis);
+            drawing::LineRel(0, -t);
+            drawing::MoveRel(0, -2);
+            drawing::OutText(std::string(1, enzyme.letter));
+        }
+    }
+
+    DrawPositionMarker(work.lastPosition);
+
+    DefaultText();
+    drawing::SetTextJustify(LEFTTEXT, BOTTOMTEXT);
+    drawing::MoveTo(m.x1 + 2, m.y2 - 2);
+    for (int e = 1; e <= work.enzymeCount; ++e) {
+        drawing::SetColor(work.enzymes[e].colour);
+        drawing::OutText(work.enzymes[e].name + " ");
+    }
+
+    ShowMouseCursor();
+    drawing::SetFillStyle(fill.pattern, fill.color);
+    drawing::SetLineStyle(line.linestyle, line.upattern, line.thickness);
+}
+
+void DrawScreen() {
+    HideMouseCursor();
+    const ScreenLayoutType& s = S();
+    drawing::SetViewPort(0, 0, s.W, s.H, false);
+    drawing::ClearViewPort();
+    drawing::SetColor(Config.c_screen.background);
+    drawing::SetFillStyle(SOLIDFILL, Config.c_screen.background);
+    drawing::Bar(0, 0, s.W, s.H);
+    SolidLine();
+    drawing::SetColor(Config.c_screen.border);
+    drawing::Rectangle(0, 0, s.W, s.H);
+    DrawMap();
+    DrawGel();
+    ShowMouseCursor();
+}
+
+void DrawPositionMarker(double p) {
+    int kept = GetColor();
+    const ScreenLayoutType& s = S();
+    drawing::SetColor(Config.c_screen.standard);
+    SolidLine();
+    drawing::SetWriteMode(XORPUT);
+    drawing::MoveTo(PositionColumn(p), s.axis + s.cutTick / 2);
+    drawing::LineRel(0, -s.cutTick);
+    drawing::SetWriteMode(COPYPUT);
+    drawing::SetColor(kept);
+}
+
+double PickPosition(int x0) {
+    const ScreenLayoutType& s = S();
+    double p = double(x0) / s.W;
+    DrawPositionMarker(p);
+    drawing::SetTextJustify(RIGHTTEXT, TOPTEXT);
+    int lastX = x0;
+    int buttons = 0, x = 0, y = 0;
+    do {
+        ReadMouse(buttons, x, y);
+        if (x != lastX) {
+            TogglePosition(p, Config.c_map.background);
+            p = double(x) / s.W;
+            TogglePosition(p, Config.c_map.highlight);
+            lastX = x;
+        }
+    } while (buttons != LeftButton);
+    return p;
+}
+
+double DragCut(double p0, int e) {
+    const ScreenLayoutType& s = S();
+    int left = s.MapArea.x1 + s.margin, right = s.MapArea.x2 - s.margin;
+    // A stored cut outside 0..1 is dragged from where the cut list holds it, the tick shown.
+    double p = NormalisePosition(p0, work.circular);
+    int lastX = Nearest(left + p * s.L);
+    DrawPositionMarker(p);
+    drawing::SetTextJustify(RIGHTTEXT, TOPTEXT);
+    int buttons = 0, x = 0, y = 0;
+    do {
+        ReadMouse(buttons, x, y);
+        if (x != lastX) {
+            TogglePosition(p, Config.c_map.background);
+            RemoveCut(e, p);
+            if (x < left)
+                p = 0;
+            else if (x > right)
+                p = 1;
+            else
+                p = double(x - left) / s.L;
+            TogglePosition(p, Config.c_map.highlight);
+            InsertCut(e, p);
+            RecalculateLanesOf(e);
+            lastX = x;
+        }
+    } while (buttons != LeftButton);
+    if (p < 0) p = 0;
+    if (p > 1) p = 1;
+    return p;
+}
