@@ -1,0 +1,49 @@
+// "choose a marker": every marker of the table, "NO marker" and "* quit menu *"; and the copy
+// of the chosen marker into CurrentMarker, the marker drawn beside the gel.
+#include "editor/commands.h"
+
+#include <algorithm>
+
+#include "model/configuration.h"
+#include "model/tables.h"
+#include "model/work.h"
+#include "toolkit/dialogs.h"
+
+namespace {
+constexpr int MarkerMenuRows = 10;
+constexpr int MarkerMenuWidth = 15;
+} // namespace
+
+bool ChooseMarker(int x, int y) {
+    MenuDefinition menu;
+    menu.title = "choose a marker";
+    int count = std::min(markerTable.count, MaxMarkers);
+    for (int k = 1; k <= count; ++k)
+        menu.entries[k] = markerTable.markers[k].name;
+    menu.entries[count + 1] = "NO marker";
+    menu.entries[count + 2] = "* quit menu *";
+    menu.entryCount = count + 2;
+    menu.rows = std::min(menu.entryCount, MarkerMenuRows);
+    menu.width = MarkerMenuWidth;
+    int choice = ChooseFromMenu(x, y, menu, Config.c_2_lev);
+    if (choice >= 1 && choice <= count) {
+        work.markerIndex = choice;
+        PrepareMarker(choice);
+        return true;
+    }
+    if (choice == count + 1) {
+        work.markerIndex = 0; // CurrentMarker stays as it was
+        return true;
+    }
+    return false; // "* quit menu *", Esc, or a menu that could not be opened
+}
+
+void PrepareMarker(int index) {
+    // A number the table does not hold (a work file made with another table) shows an empty
+    // marker rather than whatever the slot held before.
+    if (index < 1 || index > markerTable.count || index > MaxMarkers) {
+        CurrentMarker = Marker{};
+        return;
+    }
+    CurrentMarker = markerTable.markers[index];
+}
