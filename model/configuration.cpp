@@ -212,8 +212,8 @@ bool ParseConfiguration(const std::string& text, const Configuration& base, int 
     return true;
 }
 
-void WriteConfiguration(const std::string& name) {
-    files::ReplaceFile(name, FormatConfiguration(Config));
+bool WriteConfiguration(const std::string& name) {
+    return files::ReplaceFile(name, FormatConfiguration(Config));
 }
 
 bool ReadConfiguration(const std::string& name) {

@@ -72,9 +72,9 @@ std::string FormatConfiguration(const Configuration& config);
 bool ParseConfiguration(const std::string& text, const Configuration& base, int colourCount,
                         Configuration& result);
 
-// Writes Config to the file, replacing the old one only once the new one is complete.
-// Write errors are not reported.
-void WriteConfiguration(const std::string& name);
+// Writes Config to the file, replacing the old one only once the new one is complete. False
+// when it could not be written; the old file is then as it was.
+bool WriteConfiguration(const std::string& name);
 // Reads the file into Config. A refused file leaves every setting as it was, reports
 // "invalid configuration file" and returns false; on success ConfigurationPath := name.
 bool ReadConfiguration(const std::string& name);

@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "platform/printing.h"
 
 PrinterTableType PrinterTable;
 
@@ -219,8 +220,8 @@ bool DumpScreen(const PrinterDefinition& definition, const PrintArea& area,
     std::string bytes;
     RasterBytes(definition, area, bytes);
     if (outputName == "1" || outputName == "2") {
-        (void)QueueOf;
-        problem = "no print queue";
+        if (printing::PrintRaw(bytes, QueueOf(outputName), problem)) return true;
+        problem = "the print queue did not take the hardcopy (" + problem + ")";
         return false;
     }
     if (IsDevice(outputName)) {

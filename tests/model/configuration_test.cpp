@@ -143,8 +143,17 @@ TEST_F(ConfigurationFile, ReadsBackWhatItWrote) {
 TEST_F(ConfigurationFile, ReplacesAnOlderFileCompletely) {
     WriteText(path, std::string(5000, 'x'));
     Config = SixteenColourDefaults();
-    WriteConfiguration(path);
+    EXPECT_TRUE(WriteConfiguration(path));
     EXPECT_EQ(Slurp(path), GoldenFile);
+}
+
+TEST_F(ConfigurationFile, FileThatCannotBeWrittenIsToldAndNothingIsLeft) {
+    Config = SixteenColourDefaults();
+    EXPECT_FALSE(WriteConfiguration((dir / "no" / "such.cfg").string()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+    std::filesystem::create_directory(dir / "taken.cfg"); // a folder is never replaced
+    EXPECT_FALSE(WriteConfiguration((dir / "taken.cfg").string()));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.cfg"));
 }
 
 struct DamagedFile {

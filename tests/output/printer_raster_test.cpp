@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -408,6 +410,76 @@ TEST_F(DumpFileTest, FileThatCannotBeWrittenIsToldAndTheOldOneStays) {
                             problem));
     EXPECT_NE(problem.find("could not be written"), std::string::npos) << problem;
     EXPECT_FALSE(std::filesystem::exists(dir + "/no"));
+}
+
+// The ports "1" and "2" go to the print queue: a fake lp, alone on PATH, keeps its arguments
+// (one a line) and the bytes it was given, and ends with the status asked for.
+class DumpPortTest : public DumpFileTest {
+  protected:
+    void SetUp() override {
+        DumpFileTest::SetUp();
+        const char* path = std::getenv("PATH");
+        savedPath = path ? path : "";
+        unsetenv("ZUBEN_LPT1");
+        unsetenv("ZUBEN_LPT2");
+    }
+    void TearDown() override {
+        setenv("PATH", savedPath.c_str(), 1);
+        unsetenv("ZUBEN_LPT1");
+        unsetenv("ZUBEN_LPT2");
+        DumpFileTest::TearDown();
+    }
+    void FakeLp(int status) {
+        std::string bin = dir + "/bin";
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin + "/lp") << "#!/bin/sh\n"
+                                   << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << dir
+                                   << "/lp.args'\n/bin/cat > '" << dir << "/lp.data'\nexit " << status
+                                   << "\n";
+        chmod((bin + "/lp").c_str(), 0755);
+        setenv("PATH", bin.c_str(), 1);
+    }
+    std::string savedPath;
+};
+
+TEST_F(DumpPortTest, PortsSendTheRawBytesToTheirQueue) {
+    DrawKnownScreen();
+    PrintArea area = WholeScreenArea();
+    std::string bytes;
+    RasterBytes(GetPrinterDefinition(4), area, bytes);
+    FakeLp(0);
+    struct Case {
+        const char* port;
+        const char* lpt1;
+        std::string arguments;
+    } cases[] = {
+        {"1", nullptr, "-o\nraw\n"},
+        {"2", nullptr, "-o\nraw\n"},
+        {"1", "lab laser", "-o\nraw\n-d\nlab laser\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        if (c.lpt1) setenv("ZUBEN_LPT1", c.lpt1, 1);
+        std::string problem;
+        EXPECT_TRUE(DumpScreen(GetPrinterDefinition(4), area, c.port, problem)) << problem;
+        EXPECT_EQ(testpic::FileText(dir + "/lp.args"), c.arguments);
+        EXPECT_TRUE(testpic::FileText(dir + "/lp.data") == bytes) << "lp got other bytes";
+    }
+    setenv("ZUBEN_LPT2", "second", 1);
+    std::string problem;
+    EXPECT_TRUE(DumpScreen(GetPrinterDefinition(1), area, "2", problem)) << problem;
+    EXPECT_EQ(testpic::FileText(dir + "/lp.args"), "-o\nraw\n-d\nsecond\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/1")); // a port is never a file
+}
+
+TEST_F(DumpPortTest, QueueThatRefusesTheJobIsTold) {
+    FakeLp(1);
+    std::string problem;
+    EXPECT_FALSE(DumpScreen(GetPrinterDefinition(1), WholeScreenArea(), "1", problem));
+    EXPECT_EQ(problem, "the print queue did not take the hardcopy (lp failed with status 1)");
+    setenv("PATH", (dir + "/nothing").c_str(), 1); // no lp at all
+    EXPECT_FALSE(DumpScreen(GetPrinterDefinition(1), WholeScreenArea(), "2", problem));
+    EXPECT_EQ(problem, "the print queue did not take the hardcopy (lp could not be started)");
 }
 
 } // namespace
