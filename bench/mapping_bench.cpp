@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/mapping_reference.h"
+#include "tests/mapping/mapping_reference.h"
 #include "mapping/optimise.h"
 #include "mapping/score.h"
 #include "model/work.h"

@@ -38,7 +38,6 @@
 #include <vector>
 
 #include "metafile/orva_records.h"
-#include "model/capacities.h"
 
 namespace orva {
 

@@ -60,6 +60,12 @@ enum class OrvaRecord {
 
 inline constexpr int RecordCount = 44;
 
+// Limits of the format, shared by the reader, the viewer and the converter.
+inline constexpr int MAXPOLY = 1000;      // points of one DPOL/FPOL polygon
+inline constexpr int MAXBITMAP = 20;      // GETI captures of one file
+inline constexpr int MaxOrvaText = 255;   // characters of a TEXT/TEXY text or DRIVERPATH
+inline constexpr int MaxOrvaPalette = 16; // entries of a SAPA palette
+
 // The 4-character identifier field of a record ("BAR " for BAR); "" for the kinds after SFPA.
 std::string_view RecordIdentifier(OrvaRecord record);
 

@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "metafile/orva_reader.h"
-#include "model/capacities.h"
 #include "platform/graphics.h"
 
 namespace viewer {
 
 namespace {
 
+using orva::MAXBITMAP;
+using orva::MaxOrvaPalette;
+using orva::MaxOrvaText;
+using orva::MAXPOLY;
 using orva::OrvaRecord;
 
 std::size_t captureMemoryLimit = DefaultCaptureMemory;

@@ -33,12 +33,6 @@ inline constexpr int MaxDirectoryEntries = 200; // names one directory listing h
 inline constexpr int ListingCellLength = 12;  // characters of a name in the file list
 inline constexpr int MaxCutCandidates = MaxMenuEntries / 2; // "which cut ?": 2 entries a cut
 
-// ORVA metafiles (reader, viewer, converter).
-inline constexpr int MAXPOLY = 1000;          // points of one DPOL/FPOL polygon
-inline constexpr int MAXBITMAP = 20;          // GETI captures of one file
-inline constexpr int MaxOrvaText = 255;       // characters of a TEXT/TEXY text or DRIVERPATH
-inline constexpr int MaxOrvaPalette = 16;     // entries of a SAPA palette
-
 // Printer hardcopy.
 inline constexpr int PrinterNameLength = 25;    // characters of a printer's name
 inline constexpr int PrinterStringLength = 20;  // characters of a printer's control string

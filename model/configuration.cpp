@@ -9,7 +9,6 @@
 #include "model/tables.h"
 #include "model/work.h"
 #include "platform/files.h"
-#include "platform/graphics.h"
 
 Configuration Config;
 bool monochrome = false;
@@ -123,12 +122,6 @@ bool ColourInRange(int colour, int colourCount) {
     return colour >= 0 && colour < colourCount;
 }
 
-// Colour numbers a file may hold: those of the current mode, or of the largest mode before
-// graphics start.
-int CurrentColourCount() {
-    return gfx::InGraphicsMode() ? gfx::GetMaxColor() + 1 : 256;
-}
-
 } // namespace
 
 std::string FormatConfiguration(const Configuration& config) {
@@ -216,13 +209,13 @@ bool WriteConfiguration(const std::string& name) {
     return files::ReplaceFile(name, FormatConfiguration(Config));
 }
 
-bool ReadConfiguration(const std::string& name) {
+bool ReadConfiguration(const std::string& name, int colourCount) {
     std::ifstream file(name, std::ios::binary);
     std::ostringstream text;
     if (file) {
         text << file.rdbuf();
     }
-    if (!file || !ParseConfiguration(text.str(), Config, CurrentColourCount(), Config)) {
+    if (!file || !ParseConfiguration(text.str(), Config, colourCount, Config)) {
         showMessage("invalid configuration file", 30);
         return false;
     }
@@ -239,10 +232,9 @@ namespace {
 Configuration beforeMonochrome;
 } // namespace
 
-void EnterMonochrome() {
+void EnterMonochrome(int colourCount) {
     WriteConfiguration(tableDirectory + "temp.cfg");
     beforeMonochrome = Config;
-    int colourCount = gfx::GetMaxColor() + 1;
     ColourSet blackAndWhite;
     blackAndWhite.background = colourCount - 1 < 15 ? colourCount - 1 : 15;
     Config.c_screen = blackAndWhite;
@@ -251,9 +243,9 @@ void EnterMonochrome() {
     AssignMonochromeColour(0);
 }
 
-void LeaveMonochrome() {
-    if (!ReadConfiguration(tableDirectory + "temp.cfg")) {
+void LeaveMonochrome(int colourCount) {
+    if (!ReadConfiguration(tableDirectory + "temp.cfg", colourCount)) {
         Config = beforeMonochrome; // the colours are not lost with the file
     }
-    AssignEnzymeColours(Config.c_map.background, gfx::GetMaxColor() + 1);
+    AssignEnzymeColours(Config.c_map.background, colourCount);
 }

@@ -75,9 +75,14 @@ bool ParseConfiguration(const std::string& text, const Configuration& base, int 
 // Writes Config to the file, replacing the old one only once the new one is complete. False
 // when it could not be written; the old file is then as it was.
 bool WriteConfiguration(const std::string& name);
-// Reads the file into Config. A refused file leaves every setting as it was, reports
-// "invalid configuration file" and returns false; on success ConfigurationPath := name.
-bool ReadConfiguration(const std::string& name);
+// Colour numbers a file may hold before graphics start: those of the largest mode.
+inline constexpr int ColoursBeforeGraphics = 256;
+
+// Reads the file into Config; colourCount is the number of colours of the current mode
+// (ColoursBeforeGraphics before graphics start). A refused file leaves every setting as it
+// was, reports "invalid configuration file" and returns false; on success
+// ConfigurationPath := name.
+bool ReadConfiguration(const std::string& name, int colourCount);
 
 // How "invalid configuration file" reaches the user: standard output until the program
 // installs a message box (text, line width in characters, shown at the screen centre).
@@ -85,8 +90,10 @@ using ConfigurationMessage = void (*)(const std::string& text, int width);
 void SetConfigurationMessage(ConfigurationMessage show);
 
 // Saves the colours to tableDirectory + "temp.cfg" and switches screen, gel and map to black
-// and white; the map enzymes get colour 0.
-void EnterMonochrome();
-// Reads "temp.cfg" back (it becomes ConfigurationPath) and reassigns the enzyme colours. When
-// the file cannot be read back, the settings kept in memory at EnterMonochrome return.
-void LeaveMonochrome();
+// and white (white being colour colourCount-1, at most 15); the map enzymes get colour 0.
+// colourCount is the number of colours of the current mode.
+void EnterMonochrome(int colourCount);
+// Reads "temp.cfg" back (it becomes ConfigurationPath) and reassigns the enzyme colours among
+// the colourCount colours of the mode. When the file cannot be read back, the settings kept in
+// memory at EnterMonochrome return.
+void LeaveMonochrome(int colourCount);

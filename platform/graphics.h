@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "metafile/graphics_constants.h"
+#include "platform/graphics_constants.h"
 
 namespace gfx {
 

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "metafile/graphics_constants.h"
+#include "platform/graphics_constants.h"
 #include "model/fixed_point.h"
 
 namespace topostscript {
 
+using orva::MaxOrvaPalette;
+using orva::MAXPOLY;
 using orva::OrvaReader;
 using orva::OrvaRecord;
 

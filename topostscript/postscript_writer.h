@@ -6,7 +6,6 @@
 #include <string>
 
 #include "metafile/orva_reader.h"
-#include "model/capacities.h"
 #include "topostscript/command_line.h"
 
 namespace topostscript {
@@ -33,8 +32,8 @@ struct PostScriptState {
     double thickness = 0;
     long font = 0, direction = 0, horizontal = 0, vertical = 0;
     double CWIDTH = 0, CHEIGHT = 0;
-    long polygonCount = 0;                // points of the last polygon kept
-    PostScriptPoint polygon[MAXPOLY + 1]; // numbered from 1
+    long polygonCount = 0;                      // points of the last polygon kept
+    PostScriptPoint polygon[orva::MAXPOLY + 1]; // numbered from 1
 };
 
 // Resets the state to its start values and takes the settings and the input file name.

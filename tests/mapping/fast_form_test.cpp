@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bench/mapping_reference.h"
+#include "tests/mapping/mapping_reference.h"
 #include "mapping/digest.h"
 #include "mapping/optimise.h"
 #include "mapping/score.h"

@@ -9,7 +9,6 @@
 #include "model/configuration.h"
 #include "model/tables.h"
 #include "model/work.h"
-#include "platform/graphics.h"
 
 namespace {
 
@@ -134,7 +133,7 @@ TEST_F(ConfigurationFile, ReadsBackWhatItWrote) {
     Config = Unusual();
     WriteConfiguration(path);
     Config = Configuration{};
-    ASSERT_TRUE(ReadConfiguration(path));
+    ASSERT_TRUE(ReadConfiguration(path, ColoursBeforeGraphics));
     EXPECT_EQ(Config, Unusual());
     EXPECT_EQ(ConfigurationPath, path);
     EXPECT_EQ(messages, "");
@@ -195,7 +194,7 @@ TEST_F(ConfigurationFile, RefusesDamagedFilesAndKeepsEverySetting) {
         Config = Unusual();
         ConfigurationPath = "previous.cfg";
         messages.clear();
-        EXPECT_FALSE(ReadConfiguration(path));
+        EXPECT_FALSE(ReadConfiguration(path, ColoursBeforeGraphics));
         EXPECT_EQ(Config, Unusual());
         EXPECT_EQ(ConfigurationPath, "previous.cfg");
         EXPECT_EQ(messages, "invalid configuration file|30\n");
@@ -204,7 +203,7 @@ TEST_F(ConfigurationFile, RefusesDamagedFilesAndKeepsEverySetting) {
 
 TEST_F(ConfigurationFile, RefusesAMissingFile) {
     Config = Unusual();
-    EXPECT_FALSE(ReadConfiguration((dir / "none.cfg").string()));
+    EXPECT_FALSE(ReadConfiguration((dir / "none.cfg").string(), ColoursBeforeGraphics));
     EXPECT_EQ(Config, Unusual());
     EXPECT_EQ(messages, "invalid configuration file|30\n");
 }
@@ -229,7 +228,7 @@ TEST_F(ConfigurationFile, AcceptsLineFeedsAloneAndLinesBeforeTheMarker) {
         }
     }
     WriteText(path, "; my settings\nsaved on Monday\n" + lf);
-    ASSERT_TRUE(ReadConfiguration(path));
+    ASSERT_TRUE(ReadConfiguration(path, ColoursBeforeGraphics));
     EXPECT_EQ(Config, SixteenColourDefaults());
 }
 
@@ -239,7 +238,7 @@ TEST_F(ConfigurationFile, ReadsDosPathsWithSlashes) {
     text = WithLine(text, 17, "  default BGI path: C:\\TP\\BGI\\");
     text = WithLine(text, 21, "     workfile path: D:\\MAPS\\");
     WriteText(path, text);
-    ASSERT_TRUE(ReadConfiguration(path));
+    ASSERT_TRUE(ReadConfiguration(path, ColoursBeforeGraphics));
     EXPECT_EQ(Config.markerTableFile, "C:/ZUBEN/LAMBDA.MRK");
     EXPECT_EQ(Config.bgiPath, "C:/TP/BGI/");
     EXPECT_EQ(Config.workFilePath, "D:/MAPS/");
@@ -249,7 +248,7 @@ TEST_F(ConfigurationFile, KeepsTheBgiPathWhenTheValueNamesNoDirectory) {
     std::string text = WithLine(GoldenFile, 17, "  default BGI path: C:");
     Config.bgiPath = "/opt/bgi/";
     WriteText(path, text);
-    ASSERT_TRUE(ReadConfiguration(path));
+    ASSERT_TRUE(ReadConfiguration(path, ColoursBeforeGraphics));
     EXPECT_EQ(Config.bgiPath, "/opt/bgi/");
 }
 
@@ -279,15 +278,12 @@ TEST_F(ConfigurationFile, ReadsValuesAsTheyStand) {
         Config = SixteenColourDefaults();
         Config.workFilePath = "old/";
         WriteText(path, WithLine(GoldenFile, c.line, c.text));
-        ASSERT_TRUE(ReadConfiguration(path));
+        ASSERT_TRUE(ReadConfiguration(path, ColoursBeforeGraphics));
         EXPECT_TRUE(c.check(Config));
     }
 }
 
 TEST_F(ConfigurationFile, MonochromeOnAndOffRestoresColoursAndEnzymeColours) {
-    int driver = gfx::VGA, mode = gfx::VGAHI;
-    gfx::InitGraph(driver, mode, "");
-    ASSERT_EQ(gfx::GraphResult(), gfx::grOk);
     tableDirectory = dir.string() + "/";
     Config = Unusual();
     Config.c_message = {0, 15, 9, 8};
@@ -299,7 +295,7 @@ TEST_F(ConfigurationFile, MonochromeOnAndOffRestoresColoursAndEnzymeColours) {
     Work before = work;
     Configuration colours = Config;
 
-    EnterMonochrome();
+    EnterMonochrome(16);
     ColourSet blackAndWhite{15, 0, 0, 0};
     EXPECT_EQ(Config.c_screen, blackAndWhite);
     EXPECT_EQ(Config.c_map, blackAndWhite);
@@ -309,7 +305,7 @@ TEST_F(ConfigurationFile, MonochromeOnAndOffRestoresColoursAndEnzymeColours) {
         EXPECT_EQ(work.enzymes[i].colour, 0);
     }
 
-    LeaveMonochrome();
+    LeaveMonochrome(16);
     EXPECT_EQ(Config, colours);
     for (int i = 1; i <= work.enzymeCount; ++i) {
         EXPECT_EQ(work.enzymes[i].colour, before.enzymes[i].colour);
@@ -317,24 +313,19 @@ TEST_F(ConfigurationFile, MonochromeOnAndOffRestoresColoursAndEnzymeColours) {
     EXPECT_EQ(ConfigurationPath, tableDirectory + "temp.cfg");
     EXPECT_TRUE(std::filesystem::exists(tableDirectory + "temp.cfg"));
     tableDirectory.clear();
-    gfx::CloseGraph();
 }
 
 TEST_F(ConfigurationFile, MonochromeGivesTheColoursBackWhenTempCfgCannotBeWritten) {
-    int driver = gfx::VGA, mode = gfx::VGAHI;
-    gfx::InitGraph(driver, mode, "");
-    ASSERT_EQ(gfx::GraphResult(), gfx::grOk);
     tableDirectory = (dir / "no such directory").string() + "/";
     Config = Unusual();
     Config.c_map = {2, 3, 4, 5};
     Configuration colours = Config;
-    EnterMonochrome();
+    EnterMonochrome(16);
     EXPECT_EQ(Config.c_map, (ColourSet{15, 0, 0, 0}));
-    LeaveMonochrome();
+    LeaveMonochrome(16);
     EXPECT_EQ(Config, colours);
     EXPECT_EQ(messages, "invalid configuration file|30\n");
     tableDirectory.clear();
-    gfx::CloseGraph();
 }
 
 } // namespace

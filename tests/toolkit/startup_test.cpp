@@ -138,7 +138,8 @@ TEST(StartGraphics, ConnectsTheConfigurationMessagesToTheScreen) {
     StartWith(false, "", 0);
     std::string error;
     ASSERT_TRUE(events::LoadText("key x\n", "box", error)) << error;
-    EXPECT_FALSE(ReadConfiguration("no such file.cfg")); // a message box waits for the key
+    // a message box waits for the key
+    EXPECT_FALSE(ReadConfiguration("no such file.cfg", ColoursBeforeGraphics));
     EXPECT_EQ(events::Remaining(), 0);
     SetConfigurationMessage(nullptr);
     events::Clear();

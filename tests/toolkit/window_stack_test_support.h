@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "metafile/graphics_constants.h"
+#include "platform/graphics_constants.h"
 #include "platform/event_script.h"
 #include "platform/graphics.h"
 #include "toolkit/window_stack.h"
