@@ -1,2 +1,2 @@
 # ORVAVIEW: shows an ORVA metafile on the screen.
-zuben_program(orvaview SOURCES ${CMAKE_SOURCE_DIR}/apps/orvaview.cpp LIBS zuben_metafile zuben_platform)
+zuben_program(orvaview SOURCES ${CMAKE_SOURCE_DIR}/apps/orvaview.cpp LIBS zuben_viewer)

@@ -1,14 +1,25 @@
 # Build helpers shared by every subsystem, test and program.
 
-# zuben_library(NAME DIR [LIBS ...]): a static library of every .cpp in DIR.
-# A folder without sources yet makes no library; dependencies that do not exist are left out.
+# zuben_library(NAME DIR [LIBS ...] [SOURCES files ...] [EXCLUDE files ...]): a static library
+# of every .cpp in DIR (or of the SOURCES named, relative to DIR), less those in EXCLUDE. A folder
+# without sources yet makes no library, and naming it as a dependency is then allowed; any
+# other dependency that is not a target is a configure error (a misspelt name).
 function(zuben_library name dir)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  cmake_parse_arguments(L "" "" "SOURCES;EXCLUDE" ${ARGN})
+  if(L_SOURCES)
+    list(TRANSFORM L_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/${dir}/ OUTPUT_VARIABLE sources)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  endif()
+  foreach(excluded ${L_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${dir}/${excluded})
+  endforeach()
   if(NOT sources)
+    set_property(GLOBAL APPEND PROPERTY ZUBEN_EMPTY_LIBRARIES ${name})
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  zuben_existing(libs ${ARGN})
+  zuben_existing(libs ${L_UNPARSED_ARGUMENTS} FOR ${name})
   target_link_libraries(${name} PUBLIC ${libs})
 endfunction()
 
@@ -17,7 +28,8 @@ endfunction()
 function(zuben_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  zuben_existing(libs ${T_LIBS} FOR ${name})
+  target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE ZUBEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              ZUBEN_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
@@ -29,7 +41,8 @@ endfunction()
 function(zuben_program name)
   cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${P_SOURCES})
-  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  zuben_existing(libs ${P_LIBS} FOR ${name})
+  target_link_libraries(${name} PRIVATE ${libs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
 
@@ -37,33 +50,93 @@ endfunction()
 function(zuben_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
-  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  zuben_existing(libs ${B_LIBS} FOR ${name})
+  target_link_libraries(${name} PRIVATE ${libs} benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(${name} PRIVATE ZUBEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   set_property(GLOBAL APPEND PROPERTY ZUBEN_BENCHMARKS ${name})
 endfunction()
 
-# zuben_existing(OUT LIBS...): those of LIBS that are targets of this build.
+# zuben_existing(OUT LIBS... [FOR NAME]): LIBS without the libraries of folders that have no
+# sources yet. A name that is neither a target nor such a library stops the configuration:
+# it would otherwise be dropped, or passed to the linker as a flag.
 function(zuben_existing out)
+  cmake_parse_arguments(E "" "FOR" "" ${ARGN})
+  get_property(empty GLOBAL PROPERTY ZUBEN_EMPTY_LIBRARIES)
   set(found "")
-  foreach(lib ${ARGN})
+  foreach(lib ${E_UNPARSED_ARGUMENTS})
     if(TARGET ${lib})
       list(APPEND found ${lib})
+    elseif(NOT lib IN_LIST empty)
+      if(NOT E_FOR)
+        set(E_FOR "${CMAKE_CURRENT_LIST_FILE}")
+      endif()
+      message(FATAL_ERROR "${E_FOR}: unknown library '${lib}' (misspelt, or not defined yet: "
+                          "a library is defined before whatever links it)")
     endif()
   endforeach()
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# zuben_test_dir(LIBS ...): one test binary per *_test.cpp of the current folder, each linked
-# with those of LIBS that exist. A folder's helpers (*_support.cpp) go into every binary.
+# zuben_test_dir(LIBS ... [TESTS names ...]): one test binary per *_test.cpp of the current
+# folder (only those named in TESTS, without ".cpp", when given), each linked with LIBS: the
+# library under test, whose declared dependencies come with it. A test already defined by an
+# earlier call is left alone, so a folder names its exceptions first and then the rest. A
+# folder's helpers (*_support.cpp) go into every binary.
 function(zuben_test_dir)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;TESTS" ${ARGN})
   zuben_existing(libs ${T_LIBS})
   get_filename_component(group ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(T_TESTS)
+    list(TRANSFORM T_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE tests)
+    list(TRANSFORM tests APPEND .cpp)
+  else()
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  endif()
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp)
   foreach(source ${tests})
     get_filename_component(base ${source} NAME_WE)
-    zuben_test(${group}_${base} SOURCES ${source} ${support} LIBS ${libs})
+    if(NOT TARGET ${group}_${base})
+      zuben_test(${group}_${base} SOURCES ${source} ${support} LIBS ${libs})
+    endif()
   endforeach()
+endfunction()
+
+# zuben_gcc12_false_restrict(files ...): g++ 12 at -O2/-O3 reports a false -Wrestrict overlap
+# inside std::string's copy when a short string is assigned or prepended (GCC bug 105329, also
+# filed as 105651; fixed in g++ 13). The warning is silenced for the files named (relative to the
+# current folder) and for that compiler only, so -Werror stays on everywhere else.
+function(zuben_gcc12_false_restrict)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -Wno-restrict)
+  endif()
+endfunction()
+
+# zuben_never_links(TARGET LIBS ...): stops the configuration when TARGET reaches one of LIBS
+# through the libraries it links, however indirectly (a program that must build without them).
+function(zuben_never_links target)
+  set(pending ${target})
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    if(NOT current STREQUAL target AND current IN_LIST ARGN)
+      message(FATAL_ERROR "${target} must not link ${current}")
+    endif()
+    get_target_property(type ${current} TYPE)
+    set(links "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${current} LINK_LIBRARIES)
+    endif()
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    foreach(list links interface)
+      if(${list})
+        list(APPEND pending ${${list}})
+      endif()
+    endforeach()
+  endwhile()
 endfunction()
