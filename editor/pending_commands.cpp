@@ -9,8 +9,6 @@ void RunMapMenu(int x, int y) { NotImplementedBox(x, y, Config.c_message); }
 
 void RunLaneMenu(int x, int y, int) { NotImplementedBox(x, y, Config.c_message); }
 
-void EvaluateMap(int x, int y) { NotImplementedBox(x, y, Config.c_message); }
-
 bool PreferencesMenu(int x, int y) {
     NotImplementedBox(x, y, Config.c_message);
     return false;

@@ -22,11 +22,6 @@ inline constexpr int ScanDelete = 83;
 
 int errorBoxNesting = 0; // ShowPendingError calls in progress
 
-void DiscardKeys() {
-    while (input::KeyPressed())
-        input::ReadKey();
-}
-
 bool ShowErrorAtCentre() {
     return ShowPendingError(gfx::GetMaxX() / 2, gfx::GetMaxY() / 2);
 }
@@ -106,6 +101,11 @@ bool ParseReal(const std::string& text, double& value) {
 }
 
 } // namespace
+
+void DiscardKeys() {
+    while (input::KeyPressed())
+        input::ReadKey();
+}
 
 // ---- Selection -----------------------------------------------------------------------------
 

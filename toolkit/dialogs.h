@@ -27,6 +27,9 @@ inline constexpr int RealFieldLength = 10;
 inline constexpr int InputEntryWidth = 20; // characters of an input field's entry
 inline constexpr int InputShownTail = 19;  // a longer text shows only its last 19 characters
 
+// Reads and drops every key that is waiting.
+void DiscardKeys();
+
 // The selection loop of an open menu or palette: digits ended by another key choose by number
 // (0 when none or above 32767), Esc chooses escapeValue, a left or right click the entry under
 // the mouse; "h", "H", "?" and a right click set the help flag. Returns once a number is not 0.

@@ -1,0 +1,339 @@
+// DUDOVOR: the evaluate-map menu, its lane-score, lane-weight and fix/unfix menus, and the
+// optimisation run with its score box, driven by the same optimiser as zuben-batch.
+#include "editor/evaluate_menu.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "editor/command_menu.h"
+#include "editor/commands.h"
+#include "mapping/optimise.h"
+#include "mapping/score.h"
+#include "model/configuration.h"
+#include "model/fixed_point.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/mouse.h"
+
+namespace {
+
+enum EvaluateEntry {
+    EntryEvaluate = 1,
+    EntryResetLanes,
+    EntryUnfixCuts,
+    EntryLaneWeights,
+    EntryFixCuts,
+    EntryFixSize,
+    EntryOptimise,
+    EntryQuit,
+};
+
+constexpr int ColumnEntryWidth = 8; // lane scores, lane weights, fix/unfix cuts
+constexpr int ScoreBoxWidth = 15;
+constexpr int MessageWidth = 40;
+constexpr const char* NegativeWeightMessage = "a lane weight must be 0 or more";
+
+// The score box is drawn at most once a refresh of the window; the key test pumps the window,
+// so it runs at most once a millisecond. Both look at the clock only every ClockEvery key tests:
+// an evaluation of a small map takes well under a microsecond.
+constexpr auto ScoreBoxInterval = std::chrono::microseconds(1000000 / 60);
+constexpr auto KeyTestInterval = std::chrono::milliseconds(1);
+constexpr long ClockEvery = 64;
+
+using Clock = std::chrono::steady_clock;
+
+std::string ScoreText(double value) {
+    return FormatFixed(value, 6, 3);
+}
+
+// The "actual score" box and the key test of one optimisation.
+struct ScoreBox {
+    int handle = 0;
+    MenuDefinition menu;
+    long budget = 0; // 0: none
+    double value = 0;
+    bool dirty = false; // value is newer than the box
+    long calls = 0;
+    Clock::time_point lastDrawn{}, lastKeyTest{};
+    bool keyPending = false;
+
+    void Draw(Clock::time_point now) {
+        menu.entries[1] = ScoreText(value);
+        RedrawMenuItem(handle, menu, Config.c_3_lev);
+        lastDrawn = now;
+        dirty = false;
+    }
+};
+
+bool StopWanted(void* context, long evaluations) {
+    ScoreBox& box = *static_cast<ScoreBox*>(context);
+    if (box.budget > 0 && evaluations >= box.budget) return true;
+    if (box.keyPending) return true;
+    if (++box.calls % ClockEvery != 0) return false;
+    Clock::time_point now = Clock::now();
+    if (box.dirty && now - box.lastDrawn >= ScoreBoxInterval) box.Draw(now);
+    if (now - box.lastKeyTest >= KeyTestInterval) {
+        box.keyPending = input::KeyPressed();
+        box.lastKeyTest = now;
+    }
+    return box.keyPending;
+}
+
+void DiscardPending(void* context) {
+    ScoreBox& box = *static_cast<ScoreBox*>(context);
+    DiscardKeys();
+    box.keyPending = false;
+    box.lastKeyTest = Clock::now();
+}
+
+// A new best (or the total after a run): drawn by the next key test that finds the box due.
+void ShowScore(void* context, double value) {
+    ScoreBox& box = *static_cast<ScoreBox*>(context);
+    box.value = value;
+    box.dirty = true;
+}
+
+void ShowLaneScores(int x, int y) {
+    ChooseFromMenu(x, y, LaneScoresDefinition(), Config.c_2_lev);
+}
+
+void SetLaneWeights(int x, int y) {
+    MenuDefinition menu = LaneWeightsDefinition();
+    int handle = OpenCommandMenu(x, y, menu, Config.c_2_lev);
+    if (handle == 0) return;
+    const int rows = work.laneCount + 1;
+    for (;;) {
+        Choice choice = NextCommand(handle, menu.entryCount);
+        int k = choice.number;
+        if (k == menu.entryCount) break;
+        // A number typed beyond the last entry names no lane.
+        int lane = k <= menu.entryCount ? k % rows : 0;
+        if (lane != 0) {
+            double weight =
+                InputReal(choice.x, choice.y, work.laneWeights[lane],
+                          "laneweight for lane" + work.lanes[lane].name, Config.c_3_lev);
+            // A number that could not be read is shown and leaves the weight as it was.
+            if (!ShowPendingError(choice.x, choice.y)) {
+                if (weight < 0)
+                    MessageBox(choice.x, choice.y, NegativeWeightMessage, MessageWidth,
+                               Config.c_message);
+                else
+                    work.laneWeights[lane] = weight;
+            }
+        }
+        menu = LaneWeightsDefinition();
+        HideMouseCursor();
+        RedrawMenuItem(handle, menu, Config.c_2_lev);
+        ShowMouseCursor();
+    }
+    CloseCommandMenu(handle);
+}
+
+void FixSomeCuts(int x, int y) {
+    // Without an enzyme the menu would have no entry to leave it by.
+    if (work.enzymeCount == 0) return;
+    MenuDefinition menu = FixCutsDefinition();
+    int handle = OpenCommandMenu(x, y, menu, Config.c_2_lev);
+    if (handle == 0) return;
+    for (;;) {
+        Choice choice = NextCommand(handle, menu.entryCount);
+        if (ApplyFixChoice(work, choice.number)) break;
+        menu = FixCutsDefinition();
+        HideMouseCursor();
+        RedrawMenuItem(handle, menu, Config.c_2_lev);
+        ShowMouseCursor();
+    }
+    CloseCommandMenu(handle);
+}
+
+int LargestCutCount(const Work& w) {
+    int m = 0;
+    for (int e = 1; e <= w.enzymeCount; ++e)
+        m = std::max(m, w.enzymes[e].cutCount);
+    return m;
+}
+
+} // namespace
+
+long EvaluationBudget() {
+    static bool reported = false;
+    const char* text = std::getenv(MaxEvaluationsVariable);
+    if (text == nullptr || *text == '\0') return 0;
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < 1) {
+        if (!reported)
+            std::cerr << "zuben: " << MaxEvaluationsVariable << "=" << text
+                      << " is not a whole number above 0; the optimisation runs without a "
+                         "budget\n";
+        reported = true;
+        return 0;
+    }
+    return value;
+}
+
+MenuDefinition EvaluateMenuDefinition() {
+    MenuDefinition menu;
+    menu.title = "choose operation";
+    const char* entries[] = {"evaluate map",       "reset all lanes", "unfix all cut",
+                             "set lane weights",   "fix some cuts",   "fix sequence size",
+                             "start optimization", "* quit menu *"};
+    for (const char* entry : entries)
+        menu.entries[++menu.entryCount] = entry;
+    menu.rows = menu.entryCount;
+    menu.width = static_cast<int>(menu.entries[EntryOptimise].size());
+    return menu;
+}
+
+namespace {
+
+// A two-column menu of the lanes, laneCount + 1 rows: the names then lastName, value(lane)
+// for each lane then lastValue.
+template <typename Value>
+MenuDefinition LaneColumns(const char* title, Value value, const std::string& lastName,
+                           const std::string& lastValue) {
+    MenuDefinition menu;
+    menu.title = title;
+    const int rows = work.laneCount + 1;
+    menu.rows = rows;
+    menu.entryCount = 2 * rows;
+    menu.width = ColumnEntryWidth;
+    for (int i = 1; i <= work.laneCount; ++i) {
+        menu.entries[i] = work.lanes[i].name;
+        menu.entries[rows + i] = value(i);
+    }
+    menu.entries[rows] = lastName;
+    menu.entries[2 * rows] = lastValue;
+    return menu;
+}
+
+} // namespace
+
+MenuDefinition LaneScoresDefinition() {
+    double sum = 0;
+    for (int i = 1; i <= work.laneCount; ++i)
+        sum += LaneScore(i);
+    return LaneColumns(
+        "Scores for lanes", [](int i) { return ScoreText(LaneScore(i)); }, "total", ScoreText(sum));
+}
+
+MenuDefinition LaneWeightsDefinition() {
+    return LaneColumns(
+        "Weight of lanes", [](int i) { return FormatFixed(work.laneWeights[i], 5, 2); }, "",
+        "* quit *");
+}
+
+MenuDefinition FixCutsDefinition() {
+    MenuDefinition menu;
+    menu.title = "fix/unfix cuts";
+    const int rows = LargestCutCount(work) + 2;
+    menu.rows = rows;
+    menu.entryCount = work.enzymeCount * rows;
+    menu.width = ColumnEntryWidth;
+    for (int e = 1; e <= work.enzymeCount; ++e) {
+        const MapEnzyme& enzyme = work.enzymes[e];
+        int first = (e - 1) * rows;
+        menu.entries[first + 1] = std::string(1, enzyme.letter);
+        for (int k = 1; k <= enzyme.cutCount; ++k)
+            menu.entries[first + 1 + k] = FormatFixed(enzyme.cuts[k] * work.sequenceSize, 6, 3) +
+                                          (work.cutFree[e][k] ? "" : "*");
+    }
+    if (menu.entryCount > 0) menu.entries[menu.entryCount] = "* done *";
+    return menu;
+}
+
+bool ApplyFixChoice(Work& w, int k) {
+    const int rows = LargestCutCount(w) + 2;
+    if (k == w.enzymeCount * rows) return true;
+    if (k < 1 || k > w.enzymeCount * rows) return false;
+    int e = k / rows + 1, r = k % rows;
+    MapEnzyme& enzyme = w.enzymes[e];
+    if (r == 1) {
+        if (enzyme.cutCount == 0) return false;
+        bool value = !w.cutFree[e][1];
+        for (int j = enzyme.cutCount; j >= 1; --j)
+            w.cutFree[e][j] = value;
+    } else if (r > 1 && r - 1 <= enzyme.cutCount) {
+        w.cutFree[e][r - 1] = !w.cutFree[e][r - 1];
+    }
+    return false;
+}
+
+OptimiseOutcome RunOptimisation(int x, int y) {
+    OptimiseOutcome outcome;
+    outcome.before = outcome.after = TotalScore();
+    if (FreeParameterCount() > MaxParameters) {
+        outcome.status = OptimiseStatus::TooManyParameters;
+        MessageBox(x, y, TooManyParametersMessage, MessageWidth, Config.c_message);
+        return outcome;
+    }
+    ScoreBox box;
+    box.budget = EvaluationBudget();
+    box.menu.title = "actual score";
+    box.menu.entryCount = 1;
+    box.menu.rows = 1;
+    box.menu.width = ScoreBoxWidth;
+    box.menu.entries[1] = ScoreText(TotalScore());
+    HideMouseCursor();
+    int before = CurrentWindowStack().count;
+    box.handle = OpenMenuItem(x, y, box.menu, Config.c_3_lev);
+    if (box.handle == before) {
+        ShowMouseCursor();
+        ShowPendingError(gfx::GetMaxX() / 2, gfx::GetMaxY() / 2);
+        return outcome;
+    }
+    box.lastDrawn = Clock::now();
+    OptimiseControl control;
+    control.context = &box;
+    control.stopWanted = StopWanted;
+    control.discardPending = DiscardPending;
+    control.showScore = ShowScore;
+    outcome = Optimise(control);
+    RemoveItem(box.handle);
+    ShowMouseCursor();
+    WaitMouseRelease();
+    return outcome;
+}
+
+void EvaluateMap(int x, int y) {
+    MenuDefinition menu = EvaluateMenuDefinition();
+    int handle = OpenCommandMenu(x, y, menu, Config.c_3_lev);
+    if (handle == 0) return;
+    for (;;) {
+        Choice choice = NextCommand(handle, EntryQuit);
+        int cx = choice.x, cy = choice.y;
+        switch (choice.number) {
+        case EntryEvaluate:
+            ShowLaneScores(cx, cy);
+            break;
+        case EntryResetLanes:
+            ResetLaneWeights(work);
+            break;
+        case EntryUnfixCuts:
+            UnfixAllCuts(work);
+            break;
+        case EntryLaneWeights:
+            SetLaneWeights(cx, cy);
+            break;
+        case EntryFixCuts:
+            FixSomeCuts(cx, cy);
+            break;
+        case EntryFixSize:
+            work.sizeFixed = AskYesNo(cx, cy, false, "fix sequence size ?", Config.c_yesno);
+            break;
+        case EntryOptimise:
+            RunOptimisation(cx, cy);
+            break;
+        default:
+            break;
+        }
+        if (choice.number == EntryQuit) break;
+    }
+    CloseCommandMenu(handle);
+}

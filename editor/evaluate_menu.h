@@ -1,0 +1,34 @@
+// DUDOVOR, the evaluate-map menu: lane scores, lane weights, fixed cuts, the fixed size and the
+// optimisation with its score box. EvaluateMap itself is declared in editor/commands.h.
+#pragma once
+
+#include "mapping/optimise.h"
+#include "model/work.h"
+#include "toolkit/window_stack.h"
+
+// The environment variable that gives every optimisation an evaluation budget, as
+// `zuben-batch optimise --max-evals N` does: the run ends as a key press would end it.
+inline constexpr const char* MaxEvaluationsVariable = "ZUBEN_MAX_EVALS";
+
+// The budget ZUBEN_MAX_EVALS sets (a whole number above 0), or 0 for none. A value that is no
+// such number is reported once on standard error and gives no budget.
+long EvaluationBudget();
+
+// The menus, built from the Work as they stand.
+MenuDefinition EvaluateMenuDefinition();
+// "Scores for lanes": names then "total", scores then their plain (unweighted) sum.
+MenuDefinition LaneScoresDefinition();
+// "Weight of lanes": names then an empty entry, weights then "* quit *".
+MenuDefinition LaneWeightsDefinition();
+// "fix/unfix cuts": a column per enzyme, its letter then its cuts in kB ("*" when fixed);
+// the very last entry is "* done *".
+MenuDefinition FixCutsDefinition();
+
+// Carries out entry k of the fix/unfix menu on w: the letter turns every cut of its enzyme to
+// the opposite of its first cut, a cut entry toggles that cut. True for "* done *".
+bool ApplyFixChoice(Work& w, int k);
+
+// The optimisation at (x, y) with its "actual score" box; more than MaxParameters free values
+// are refused with a message box and nothing changes. A key press, or the budget of
+// ZUBEN_MAX_EVALS, ends it early.
+OptimiseOutcome RunOptimisation(int x, int y);

@@ -1,0 +1,290 @@
+// DUDOVOR driven by scripted input: the lane scores and their unweighted total, lane weights
+// (negative ones refused), the fix/unfix menu with its letter rule, the size question, and the
+// optimisation, which with ZUBEN_MAX_EVALS saves the same work file as zuben-batch does.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/commands.h"
+#include "editor/evaluate_menu.h"
+#include "mapping/digest.h"
+#include "mapping/optimise.h"
+#include "mapping/score.h"
+#include "model/fixed_point.h"
+#include "model/work_file.h"
+#include "platform/process.h"
+#include "tests/examples/examples_support.h"
+#include "tests/mapping/mapping_support.h"
+#include "tests/toolkit/window_stack_test_support.h"
+
+using namespace stack_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The entries of the evaluate-map menu, as typed.
+const std::string LaneScores = "key 1{Enter}\n";
+const std::string ResetLanes = "key 2{Enter}\n";
+const std::string UnfixAll = "key 3{Enter}\n";
+const std::string LaneWeights = "key 4{Enter}\n";
+const std::string FixCuts = "key 5{Enter}\n";
+const std::string FixSize = "key 6{Enter}\n";
+const std::string StartOptimisation = "key 7{Enter}\n";
+const std::string Quit = "key 8{Enter}\n";
+
+std::string Choose(int k) {
+    return "key " + std::to_string(k) + "{Enter}\n";
+}
+
+class EvaluateMenuTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        StartScreen();
+        unsetenv(MaxEvaluationsVariable);
+        mapping_test::TestPlasmid();
+        mapping_test::DigestAll();
+    }
+    void TearDown() override {
+        unsetenv(MaxEvaluationsVariable);
+        EXPECT_EQ(CurrentWindowStack().count, 0);
+        EXPECT_EQ(events::Remaining(), 0) << "the menu did not ask what the script answers";
+    }
+    // Runs the evaluate-map menu on a script of its entries.
+    void Run(const std::string& script) {
+        Script(script);
+        EvaluateMap(320, 240);
+    }
+};
+
+TEST_F(EvaluateMenuTest, LaneScoresShowEachLaneAndTheUnweightedTotal) {
+    work.lanes[2].observed[1] = 1.7; // lane 2 no longer fits
+    mapping_test::DigestAll();
+    work.laneWeights[2] = 2;
+    MenuDefinition menu = LaneScoresDefinition();
+    ASSERT_EQ(menu.entryCount, 6);
+    EXPECT_EQ(menu.rows, 3);
+    EXPECT_EQ(menu.width, 8);
+    EXPECT_EQ(menu.title, "Scores for lanes");
+    EXPECT_EQ(menu.entries[1], work.lanes[1].name);
+    EXPECT_EQ(menu.entries[3], "total");
+    double one = LaneScore(1), two = LaneScore(2);
+    ASSERT_GT(two, 0);
+    EXPECT_EQ(menu.entries[5], FormatFixed(two, 6, 3));
+    EXPECT_EQ(menu.entries[6], FormatFixed(one + two, 6, 3)) << "the total is not weighted";
+    EXPECT_DOUBLE_EQ(TotalScore(), one + 2 * two) << "the actual score is";
+    Run(LaneScores + "key {Esc}\n" + Quit);
+}
+
+TEST_F(EvaluateMenuTest, LaneWeightIsSetByNameOrWeightAndNegativeOnesAreRefused) {
+    // Two lanes: rows 3; entry 1 is the name of lane 1, entry 5 the weight of lane 2.
+    Run(LaneWeights + Choose(1) + "key 2.5{Enter}\n" + Choose(5) + "key 0{Enter}\n" + Choose(6) +
+        Quit);
+    EXPECT_EQ(work.laneWeights[1], 2.5);
+    EXPECT_EQ(work.laneWeights[2], 0);
+    // A negative weight, a text that is no number and a number beyond the menu change nothing.
+    Run(LaneWeights + Choose(4) + "key -1{Enter}\nkey x\n" + Choose(4) + "key 1e{Enter}\nkey x\n" +
+        Choose(9) + Choose(3) + Choose(6) + Quit);
+    EXPECT_EQ(work.laneWeights[1], 2.5);
+    Run(ResetLanes + Quit);
+    EXPECT_EQ(work.laneWeights[1], 1);
+    EXPECT_EQ(work.laneWeights[2], 1);
+}
+
+TEST_F(EvaluateMenuTest, WeightMenuShowsTheWeights) {
+    work.laneWeights[2] = 0.5;
+    MenuDefinition menu = LaneWeightsDefinition();
+    ASSERT_EQ(menu.entryCount, 6);
+    EXPECT_EQ(menu.entries[3], "");
+    EXPECT_EQ(menu.entries[4], " 1.00");
+    EXPECT_EQ(menu.entries[5], " 0.50");
+    EXPECT_EQ(menu.entries[6], "* quit *");
+}
+
+TEST(FixCutsMenu, LetterTurnsEveryCutToTheOppositeOfTheFirstAndCutsToggle) {
+    mapping_test::StartWork(10, false);
+    mapping_test::AddEnzyme("EcoRI", 'E', {0.1, 0.2});
+    mapping_test::AddEnzyme("HindIII", 'H', {0.5});
+    work.cutFree[1][1] = false;
+    MenuDefinition menu = FixCutsDefinition();
+    ASSERT_EQ(menu.rows, 4); // letter, two cuts, "* done *" row
+    ASSERT_EQ(menu.entryCount, 8);
+    EXPECT_EQ(menu.entries[1], "E");
+    EXPECT_EQ(menu.entries[2], " 1.000*");
+    EXPECT_EQ(menu.entries[3], " 2.000");
+    EXPECT_EQ(menu.entries[5], "H");
+    EXPECT_EQ(menu.entries[6], " 5.000");
+    EXPECT_EQ(menu.entries[7], "");
+    EXPECT_EQ(menu.entries[8], "* done *");
+
+    struct Step {
+        int entry;
+        bool done;
+        std::vector<bool> free; // E1, E2, H1 afterwards
+    };
+    const Step steps[] = {
+        {1, false, {true, true, true}},   // first cut fixed: both free
+        {1, false, {false, false, true}}, // again: both fixed
+        {3, false, {false, true, true}},  // E's second cut toggles
+        {6, false, {false, true, false}}, // H's cut toggles
+        {4, false, {false, true, false}}, // empty row of E: nothing
+        {7, false, {false, true, false}}, // empty entry of H: nothing
+        {8, true, {false, true, false}},  // "* done *"
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.entry);
+        EXPECT_EQ(ApplyFixChoice(work, step.entry), step.done);
+        EXPECT_EQ((std::vector<bool>{work.cutFree[1][1], work.cutFree[1][2], work.cutFree[2][1]}),
+                  step.free);
+    }
+}
+
+TEST_F(EvaluateMenuTest, FixSomeCutsThroughTheMenuAndUnfixAll) {
+    // The plasmid: EcoRI and HindIII one cut each, rows 3; HindIII's cut is entry 5.
+    Run(FixCuts + Choose(2) + Choose(5) + Choose(6) + Quit);
+    EXPECT_FALSE(work.cutFree[1][1]);
+    EXPECT_FALSE(work.cutFree[2][1]);
+    Run(UnfixAll + Quit);
+    EXPECT_TRUE(work.cutFree[1][1]);
+    EXPECT_TRUE(work.cutFree[2][1]);
+}
+
+TEST_F(EvaluateMenuTest, FixSomeCutsWithoutAnEnzymeReturnsAtOnce) {
+    mapping_test::StartWork(10, false);
+    Run(FixCuts + Quit);
+}
+
+TEST_F(EvaluateMenuTest, SizeQuestionDefaultsToNoWhateverTheState) {
+    Run(FixSize + "key 1{Enter}\n" + Quit); // "yes" is the first entry
+    EXPECT_TRUE(work.sizeFixed);
+    Run(FixSize + "key {Esc}\n" + Quit);
+    EXPECT_FALSE(work.sizeFixed);
+}
+
+TEST_F(EvaluateMenuTest, TooManyFreeValuesAreRefusedAndNothingChanges) {
+    mapping_test::WorstCase(); // 200 free cuts
+    mapping_test::DigestAll();
+    const double before = TotalScore();
+    const double firstCut = work.enzymes[1].cuts[1];
+    Run(StartOptimisation + "key x\n" + Quit); // x closes the message
+    EXPECT_EQ(TotalScore(), before);
+    EXPECT_EQ(work.enzymes[1].cuts[1], firstCut);
+}
+
+TEST_F(EvaluateMenuTest, AllFixedEndsAtOnceWithoutChange) {
+    work.sizeFixed = true;
+    work.cutFree[1][1] = work.cutFree[2][1] = false;
+    Work before = work;
+    Run(StartOptimisation + Quit);
+    EXPECT_EQ(work.sequenceSize, before.sequenceSize);
+    EXPECT_EQ(work.enzymes[1].cuts[1], before.enzymes[1].cuts[1]);
+    EXPECT_EQ(work.enzymes[2].cuts[1], before.enzymes[2].cuts[1]);
+}
+
+TEST(EvaluationBudget, WholeNumbersAboveZeroOnly) {
+    const struct {
+        const char* text;
+        long budget;
+    } cases[] = {{"500", 500}, {"1", 1}, {"0", 0}, {"-3", 0}, {"12x", 0}, {"", 0}, {"1e3", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        setenv(MaxEvaluationsVariable, c.text, 1);
+        EXPECT_EQ(EvaluationBudget(), c.budget);
+    }
+    unsetenv(MaxEvaluationsVariable);
+    EXPECT_EQ(EvaluationBudget(), 0);
+}
+
+// DUDOVOR on a bundled example against zuben-batch optimise on the same file: with the same
+// budget, settings and weights both save the same work file, byte for byte.
+struct BatchCase {
+    const char* name;
+    const char* example;
+    long budget;
+    std::string menuScript;           // what the user sets before starting
+    std::vector<std::string> options; // the same for zuben-batch
+};
+
+void PrintTo(const BatchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AgainstBatchTest : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(AgainstBatchTest, SameSavedWorkFile) {
+    const BatchCase& c = GetParam();
+    StartScreen();
+    const fs::path dir = fs::current_path() / "against_batch";
+    fs::create_directories(dir);
+    const std::string base = (dir / c.example).string();
+    const std::string batchOut = base + "." + std::to_string(c.budget) + ".batch.map";
+    const std::string zubenOut = base + "." + std::to_string(c.budget) + ".zuben.map";
+
+    std::vector<std::string> batch = {std::string(ZUBEN_BINARY_DIR) + "/zuben-batch",
+                                      "optimise",
+                                      ExamplePath(c.example),
+                                      batchOut,
+                                      "--max-evals",
+                                      std::to_string(c.budget)};
+    batch.insert(batch.end(), c.options.begin(), c.options.end());
+    process::Options quiet;
+    quiet.quiet = true;
+    process::Outcome outcome = process::Run(batch, quiet);
+    ASSERT_EQ(process::Problem("zuben-batch", outcome), "");
+
+    ASSERT_EQ(LoadWork(ExamplePath(c.example)), LoadStatus::Ok);
+    work.sizeFixed = false; // as at program start
+    RebuildCutList();
+    SortAllLaneFragments(); // as the screen leaves the lanes
+    const double before = TotalScore();
+    setenv(MaxEvaluationsVariable, std::to_string(c.budget).c_str(), 1);
+    Script(c.menuScript + StartOptimisation + Quit);
+    EvaluateMap(320, 240);
+    unsetenv(MaxEvaluationsVariable);
+    EXPECT_EQ(events::Remaining(), 0);
+    ASSERT_TRUE(SaveWork(zubenOut));
+
+    const std::string saved = ReadWholeFile(zubenOut);
+    EXPECT_FALSE(saved.empty());
+    EXPECT_EQ(saved, ReadWholeFile(batchOut));
+    EXPECT_LT(TotalScore(), before) << "the optimiser worked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, AgainstBatchTest,
+    ::testing::Values(BatchCase{"lambda", "lambda-perturbed.map", 3000, "", {}},
+                      BatchCase{"pbr322", "pbr322-perturbed.map", 1500, "", {}},
+                      // Settings made in the menus are the batch tool's options: the first
+                      // EcoRI cut and the size fixed, lane 2 weighted 3 (rows: 7 lanes + 1).
+                      BatchCase{"lambdaFixedAndWeighted",
+                                "lambda-perturbed.map",
+                                2000,
+                                FixCuts + Choose(2) + Choose(27) + FixSize + "key 1{Enter}\n" +
+                                    LaneWeights + Choose(10) + "key 3{Enter}\n" + Choose(16),
+                                {"--fix", "1.1", "--fix-size", "--weight", "2=3"}}),
+    [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
+
+TEST(AgainstBatch, FixedCutStaysWhereItWas) {
+    StartScreen();
+    ASSERT_EQ(LoadWork(ExamplePath("lambda-perturbed.map")), LoadStatus::Ok);
+    work.sizeFixed = false;
+    RebuildCutList();
+    SortAllLaneFragments();
+    const Work loaded = work;
+    setenv(MaxEvaluationsVariable, "2000", 1);
+    // Rows 9 (HindIII has 7 cuts): EcoRI's second cut is entry 3, HindIII's letter entry 10,
+    // "* done *" entry 27.
+    Script(FixCuts + Choose(3) + Choose(10) + Choose(27) + StartOptimisation + Quit);
+    EvaluateMap(320, 240);
+    unsetenv(MaxEvaluationsVariable);
+    EXPECT_EQ(events::Remaining(), 0);
+    EXPECT_EQ(work.enzymes[1].cuts[2], loaded.enzymes[1].cuts[2]);
+    for (int k = 1; k <= work.enzymes[2].cutCount; ++k)
+        EXPECT_EQ(work.enzymes[2].cuts[k], loaded.enzymes[2].cuts[k]) << k;
+    EXPECT_NE(work.enzymes[1].cuts[1], loaded.enzymes[1].cuts[1]) << "free cuts moved";
+    EXPECT_NE(work.enzymes[3].cuts[1], loaded.enzymes[3].cuts[1]);
+}
+
+} // namespace
