@@ -24,6 +24,7 @@
 #include "model/fixed_point.h"
 #include "model/work.h"
 #include "model/work_file.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -184,7 +185,9 @@ int Optimisation(const std::vector<std::string>& args) {
     if (outcome.status == OptimiseStatus::TooManyParameters)
         return Fail(std::string(TooManyParametersMessage) + " (" +
                     std::to_string(FreeParameterCount()) + " free)");
-    if (!SaveWork(out)) return Fail("cannot write " + out + "; nothing was saved");
+    if (int error = 0; !SaveWork(out, &error))
+        return Fail("cannot write " + out + ": " + files::WriteErrorText(error) +
+                    "; nothing was saved");
     std::cerr << "zuben-batch: score " << FormatFixed(outcome.before, 0, 4) << " -> "
               << FormatFixed(outcome.after, 0, 4) << " after " << outcome.runs << " run(s), "
               << outcome.evaluations << " evaluations"

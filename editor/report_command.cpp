@@ -35,8 +35,9 @@ std::string PrintFailedMessage(const std::string& problem) {
     return "The report was not printed: the print queue did not take it (" + problem + ").";
 }
 
-std::string WriteFailedMessage(const std::string& fileName) {
-    return "The report could not be written to " + fileName + ".";
+std::string WriteFailedMessage(const std::string& fileName, int error) {
+    return "The report could not be written to " + fileName + ": " + files::WriteErrorText(error) +
+           ".";
 }
 
 void ReportResults(int x, int y) {
@@ -54,7 +55,7 @@ void ReportResults(int x, int y) {
         std::string problem;
         if (!printing::PrintText(report, problem))
             MessageBox(x, y, PrintFailedMessage(problem), MessageWidth, Config.c_message);
-    } else if (!files::ReplaceFile(name, report)) {
-        MessageBox(x, y, WriteFailedMessage(name), MessageWidth, Config.c_message);
+    } else if (int error = 0; !files::WriteFile(name, report, &error)) {
+        MessageBox(x, y, WriteFailedMessage(name, error), MessageWidth, Config.c_message);
     }
 }

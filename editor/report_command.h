@@ -8,6 +8,7 @@
 // told to the user in a message box; nothing else changes then.
 void ReportResults(int x, int y);
 
-// The texts the user is told when the report does not get out.
+// The texts the user is told when the report does not get out; error is the errno value of the
+// failed write.
 std::string PrintFailedMessage(const std::string& problem);
-std::string WriteFailedMessage(const std::string& fileName);
+std::string WriteFailedMessage(const std::string& fileName, int error);

@@ -4,9 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <unistd.h>
-
-#include "platform/files.h"
 
 namespace orva {
 
@@ -36,8 +33,9 @@ void AppendIdentifier(std::string& line, std::string_view id) {
 }
 
 void WriteLine(OrvaWriter& writer, const std::string& line) {
-    if (writer.failed || writer.file == nullptr) return;
-    if (std::fwrite(line.data(), 1, line.size(), writer.file) != line.size()) writer.failed = true;
+    std::FILE* file = writer.output.file;
+    if (writer.failed || file == nullptr) return;
+    if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) writer.failed = true;
 }
 
 } // namespace
@@ -80,26 +78,12 @@ std::string FormatContinuationText(std::string_view text) {
 
 bool OpenWriter(OrvaWriter& writer, const std::string& path) {
     writer = OrvaWriter{};
-    writer.path = path;
-    int fd = files::CreateReplacement(path, writer.tempPath);
-    if (fd < 0) {
-        writer.failed = true;
-        writer.tempPath.clear();
-        return false;
-    }
-    writer.file = fdopen(fd, "wb");
-    if (writer.file == nullptr) {
-        close(fd);
-        unlink(writer.tempPath.c_str());
-        writer.tempPath.clear();
-        writer.failed = true;
-        return false;
-    }
-    return true;
+    writer.failed = !files::OpenOutput(writer.output, path);
+    return !writer.failed;
 }
 
 bool WriterOpen(const OrvaWriter& writer) {
-    return writer.file != nullptr;
+    return writer.output.file != nullptr;
 }
 
 void WriteRecord(OrvaWriter& writer, std::string_view id, std::initializer_list<long> numbers) {
@@ -115,17 +99,11 @@ void WriteContinuationText(OrvaWriter& writer, std::string_view text) {
 }
 
 bool CloseWriter(OrvaWriter& writer) {
-    if (writer.file == nullptr) {
-        writer = OrvaWriter{};
-        return false;
-    }
-    bool ok = !writer.failed;
-    ok = std::fflush(writer.file) == 0 && ok;
-    ok = fsync(fileno(writer.file)) == 0 && ok;
-    ok = std::fclose(writer.file) == 0 && ok;
-    writer.file = nullptr;
-    if (ok && std::rename(writer.tempPath.c_str(), writer.path.c_str()) != 0) ok = false;
-    if (!ok) unlink(writer.tempPath.c_str());
+    bool ok = false;
+    if (writer.output.file != nullptr && !writer.failed)
+        ok = files::FinishOutput(writer.output);
+    else
+        files::AbandonOutput(writer.output);
     writer = OrvaWriter{};
     return ok;
 }

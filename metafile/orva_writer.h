@@ -11,8 +11,8 @@
 // text length 0..255; a value outside its range is held at the nearest end (a 16-bit reader
 // could not take it back otherwise).
 //
-// The file is written to a temporary file beside the target and renamed over it when closed
-// successfully, so a recording that fails leaves an existing file of that name as it was.
+// The file is written with the suite's safe writer (platform/files.h): a recording that fails
+// leaves an existing file of that name as it was, and a device or link stays what it is.
 #pragma once
 
 #include <cstdio>
@@ -20,14 +20,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace orva {
 
 // One metafile being written. `failed` is set by the first create or write that fails and
 // stays set; later writes are then skipped.
 struct OrvaWriter {
-    std::FILE* file = nullptr;
-    std::string path;     // the file that is replaced on a successful close
-    std::string tempPath; // where the records go meanwhile
+    files::OutputFile output; // its `file` is null while nothing is open
     bool failed = false;
 };
 

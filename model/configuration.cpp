@@ -206,7 +206,7 @@ bool ParseConfiguration(const std::string& text, const Configuration& base, int 
 }
 
 bool WriteConfiguration(const std::string& name) {
-    return files::ReplaceFile(name, FormatConfiguration(Config));
+    return files::WriteFile(name, FormatConfiguration(Config));
 }
 
 bool ReadConfiguration(const std::string& name, int colourCount) {

@@ -255,7 +255,9 @@ LoadStatus ParseWork(const std::string& text, Work& into) {
     return LoadStatus::Ok;
 }
 
-bool SaveWork(const std::string& fileName) { return files::ReplaceFile(fileName, FormatWork(work)); }
+bool SaveWork(const std::string& fileName, int* error) {
+    return files::WriteFile(fileName, FormatWork(work), error);
+}
 
 LoadStatus LoadWork(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);

@@ -46,9 +46,10 @@ std::string FormatWork(const Work& w);
 // calculated fragments yet; the fields the file does not hold keep their values.
 LoadStatus ParseWork(const std::string& text, Work& into);
 
-// Writes the one Work to fileName through a temporary file and rename, so a failed save never
-// destroys the previous file. Returns false when the file could not be written.
-bool SaveWork(const std::string& fileName);
+// Writes the one Work to fileName with the safe writer (platform/files.h), so a failed save
+// never destroys the previous file. Returns false, with the errno value in *error when given,
+// when the file could not be written.
+bool SaveWork(const std::string& fileName, int* error = nullptr);
 
 // Reads fileName into the one Work, all or nothing (see ParseWork). The caller shows
 // InvalidWorkFileMessage for NoHeader and Invalid, then on Ok assigns enzyme colours, rebuilds

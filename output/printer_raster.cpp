@@ -2,10 +2,8 @@
 // the print queue or a file.
 #include "output/printer_raster.h"
 
-#include <sys/stat.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "platform/files.h"
@@ -139,19 +137,6 @@ std::string QueueOf(const std::string& port) {
     return queue ? queue : "";
 }
 
-// A device or pipe cannot be replaced by a file: it is written straight.
-bool IsDevice(const std::string& name) {
-    struct stat st {};
-    return stat(name.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
-}
-
-bool WriteToDevice(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::app);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    return static_cast<bool>(out);
-}
-
 } // namespace
 
 void LoadPrinterTable() {
@@ -224,12 +209,9 @@ bool DumpScreen(const PrinterDefinition& definition, const PrintArea& area,
         problem = "the print queue did not take the hardcopy (" + problem + ")";
         return false;
     }
-    if (IsDevice(outputName)) {
-        if (WriteToDevice(outputName, bytes)) return true;
-        problem = outputName + " could not be written";
-        return false;
-    }
-    if (files::ReplaceFile(outputName, bytes)) return true;
-    problem = outputName + " could not be written";
+    // A printer device or a FIFO is written in place, a file replaced once complete.
+    int error = 0;
+    if (files::WriteFile(outputName, bytes, &error)) return true;
+    problem = outputName + " could not be written: " + files::WriteErrorText(error);
     return false;
 }

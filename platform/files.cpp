@@ -1,59 +1,372 @@
-// File services: whole-file replacement through a temporary file and rename.
+// Safe file writing: devices in place, links followed, hard links and foreign owners kept,
+// temporary files renamed into place and removed on failure or on a terminating signal.
 #include "platform/files.h"
 
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace files {
 
 namespace {
 
-bool WriteAll(int fd, const std::string& contents) {
-    const char* p = contents.data();
-    size_t left = contents.size();
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
+constexpr int MaxLinkHops = 40; // as the kernel's own limit on a chain of links
+constexpr std::size_t CopyBlock = 1 << 16;
+
+// --- Temporary files that a terminating signal removes -------------------------------------
+
+// The handler may run at any moment, so the names live in fixed storage and each slot is
+// published with one atomic flag: a slot is written completely before it is marked used.
+constexpr int MaxTemporaries = 16;
+constexpr std::size_t SlotLength = PATH_MAX + 32;
+struct TemporarySlot {
+    std::atomic<int> used{0};
+    char name[SlotLength];
+};
+TemporarySlot temporaries[MaxTemporaries];
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the flags");
+
+constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Removes every temporary file, then ends the program as the signal would have (the action
+// was reset to the default on entry, so raising it again terminates). Only async-signal-safe
+// calls here: unlink and raise.
+extern "C" void RemoveTemporariesAndDie(int signal) {
+    for (TemporarySlot& slot : temporaries)
+        if (slot.used.load() != 0) unlink(slot.name);
+    raise(signal);
+}
+
+// Puts the cleanup handler on each signal whose action is still the default. A program that
+// handles a signal itself (to stop and save) keeps its handler: the write then finishes and
+// removes its temporary file in the ordinary way.
+void InstallCleanup() {
+    for (int signal : CleanupSignals) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0) continue;
+        if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporariesAndDie;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+// Keeps the cleanup signals away while a temporary file is created, renamed or copied, so
+// that it is always either registered or gone, and a copy over an old file is never cut off.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : CleanupSignals)
+            sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t previous_;
+};
+
+void Register(const std::string& name) {
+    InstallCleanup();
+    if (name.size() >= SlotLength) return;
+    for (TemporarySlot& slot : temporaries) {
+        if (slot.used.load() != 0) continue;
+        std::memcpy(slot.name, name.c_str(), name.size() + 1);
+        slot.used.store(1);
+        return;
+    }
+}
+
+void Unregister(const std::string& name) {
+    for (TemporarySlot& slot : temporaries)
+        if (slot.used.load() != 0 && name == slot.name) {
+            slot.used.store(0);
+            return;
+        }
+}
+
+// Creates a temporary file from a mkstemp pattern and registers it; -1 with errno on failure.
+int MakeTemporary(std::string& pattern) {
+    SignalsHeld held;
+    int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0) Register(pattern);
+    return fd;
+}
+
+void RemoveTemporary(const std::string& name) {
+    SignalsHeld held;
+    unlink(name.c_str());
+    Unregister(name);
+}
+
+// --- Opening ---------------------------------------------------------------------------------
+
+std::string FolderOf(const std::string& name) {
+    std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos) return "";
+    return name.substr(0, slash + 1);
+}
+
+mode_t NewFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+bool Fail(OutputFile& output, int error) {
+    output.error = error;
+    return false;
+}
+
+bool AttachStream(OutputFile& output, int fd) {
+    output.file = fdopen(fd, "wb");
+    if (output.file != nullptr) return true;
+    int error = errno;
+    close(fd);
+    if (output.targetFd >= 0) close(output.targetFd);
+    output.targetFd = -1;
+    if (!output.temporary.empty()) RemoveTemporary(output.temporary);
+    output.temporary.clear();
+    return Fail(output, error);
+}
+
+// A device, FIFO or socket: written where it is. A socket is connected to, as a stream if it
+// takes one, else as datagrams.
+bool OpenInPlace(OutputFile& output, const struct stat& info) {
+    output.way = OutputWay::InPlace;
+    if (!S_ISSOCK(info.st_mode)) {
+        int fd = open(output.target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return Fail(output, errno);
+        return AttachStream(output, fd);
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (output.target.size() >= sizeof address.sun_path) return Fail(output, ENAMETOOLONG);
+    std::memcpy(address.sun_path, output.target.c_str(), output.target.size() + 1);
+    for (int type : {SOCK_STREAM, SOCK_DGRAM}) {
+        int fd = socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
+        if (fd < 0) return Fail(output, errno);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            return AttachStream(output, fd);
+        int error = errno;
+        close(fd);
+        if (error != EPROTOTYPE) return Fail(output, error);
+    }
+    return Fail(output, EPROTOTYPE);
+}
+
+// A temporary file beside the target, to be renamed over it. With an old file it takes the
+// old permissions and owner; false (temporary removed) when that owner cannot be kept.
+bool OpenBeside(OutputFile& output, const struct stat* old) {
+    std::string pattern = output.target + ".tmpXXXXXX";
+    int fd = MakeTemporary(pattern);
+    if (fd < 0 && errno == ENAMETOOLONG) {
+        pattern = FolderOf(output.target) + ".tmpXXXXXX";
+        fd = MakeTemporary(pattern);
+    }
+    if (fd < 0) return Fail(output, errno);
+    output.temporary = pattern;
+    mode_t mode = old != nullptr ? (old->st_mode & 07777) : NewFileMode();
+    struct stat mine {};
+    bool kept = true;
+    if (old != nullptr && fstat(fd, &mine) == 0 &&
+        (mine.st_uid != old->st_uid || mine.st_gid != old->st_gid))
+        kept = fchown(fd, old->st_uid, old->st_gid) == 0;
+    if (!kept || fchmod(fd, mode) != 0) {
+        int error = kept ? errno : EPERM;
+        close(fd);
+        RemoveTemporary(output.temporary);
+        output.temporary.clear();
+        return Fail(output, error);
+    }
+    output.way = OutputWay::Rename;
+    return AttachStream(output, fd);
+}
+
+// The content goes to a temporary file in $TMPDIR (or /tmp) and is copied over the old file,
+// already open for writing as targetFd, once complete.
+bool OpenCopyOver(OutputFile& output, int targetFd) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = (folder != nullptr && *folder != '\0') ? folder : "/tmp";
+    if (pattern.back() != '/') pattern += '/';
+    pattern += "zuben-output-XXXXXX";
+    int fd = MakeTemporary(pattern);
+    if (fd < 0) {
+        int error = errno;
+        close(targetFd);
+        return Fail(output, error);
+    }
+    output.temporary = pattern;
+    output.targetFd = targetFd;
+    output.way = OutputWay::CopyOver;
+    return AttachStream(output, fd);
+}
+
+// The file a name stands for: a symbolic link's final target, the name itself otherwise.
+// Relative link contents count from the link's folder. False (errno set) when the chain is
+// too long or broken before its end; a dangling last link gives the name it points to.
+bool ResolveLinks(const std::string& name, std::string& target) {
+    target = name;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat info {};
+        if (lstat(target.c_str(), &info) != 0) return errno == ENOENT;
+        if (!S_ISLNK(info.st_mode)) return true;
+        std::string link(PATH_MAX, '\0');
+        ssize_t length = readlink(target.c_str(), link.data(), link.size());
+        if (length < 0) return false;
+        if (static_cast<std::size_t>(length) >= link.size()) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        link.resize(static_cast<std::size_t>(length));
+        target = link.front() == '/' ? link : FolderOf(target) + link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// --- Finishing -------------------------------------------------------------------------------
+
+bool WriteAllAt(int fd, const char* data, std::size_t size, off_t offset) {
+    while (size > 0) {
+        ssize_t n = pwrite(fd, data, size, offset);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        p += n;
-        left -= static_cast<size_t>(n);
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
     }
     return true;
 }
 
-} // namespace
-
-int CreateReplacement(const std::string& path, std::string& tempPath) {
-    // The temporary file lives beside the target so that rename stays within one file system.
-    tempPath = path + ".tmpXXXXXX";
-    int fd = mkstemp(tempPath.data());
-    if (fd < 0) return -1;
-    // Keep the permissions of the file being replaced; a new file gets the usual 0666 & umask.
-    struct stat old {};
-    if (stat(path.c_str(), &old) == 0) {
-        fchmod(fd, old.st_mode & 07777);
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
+// Copies the complete temporary file over the old one, from its start, and cuts the old one
+// to the new length. Space for a longer content is reserved first, so a full disk stops the
+// copy before the old content is touched.
+bool CopyOver(int from, int to) {
+    struct stat source {
+    }, old{};
+    if (fstat(from, &source) != 0 || fstat(to, &old) != 0) return false;
+    if (source.st_size > old.st_size &&
+        fallocate(to, FALLOC_FL_KEEP_SIZE, old.st_size, source.st_size - old.st_size) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+    std::string block(CopyBlock, '\0');
+    off_t offset = 0;
+    for (;;) {
+        ssize_t n = pread(from, block.data(), block.size(), offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        if (!WriteAllAt(to, block.data(), static_cast<std::size_t>(n), offset)) return false;
+        offset += n;
     }
-    return fd;
+    return ftruncate(to, offset) == 0 && fsync(to) == 0;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& contents) {
-    std::string temp;
-    int fd = CreateReplacement(path, temp);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, contents) && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
-    unlink(temp.c_str());
-    return false;
+} // namespace
+
+bool OpenOutput(OutputFile& output, const std::string& name) {
+    output = OutputFile{};
+    if (name.empty()) return Fail(output, ENOENT);
+    if (!ResolveLinks(name, output.target)) return Fail(output, errno);
+    struct stat info {};
+    if (stat(output.target.c_str(), &info) != 0) {
+        if (errno != ENOENT) return Fail(output, errno);
+        return OpenBeside(output, nullptr);
+    }
+    if (S_ISDIR(info.st_mode)) return Fail(output, EISDIR);
+    if (!S_ISREG(info.st_mode)) return OpenInPlace(output, info);
+    // The user must be allowed to write the file itself, as for the shell's ">"; a writable
+    // folder alone does not entitle anyone to replace someone else's file.
+    int targetFd = open(output.target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (targetFd < 0) return Fail(output, errno);
+    if (info.st_nlink == 1 && OpenBeside(output, &info)) {
+        close(targetFd);
+        return true;
+    }
+    // Hard links, an owner a replacement could not keep, or no room beside the file.
+    output.error = 0;
+    return OpenCopyOver(output, targetFd);
+}
+
+bool FinishOutput(OutputFile& output) {
+    if (output.file == nullptr) return Fail(output, output.error != 0 ? output.error : EBADF);
+    int error = 0;
+    auto note = [&error](bool ok) {
+        if (!ok && error == 0) error = errno != 0 ? errno : EIO;
+    };
+    errno = 0;
+    note(std::ferror(output.file) == 0);
+    note(std::fflush(output.file) == 0);
+    if (output.way == OutputWay::Rename) note(error != 0 || fsync(fileno(output.file)) == 0);
+    if (output.way == OutputWay::CopyOver && error == 0) {
+        SignalsHeld held;
+        note(CopyOver(fileno(output.file), output.targetFd));
+    }
+    note(std::fclose(output.file) == 0);
+    output.file = nullptr;
+    if (output.targetFd >= 0) note(close(output.targetFd) == 0);
+    output.targetFd = -1;
+    if (output.way == OutputWay::Rename && error == 0) {
+        SignalsHeld held;
+        note(rename(output.temporary.c_str(), output.target.c_str()) == 0);
+        if (error == 0) Unregister(output.temporary);
+    }
+    if (!output.temporary.empty() && (error != 0 || output.way == OutputWay::CopyOver))
+        RemoveTemporary(output.temporary);
+    output.temporary.clear();
+    output.error = error;
+    return error == 0;
+}
+
+void AbandonOutput(OutputFile& output) {
+    if (output.file != nullptr) std::fclose(output.file);
+    output.file = nullptr;
+    if (output.targetFd >= 0) close(output.targetFd);
+    output.targetFd = -1;
+    if (!output.temporary.empty()) RemoveTemporary(output.temporary);
+    output.temporary.clear();
+}
+
+bool WriteFile(const std::string& name, std::string_view contents, int* error) {
+    OutputFile output;
+    bool ok = OpenOutput(output, name);
+    errno = 0;
+    if (ok && std::fwrite(contents.data(), 1, contents.size(), output.file) != contents.size()) {
+        output.error = errno != 0 ? errno : EIO;
+        AbandonOutput(output);
+        ok = false;
+    } else if (ok) {
+        ok = FinishOutput(output);
+    }
+    if (!ok && error != nullptr) *error = output.error;
+    return ok;
+}
+
+std::string WriteErrorText(int error) {
+    std::string text = std::strerror(error);
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && (text.size() < 2 || text[1] >= 'a'))
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
 }
 
 } // namespace files

@@ -1,19 +1,60 @@
-// File services shared by every writer of the suite.
+// Safe file writing, the one way every writer of the suite creates or replaces a file.
+//
+// The name decides how it is written, as the shell's ">" would treat it, but without ever
+// leaving a half-written old file behind:
+//   - a character or block device, a FIFO or a socket is opened and written in place (a
+//     device is never replaced by a plain file);
+//   - a symbolic link stays a link: its final target is written as below;
+//   - a regular file with more than one hard link, or one whose owner a replacement could
+//     not keep, or one with no room for a new name beside it, gets its new content complete
+//     in a temporary file (in $TMPDIR) first and is then overwritten in place;
+//   - any other file is written to a temporary file beside it and renamed over the old one.
+// An existing file the user may not write is refused (EACCES, "permission denied"), and a
+// replacement keeps the old file's permissions and owner. A temporary file is removed when
+// the write fails and when SIGINT, SIGTERM or SIGHUP ends the program during the write.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace files {
 
-// Writes contents to path without ever destroying the previous file: the data go to a
-// temporary file in the same directory, which is renamed over path once complete.
-// Returns true on success; on failure path is untouched and no temporary file is left.
-bool ReplaceFile(const std::string& path, const std::string& contents);
+// Writes contents to name as described above. Returns true when the whole content is in
+// place; otherwise false with the errno value in *error (when given) and the old file as it
+// was.
+bool WriteFile(const std::string& name, std::string_view contents, int* error = nullptr);
 
-// Creates the temporary file that will replace path (beside it, with the permissions of the
-// file it replaces) for writers that stream their data; tempPath receives its name. Returns
-// the open descriptor, or -1 when it cannot be created. The writer renames it over path when
-// complete, or unlinks it.
-int CreateReplacement(const std::string& path, std::string& tempPath);
+// The error of a failed write in words, as the shell says them ("permission denied",
+// "is a directory", "no such file or directory", ...).
+std::string WriteErrorText(int error);
+
+// How an OutputFile reaches its file.
+enum class OutputWay {
+    InPlace, // a device, FIFO or socket: written directly
+    Rename,  // a temporary file beside the target, renamed over it
+    CopyOver // a temporary file elsewhere, copied over the target once complete
+};
+
+// A file being written piece by piece (for writers that stream their data): open it, write
+// to `file`, then finish it (the new content takes effect) or abandon it (nothing changes).
+struct OutputFile {
+    std::FILE* file = nullptr; // where the content goes; null when not open
+    std::string target;        // the file whose content is replaced (a link's target)
+    std::string temporary;     // the temporary file, empty when written in place
+    OutputWay way = OutputWay::InPlace;
+    int targetFd = -1; // the old file, opened for writing, for CopyOver
+    int error = 0;     // errno of the first failure
+};
+
+// Opens name for writing as described above. False (with output.error) when it cannot be
+// written: then nothing exists to finish or abandon, and the old file is untouched.
+bool OpenOutput(OutputFile& output, const std::string& name);
+// Puts the written content into place and closes everything. False (with output.error)
+// when a write or the final step failed; the old file is then as it was (except when a
+// device was being written, or an in-place copy failed half-way for lack of disk space).
+bool FinishOutput(OutputFile& output);
+// Closes and removes the temporary file; the old file stays as it was.
+void AbandonOutput(OutputFile& output);
 
 } // namespace files

@@ -42,12 +42,12 @@ std::vector<std::uint8_t> FrameToRgb(const gfx::FrameView& frame) {
     return rgb;
 }
 
-bool WriteFrame(const std::string& path, const gfx::FrameView& frame) {
+bool WriteFrame(const std::string& path, const gfx::FrameView& frame, int* error) {
     if (frame.width <= 0 || frame.height <= 0 || frame.pixels == nullptr) return false;
     std::vector<std::uint8_t> rgb = FrameToRgb(frame);
     std::string bytes;
     return EncodeRgb(frame.width, frame.height, rgb.data(), bytes) &&
-           files::ReplaceFile(path, bytes);
+           files::WriteFile(path, bytes, error);
 }
 
 bool ReadRgb(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgb) {

@@ -16,9 +16,11 @@ namespace pngfile {
 bool EncodeRgb(int width, int height, const std::uint8_t* rgb, std::string& out);
 // The frame's colour numbers through its colours as RGB.
 std::vector<std::uint8_t> FrameToRgb(const gfx::FrameView& frame);
-// Writes the frame as an RGB PNG to path; the previous file is replaced only once the new one
-// is complete. Returns false when the frame is empty or the file cannot be written.
-bool WriteFrame(const std::string& path, const gfx::FrameView& frame);
+// Writes the frame as an RGB PNG to path with the safe writer (platform/files.h): the previous
+// file is replaced only once the new one is complete. Returns false when the frame is empty or
+// cannot be encoded, or (with the errno value in *error when given) when the file cannot be
+// written.
+bool WriteFrame(const std::string& path, const gfx::FrameView& frame, int* error = nullptr);
 // Reads any PNG as 8-bit RGB (3 bytes a pixel); false when it cannot be read.
 bool ReadRgb(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgb);
 

@@ -31,52 +31,14 @@ std::string ReadAnswer(std::FILE* in) {
     return answer.substr(first, last - first + 1);
 }
 
-// The output file. A regular file (or a new one) is written under a temporary name beside it
-// and renamed over the old one only when the conversion is complete, so a failed run leaves
-// the old file as it was and no partial file behind. Devices and pipes are written directly.
-struct OutputFile {
-    std::string path;
-    std::string temporary; // empty when writing directly
-    std::FILE* file = nullptr;
-};
-
-bool CreateOutput(OutputFile& output, const std::string& path) {
-    output.path = path;
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        if (S_ISDIR(info.st_mode)) {
-            errno = EISDIR;
-            return false;
-        }
-        output.file = std::fopen(path.c_str(), "wb");
-        return output.file != nullptr;
-    }
-    std::string temporary;
-    int fd = files::CreateReplacement(path, temporary);
-    if (fd < 0) {
-        // The directory may allow the file itself but no new names beside it.
-        output.file = std::fopen(path.c_str(), "wb");
-        return output.file != nullptr;
-    }
-    output.temporary = temporary;
-    output.file = fdopen(fd, "wb");
-    if (output.file == nullptr) {
-        close(fd);
-        unlink(output.temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
-// Closes the output; keeps it (renamed into place) only if `complete` and all went well.
-bool FinishOutput(OutputFile& output, bool complete) {
-    bool ok = complete && std::ferror(output.file) == 0;
-    if (std::fclose(output.file) != 0) ok = false;
-    output.file = nullptr;
-    if (output.temporary.empty()) return ok;
-    if (ok && std::rename(output.temporary.c_str(), output.path.c_str()) == 0) return true;
-    unlink(output.temporary.c_str());
-    return false;
+// True when the output name stands for the very file being read (through a link, a hard link or
+// another spelling of its name): writing it would destroy the input before it is read.
+bool SameFile(std::FILE* input, const std::string& outputName) {
+    struct stat in {
+    }, out{};
+    return fstat(fileno(input), &in) == 0 && S_ISREG(in.st_mode) &&
+           stat(outputName.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
 }
 
 bool Flush(std::string& text, std::FILE* output) {
@@ -141,22 +103,35 @@ int RunOrvaToPs(const std::vector<std::string>& arguments, std::FILE* in, std::F
         outputName = ReadAnswer(in);
         if (outputName.empty()) outputName = DefaultOutputName;
     }
-    OutputFile output;
-    if (!CreateOutput(output, outputName)) {
+    if (SameFile(reader.file, outputName)) {
+        orva::CloseOrvaReader(reader);
+        std::fprintf(errors, "orvatops: output file \"%s\" is the input file; nothing written\n",
+                     outputName.c_str());
+        return finish(1);
+    }
+    // The PostScript replaces an old file only once it is complete (platform/files.h).
+    files::OutputFile output;
+    if (!files::OpenOutput(output, outputName)) {
+        orva::CloseOrvaReader(reader);
         std::fprintf(errors, "orvatops: cannot create output file \"%s\": %s\n", outputName.c_str(),
-                     std::strerror(errno));
+                     files::WriteErrorText(output.error).c_str());
         return finish(1);
     }
 
+    errno = 0;
     bool converted = ConvertMetafile(reader, settings, inputName, output.file, messages);
+    int writeError = converted ? 0 : (errno != 0 ? errno : EIO);
     orva::CloseOrvaReader(reader);
     if (reader.failed) {
-        FinishOutput(output, false);
+        files::AbandonOutput(output);
         std::fprintf(errors, "orvatops: %s\n", orva::ReadErrorMessage(reader).c_str());
         return finish(1);
     }
-    if (!FinishOutput(output, converted)) {
-        std::fprintf(errors, "orvatops: cannot write output file \"%s\"\n", outputName.c_str());
+    if (converted && !files::FinishOutput(output)) writeError = output.error;
+    if (!converted) files::AbandonOutput(output);
+    if (writeError != 0) {
+        std::fprintf(errors, "orvatops: cannot write output file \"%s\": %s\n", outputName.c_str(),
+                     files::WriteErrorText(writeError).c_str());
         return finish(1);
     }
     return finish(0);

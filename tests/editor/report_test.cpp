@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include "editor/report_command.h"
 #include "mapping/report.h"
 #include "model/work.h"
+#include "platform/event_script.h"
+#include "tests/support/safe_writing_cases.h"
 #include "tests/toolkit/window_stack_test_support.h"
 
 using namespace stack_test;
@@ -95,6 +98,19 @@ TEST_F(ReportTest, FailedWriteIsToldAndTheOldFileStays) {
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
+TEST_F(ReportTest, ReportFilesPassTheCasesOfEveryWriter) {
+    // The report is written when no message box is left to take the last key.
+    safe_writing_test::ExpectSafeWriting(
+        [](const std::string& name) {
+            Script("key 2{Enter}\nkey " + name + "{Enter}\nkey {Esc}\nkey x\n");
+            ReportResults(320, 240);
+            bool written = events::Remaining() == 1;
+            events::Clear();
+            return written;
+        },
+        ".");
+}
+
 TEST_F(ReportTest, QuitOrEmptyNameWritesNothing) {
     Script("key 3{Enter}\n");
     ReportResults(320, 240);
@@ -130,7 +146,8 @@ TEST_F(ReportTest, MissingLpIsToldToTheUser) {
 }
 
 TEST(ReportMessageTest, MessagesSayWhatHappened) {
-    EXPECT_EQ(WriteFailedMessage("a.out"), "The report could not be written to a.out.");
+    EXPECT_EQ(WriteFailedMessage("a.out", EACCES),
+              "The report could not be written to a.out: permission denied.");
     EXPECT_NE(PrintFailedMessage("lp failed with status 1").find("lp failed with status 1"),
               std::string::npos);
 }

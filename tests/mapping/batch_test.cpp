@@ -15,6 +15,7 @@
 #include "model/work.h"
 #include "model/work_file.h"
 #include "tests/mapping/mapping_support.h"
+#include "tests/support/safe_writing_cases.h"
 
 namespace {
 
@@ -176,6 +177,27 @@ TEST_F(Batch, ErrorsSayWhyAndWriteNothing) {
         }
         EXPECT_FALSE(Exists(out)) << c.args;
     }
+}
+
+TEST_F(Batch, OptimisedMapsPassTheCasesOfEveryWriter) {
+    TestPlasmid();
+    const std::string map = Save("plasmid.map");
+    const std::string cases = dir + "/cases";
+    ASSERT_EQ(mkdir(cases.c_str(), 0777), 0);
+    chmod(dir.c_str(), 0755); // the unprivileged writer reads the map
+    safe_writing_test::ExpectSafeWriting(
+        [&](const std::string& name) {
+            std::string cmd = std::string("'") + ZUBEN_BINARY_DIR + "/zuben-batch' optimise '" + map +
+                              "' '" + name + "' --fix-cuts --fix-size >/dev/null 2>&1";
+            return std::system(cmd.c_str()) == 0;
+        },
+        cases);
+    // A refusal says why.
+    Result r = Run("optimise '" + map + "' '" + cases + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("zuben-batch: cannot write " + cases + ": is a directory; nothing was saved\n"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(Batch, TooManyFreeValuesAndTooManyFragmentsAreReported) {

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include "metafile/orva_writer.h"
+#include "tests/support/safe_writing_cases.h"
 
 namespace {
 
@@ -99,6 +100,19 @@ TEST(OrvaWriterFile, FailedWriteKeepsTheOldFileAndIsReported) {
     EXPECT_FALSE(closed);
     EXPECT_EQ(ReadWhole(path), "old contents");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(OrvaWriterFile, PassesTheCasesOfEveryWriter) {
+    std::string dir = TempDir();
+    safe_writing_test::ExpectSafeWriting(
+        [](const std::string& name) {
+            orva::OrvaWriter writer;
+            orva::OpenWriter(writer, name);
+            orva::WriteRecord(writer, "LINE", {0, 0, 600, 400});
+            return orva::CloseWriter(writer);
+        },
+        dir);
     std::filesystem::remove_all(dir);
 }
 

@@ -9,6 +9,7 @@
 #include "model/configuration.h"
 #include "model/tables.h"
 #include "model/work.h"
+#include "tests/support/safe_writing_cases.h"
 
 namespace {
 
@@ -137,6 +138,11 @@ TEST_F(ConfigurationFile, ReadsBackWhatItWrote) {
     EXPECT_EQ(Config, Unusual());
     EXPECT_EQ(ConfigurationPath, path);
     EXPECT_EQ(messages, "");
+}
+
+TEST_F(ConfigurationFile, PassesTheCasesOfEveryWriter) {
+    Config = Unusual();
+    safe_writing_test::ExpectSafeWriting(WriteConfiguration, dir.string());
 }
 
 TEST_F(ConfigurationFile, ReplacesAnOlderFileCompletely) {

@@ -1,15 +1,20 @@
 // The work file: the example file byte for byte, round trips, and refusal of damaged files.
 #include "model/work_file.h"
 
-#include <fstream>
+#include <cerrno>
 #include <random>
-#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/safe_writing_cases.h"
+
 namespace {
+
+using namespace safe_writing_test;
 
 // Lines joined with CR LF, each line ended by one.
 std::string Crlf(std::initializer_list<const char*> lines) {
@@ -330,13 +335,6 @@ class WorkFileOnDisk : public ::testing::Test {
     Work saved;
 };
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST_F(WorkFileOnDisk, SaveAndLoadThroughFiles) {
     work = TestPlasmid();
     std::string path = dir + "/test.map";
@@ -351,19 +349,36 @@ TEST_F(WorkFileOnDisk, SaveAndLoadThroughFiles) {
 
 TEST_F(WorkFileOnDisk, FailedSaveIsReportedAndKeepsTheOldFile) {
     work = TestPlasmid();
-    EXPECT_FALSE(SaveWork(dir + "/no such folder/test.map"));
+    int error = 0;
+    EXPECT_FALSE(SaveWork(dir + "/no such folder/test.map", &error));
+    EXPECT_EQ(error, ENOENT);
     std::string path = dir + "/test.map";
     ASSERT_TRUE(SaveWork(path));
-    std::string cmd = "chmod 500 '" + dir + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
+    chmod(path.c_str(), 0444);
+    chmod(dir.c_str(), 0777); // the unprivileged writer may reach the file
+    work.mapName = "changed";
+    EXPECT_EQ(AsUnprivileged([&] { return SaveWork(path) ? 0 : 1; }), 1);
+    EXPECT_EQ(ReadAll(path), TestPlasmidFile);
+}
+
+TEST_F(WorkFileOnDisk, SaveIntoAReadOnlyFolderWritesTheFileAsTheShellWould) {
+    // No new name can be made beside the file, but the file itself may be written: the new
+    // content is completed elsewhere and then copied over it.
+    work = TestPlasmid();
+    std::string path = dir + "/test.map";
+    ASSERT_TRUE(SaveWork(path));
+    chmod(dir.c_str(), 0555);
     work.mapName = "changed";
     bool saved = SaveWork(path);
-    cmd = "chmod 700 '" + dir + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
-    if (geteuid() != 0) { // root writes into read-only folders
-        EXPECT_FALSE(saved);
-        EXPECT_EQ(ReadAll(path), TestPlasmidFile);
-    }
+    chmod(dir.c_str(), 0755);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ReadAll(path), FormatWork(work));
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"test.map"});
+}
+
+TEST_F(WorkFileOnDisk, SavePassesTheCasesOfEveryWriter) {
+    work = TestPlasmid();
+    ExpectSafeWriting([](const std::string& name) { return SaveWork(name); }, dir);
 }
 
 } // namespace

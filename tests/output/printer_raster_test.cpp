@@ -16,6 +16,7 @@
 #include "output/printer_raster.h"
 #include "platform/graphics.h"
 #include "tests/output/picture_support.h"
+#include "tests/support/safe_writing_cases.h"
 
 namespace {
 
@@ -396,20 +397,30 @@ TEST_F(DumpFileTest, FileThatCannotBeWrittenIsToldAndTheOldOneStays) {
         ASSERT_TRUE(DumpScreen(GetPrinterDefinition(1), WholeScreenArea(), name, problem));
     }
     std::string before = testpic::FileText(name);
-    chmod(dir.c_str(), 0500); // no new file can be made beside it
+    chmod(name.c_str(), 0444);
+    chmod(dir.c_str(), 0777); // the unprivileged writer reaches the file
+    auto refused = [&] {
+        std::string problem;
+        bool written = DumpScreen(GetPrinterDefinition(4), WholeScreenArea(), name, problem);
+        return !written && problem == name + " could not be written: permission denied" ? 1 : 0;
+    };
+    EXPECT_EQ(safe_writing_test::AsUnprivileged(refused), 1);
+    EXPECT_EQ(testpic::FileText(name), before);
     std::string problem;
-    bool written = DumpScreen(GetPrinterDefinition(4), WholeScreenArea(), name, problem);
-    chmod(dir.c_str(), 0700);
-    if (geteuid() != 0) { // root writes anyway
-        EXPECT_FALSE(written);
-        EXPECT_NE(problem.find("old.prn"), std::string::npos) << problem;
-        EXPECT_EQ(testpic::FileText(name), before);
-    }
-    problem.clear();
     EXPECT_FALSE(DumpScreen(GetPrinterDefinition(1), WholeScreenArea(), dir + "/no/such.prn",
                             problem));
     EXPECT_NE(problem.find("could not be written"), std::string::npos) << problem;
     EXPECT_FALSE(std::filesystem::exists(dir + "/no"));
+}
+
+TEST_F(DumpFileTest, DumpFilesPassTheCasesOfEveryWriter) {
+    DrawKnownScreen();
+    safe_writing_test::ExpectSafeWriting(
+        [](const std::string& name) {
+            std::string problem;
+            return DumpScreen(GetPrinterDefinition(4), WholeScreenArea(), name, problem);
+        },
+        dir);
 }
 
 // The ports "1" and "2" go to the print queue: a fake lp, alone on PATH, keeps its arguments

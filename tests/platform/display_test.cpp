@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/png_writer.h"
+#include "tests/support/safe_writing_cases.h"
 
 namespace {
 
@@ -122,6 +124,19 @@ TEST(Png, FrameRoundTrip) {
     EXPECT_EQ(rgb[4], 0x80);
     EXPECT_EQ(rgb[5], 0x00);
     std::remove(path.c_str());
+}
+
+TEST(Png, SnapshotsPassTheCasesOfEveryWriter) {
+    std::string dir = std::string(ZUBEN_BINARY_DIR) + "/png_writer_cases";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    safe_writing_test::ExpectSafeWriting(
+        [](const std::string& name) {
+            std::vector<std::uint8_t> pixels(4, 1);
+            return pngfile::WriteFrame(name, MakeFrame(2, 2, pixels, {{1, 0x00FF00}}));
+        },
+        dir);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Png, FailedWriteLeavesNothing) {

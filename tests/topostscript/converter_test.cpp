@@ -1,16 +1,21 @@
 // Tests of the ORVAtoPS driver: prompts and their defaults, the message output and "/QUIET",
 // files that cannot be opened, a fatal read error, and the program itself on a command line.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/safe_writing_cases.h"
 #include "tests/topostscript/postscript_support.h"
 #include "topostscript/converter.h"
 
@@ -143,7 +148,116 @@ TEST(Converter, DevicesAreWrittenDirectlyAndWriteFailuresAreTold) {
     EXPECT_EQ(run.errors, "");
     run = RunProgram({"/IN=" + folder + "/gel.orv", "/OUT=/dev/full", "/QUIET"}, "");
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.errors, "orvatops: cannot write output file \"/dev/full\"\n");
+    EXPECT_EQ(run.errors,
+              "orvatops: cannot write output file \"/dev/full\": no space left on device\n");
+}
+
+TEST(Converter, OutputsPassTheCasesOfEveryWriter) {
+    std::string folder = ScratchFolder("cases");
+    WriteFile(folder + "/gel.orv", Sample);
+    std::filesystem::create_directory(folder + "/out");
+    safe_writing_test::ExpectSafeWriting(
+        [&](const std::string& name) {
+            return RunProgram({"/IN=" + folder + "/gel.orv", "/OUT=" + name, "/QUIET"}, "").code ==
+                   0;
+        },
+        folder + "/out");
+}
+
+TEST(Converter, AnOutputThatIsTheInputIsRefused) {
+    std::string folder = ScratchFolder("same");
+    WriteFile(folder + "/gel.orv", Sample);
+    std::filesystem::create_hard_link(folder + "/gel.orv", folder + "/hard.orv");
+    std::filesystem::create_symlink("gel.orv", folder + "/soft.orv");
+    InFolder here(folder);
+    for (const std::string& output :
+         {std::string("gel.orv"), std::string("./gel.orv"), folder + "/gel.orv",
+          std::string("hard.orv"), std::string("soft.orv"),
+          "../" + std::filesystem::path(folder).filename().string() + "/gel.orv"}) {
+        SCOPED_TRACE(output);
+        Outcome run = RunProgram({"/IN=gel.orv", "/QUIET"}, output + "\n");
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.errors,
+                  "orvatops: output file \"" + output + "\" is the input file; nothing written\n");
+        EXPECT_EQ(ReadFile("gel.orv"), Sample);
+    }
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"gel.orv", "hard.orv", "soft.orv"}));
+}
+
+TEST(Converter, AFailedConversionInAReadOnlyFolderLeavesTheOldOutputWhole) {
+    // No temporary name can be made beside the output: the PostScript is completed elsewhere,
+    // and a conversion that fails does not touch the old file.
+    std::string folder = ScratchFolder("readonly");
+    std::filesystem::create_directory(folder + "/ro");
+    std::filesystem::create_directory(folder + "/scratch");
+    WriteFile(folder + "/ro/bad.orv", pstest::Init() + "SCOL 4\r\nLINE 0 0 ten 0\r\n");
+    WriteFile(folder + "/ro/good.orv", Sample);
+    WriteFile(folder + "/ro/out.ps", "previous picture\n");
+    chmod((folder + "/ro/out.ps").c_str(), 0666);
+    chmod((folder + "/scratch").c_str(), 0777);
+    chmod(folder.c_str(), 0777);
+    chmod((folder + "/ro").c_str(), 0555);
+    auto convert = [&](const std::string& input) {
+        return safe_writing_test::AsUnprivileged([&] {
+            setenv("TMPDIR", (folder + "/scratch").c_str(), 1);
+            return RunProgram({"/IN=" + folder + "/ro/" + input, "/OUT=" + folder + "/ro/out.ps",
+                               "/QUIET"},
+                              "")
+                .code;
+        });
+    };
+    EXPECT_EQ(convert("bad.orv"), 1);
+    EXPECT_EQ(ReadFile(folder + "/ro/out.ps"), "previous picture\n");
+    EXPECT_EQ(convert("good.orv"), 0);
+    EXPECT_EQ(ReadFile(folder + "/ro/out.ps").substr(0, 6), "%!PS\r\n");
+    EXPECT_EQ(FilesIn(folder + "/ro"), (std::vector<std::string>{"bad.orv", "good.orv", "out.ps"}));
+    EXPECT_TRUE(FilesIn(folder + "/scratch").empty());
+    chmod((folder + "/ro").c_str(), 0755);
+}
+
+TEST(Converter, AnInterruptedProgramLeavesNoTemporaryFile) {
+    std::string program = std::string(ZUBEN_BINARY_DIR) + "/orvatops";
+    std::string folder = ScratchFolder("interrupted");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::string input = folder + "/in.orv";
+        ASSERT_EQ(mkfifo(input.c_str(), 0666), 0);
+        WriteFile(folder + "/out.ps", "previous picture\n");
+        pid_t child = fork();
+        if (child == 0) {
+            for (int s : {SIGINT, SIGTERM, SIGHUP})
+                std::signal(s, SIG_DFL);
+            execl(program.c_str(), program.c_str(), ("/IN=" + input).c_str(),
+                  ("/OUT=" + folder + "/out.ps").c_str(), "/QUIET", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The program reads its input from the FIFO and waits there, with part of the picture
+        // in its temporary file.
+        int fd = -1;
+        for (int wait = 0; wait < 500 && fd < 0; ++wait) {
+            fd = open(input.c_str(), O_WRONLY | O_NONBLOCK); // fails until the program reads
+            if (fd < 0) usleep(10000);
+        }
+        ASSERT_GE(fd, 0) << "orvatops did not open its input";
+        fcntl(fd, F_SETFL, 0);
+        std::FILE* feed = fdopen(fd, "w");
+        std::fputs(Sample.c_str(), feed);
+        std::fflush(feed);
+        bool temporary = false;
+        for (int wait = 0; wait < 500 && !temporary; ++wait) {
+            temporary = FilesIn(folder).size() == 3;
+            if (!temporary) usleep(10000);
+        }
+        EXPECT_TRUE(temporary);
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::fclose(feed);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"in.orv", "out.ps"}));
+        EXPECT_EQ(ReadFile(folder + "/out.ps"), "previous picture\n");
+        std::filesystem::remove(input);
+    }
 }
 
 TEST(Converter, ReplacesAnExistingOutput) {
