@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/files.h"
 #include "platform/png_writer.h"
 
 namespace events {
@@ -200,17 +201,22 @@ bool ParseLine(const std::string& raw, int line, std::vector<Step>& out, std::st
     return true;
 }
 
+// A snapshot that cannot be taken ends the session as a bad line does: a scripted check must
+// not go on as if its picture had been written.
 void TakeSnapshot(const Step& step) {
     gfx::FrameView frame;
     gfx::GetVisualFrame(frame);
-    const char* problem = nullptr;
+    std::string problem;
+    int error = 0;
     if (frame.width <= 0 || frame.height <= 0 || frame.pixels == nullptr)
         problem = "no picture to write";
-    else if (!pngfile::WriteFrame(step.path, frame))
-        problem = "cannot write";
-    if (problem != nullptr)
-        std::fprintf(stderr, "event script %s, line %d: snapshot %s: %s\n", script.name.c_str(),
-                     step.line, step.path.c_str(), problem);
+    else if (!pngfile::WriteFrame(step.path, frame, &error))
+        problem = error != 0 ? "cannot write: " + files::WriteErrorText(error) : "cannot write";
+    if (problem.empty()) return;
+    std::fflush(stdout);
+    std::fprintf(stderr, "event script %s, line %d: snapshot %s: %s\n", script.name.c_str(),
+                 step.line, step.path.c_str(), problem.c_str());
+    std::exit(2);
 }
 
 void Apply(const Step& step) {

@@ -12,7 +12,8 @@
 //                             {Del} {Ins} {Up} {Down} {Left} {Right} {Home} {End} {PgUp} {PgDn}
 //                             {F1}..{F10}, and {{} is the character "{". E.g. "key 12{Enter}".
 //   snapshot FILE.png         writes the framebuffer as it stands as a PNG (RGB); carried out
-//                             when reached, then the next event is released at the same wait
+//                             when reached, then the next event is released at the same wait;
+//                             a snapshot that cannot be written ends the program (status 2)
 //   close                     the window-close request (display::RequestClose)
 // A key press of a "key" line and each half of a click are released separately.
 // A bad line: one message naming the file and line, exit status 2. When the script is used up

@@ -10,6 +10,7 @@
 #include "metafile/viewer.h"
 #include "platform/graphics.h"
 #include "platform/png_writer.h"
+#include "tests/support/safe_writing_cases.h"
 
 namespace {
 
@@ -159,6 +160,26 @@ TEST_F(ViewerSessionTest, ErrorsEndTheProgramWithOneLineAndAStatus) {
         EXPECT_EQ(s.output, c.message);
         EXPECT_FALSE(std::filesystem::exists(png)) << "the program waited for the user";
     }
+}
+
+TEST_F(ViewerSessionTest, SnapshotsPassTheCasesOfEveryWriterAndAFailedOneEndsTheProgram) {
+    std::string metafile = Write("line.orv", Init + "LINE 0 0 5 5\r\n");
+    chmod(dir.c_str(), 0777); // the unprivileged viewer reads the metafile, writes its script
+    std::filesystem::create_directory(dir / "cases");
+    safe_writing_test::ExpectSafeWriting(
+        [&](const std::string& name) {
+            std::string script = Write("events_" + std::to_string(getpid()) + ".txt",
+                                       "snapshot " + name + "\nkey {Enter}\n");
+            Session s = Command("ZUBEN_EVENTS='" + script + "' '" + Program + "' " + metafile +
+                                " </dev/null 2>&1");
+            return s.status == 0;
+        },
+        (dir / "cases").string());
+    std::filesystem::create_directory(dir / "taken.png");
+    Session s = Run(metafile, "snapshot " + (dir / "taken.png").string() + "\nkey {Enter}\n");
+    EXPECT_EQ(s.status, 2);
+    EXPECT_EQ(s.output, "event script " + (dir / "events.txt").string() + ", line 1: snapshot " +
+                            (dir / "taken.png").string() + ": cannot write: is a directory\n");
 }
 
 } // namespace

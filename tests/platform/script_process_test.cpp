@@ -132,11 +132,12 @@ TEST(ScriptProcess, SnapshotShowsThePictureInItsColours) {
     EXPECT_EQ(at(300, 200), 0x000000u);
 }
 
-TEST(ScriptProcess, FailedSnapshotIsReportedAndTheSessionGoesOn) {
+TEST(ScriptProcess, FailedSnapshotEndsTheSessionWithItsReason) {
     ProbeRun run = RunProbe("wait-enter", "snapshot no/such/dir/x.png\nkey {Enter}\n", "snap_fail");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err,
-              "event script snap_fail.events, line 1: snapshot no/such/dir/x.png: cannot write\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "event script snap_fail.events, line 1: snapshot no/such/dir/x.png: "
+                       "cannot write: no such file or directory\n");
+    EXPECT_EQ(run.out, Lines{"ready"}); // the Enter after it never came
 }
 
 } // namespace
