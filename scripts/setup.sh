@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libpng-dev
   ghostscript xvfb xdotool x11-apps
   cups-client
+  imagemagick libtiff-tools
 )
 
 missing=()

@@ -1,0 +1,57 @@
+// The scanned-gel screen layout and the drawing of a TIF image (see tif_display.h).
+#include "scan/tif_display.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/graphics.h"
+
+ScanLayout ComputeScanLayout(int maxX, int maxY) {
+    ScanLayout s;
+    s.x2 = maxX;
+    s.y2 = maxY;
+    s.bottomMargin = static_cast<int>(0.1 * maxY);
+    s.promptX = maxX / 2;
+    s.promptY = static_cast<int>(maxY - s.bottomMargin / 2.0);
+    s.availableWidth = (s.x2 - s.x1) - 2 * s.leftMargin - 2;
+    s.availableHeight = (s.y2 - s.y1) - s.topMargin - s.bottomMargin - 2;
+    return s;
+}
+
+ScanLayout CurrentScanLayout() {
+    return ComputeScanLayout(gfx::GetMaxX(), gfx::GetMaxY());
+}
+
+TifStatus ShowTifImage(TifFile& file, const ScanLayout& layout, int standard, int border) {
+    const TifHeader& h = file.header;
+    const std::uint64_t width = h.imageWidth, length = h.imageLength;
+    const std::uint64_t w = layout.availableWidth > 1 ? layout.availableWidth : 1;
+    const std::uint64_t hh = layout.availableHeight > 1 ? layout.availableHeight : 1;
+    const bool fitsAcross = w >= width, fitsDown = hh >= length;
+
+    // The bits of a row that are drawn, in mask order; the same for every row. The surplus
+    // bits of the last byte count as pixels too.
+    std::vector<std::uint32_t> drawn;
+    const std::uint64_t bits = static_cast<std::uint64_t>(file.bytesPerRow) * 8;
+    for (std::uint64_t c = 1; c <= bits; c++)
+        if (fitsAcross || c * w > drawn.size() * width)
+            drawn.push_back(static_cast<std::uint32_t>(c - 1));
+
+    std::vector<std::uint8_t> row(file.bytesPerRow);
+    std::uint64_t shownRows = 0;
+    for (std::uint64_t j = 1; j <= length; j++) {
+        if (!fitsDown && j * hh <= shownRows * length) continue; // not shown: not read
+        if (!ReadTifRow(file, static_cast<std::uint32_t>(j), row.data())) return TifStatus::Damaged;
+        shownRows++;
+        const int y = layout.topMargin + static_cast<int>(shownRows);
+        for (std::size_t k = 0; k < drawn.size(); k++) {
+            if (TifBit(row.data(), drawn[k], h.fillOrder))
+                gfx::PutPixel(layout.leftMargin + static_cast<int>(k) + 1, y, standard);
+        }
+    }
+    gfx::SetColor(border);
+    gfx::Rectangle(layout.leftMargin, layout.topMargin,
+                   layout.leftMargin + static_cast<int>(drawn.size()),
+                   layout.topMargin + static_cast<int>(shownRows));
+    return TifStatus::Ok;
+}
