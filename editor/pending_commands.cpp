@@ -14,18 +14,6 @@ bool PreferencesMenu(int x, int y) {
     return false;
 }
 
-bool HardcopyComplete(const PendingHardcopy& request) {
-    return (request.raster || request.metafile || request.specialPrint) &&
-           (request.toPrinter || !request.fileName.empty());
-}
-
-PendingHardcopy HardcopyMenu(int x, int y, std::string&) {
-    NotImplementedBox(x, y, Config.c_message);
-    return {};
-}
-
-void CarryOutHardcopy(const PendingHardcopy&) {}
-
 bool ScanGel(const std::string&, std::string& message) {
     message = "not yet implemented";
     return true;
