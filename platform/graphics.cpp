@@ -15,12 +15,6 @@ namespace gfx {
 
 namespace detail {
 State g;
-
-bool Ready() {
-    if (g.initialised) return true;
-    g.result = grNoInitGraph;
-    return false;
-}
 } // namespace detail
 
 using namespace detail;
@@ -192,8 +186,7 @@ bool EnterMode(int driver, int mode, const ModeInfo& info) {
 
 namespace detail {
 
-void BeginOutline() {
-    if (g.writeMode != XORPUT) return;
+void BeginXorOutline() {
     std::size_t n = static_cast<std::size_t>(g.info.width) * g.info.height;
     if (g.stamps.size() != n) g.stamps.assign(n, 0);
     if (++g.stamp == 0) {

@@ -323,7 +323,24 @@ void FillSpan(int x1, int x2, int y) {
         row[x] = FillColourAt(pattern, x, y);
 }
 
-void StrokeLine(int x1, int y1, int x2, int y2) {
+namespace {
+
+// A solid row of normal width in copy mode (the gel's bands and marks): the pixels the general
+// loop would plot, clipped. False when the line is not one.
+bool StrokeSolidRow(int x1, int y1, int x2, int y2) {
+    if (y1 != y2 || g.writeMode == XORPUT || g.line.thickness == THICKWIDTH) return false;
+    if (g.line.linestyle == USERBITLN ? g.line.upattern != 0xFFFF : g.line.linestyle != SOLIDLN)
+        return false;
+    if (y1 < g.clip.top || y1 > g.clip.bottom) return true;
+    int left = std::max(std::min(x1, x2), g.clip.left);
+    int right = std::min(std::max(x1, x2), g.clip.right);
+    std::uint8_t* row = &PixelAt(0, y1);
+    for (int x = left; x <= right; ++x)
+        row[x] = static_cast<std::uint8_t>(g.colour);
+    return true;
+}
+
+[[gnu::noinline]] void StrokeAnyLine(int x1, int y1, int x2, int y2) {
     unsigned pattern =
         g.line.linestyle == USERBITLN ? g.line.upattern : kLinePatterns[g.line.linestyle & 3];
     long long dx = Abs(static_cast<long long>(x2) - x1), dy = Abs(static_cast<long long>(y2) - y1);
@@ -361,6 +378,12 @@ void StrokeLine(int x1, int y1, int x2, int y2) {
             y += stepY;
         }
     }
+}
+
+} // namespace
+
+void StrokeLine(int x1, int y1, int x2, int y2) {
+    if (!StrokeSolidRow(x1, y1, x2, y2)) StrokeAnyLine(x1, y1, x2, y2);
 }
 
 } // namespace detail

@@ -63,7 +63,11 @@ struct State {
 extern State g;
 
 // True when graphics are initialised; otherwise records grNoInitGraph.
-bool Ready();
+inline bool Ready() {
+    if (g.initialised) return true;
+    g.result = grNoInitGraph;
+    return false;
+}
 inline void Touch() {
     ++g.version;
 }
@@ -96,7 +100,10 @@ inline std::uint8_t FillColourAt(const unsigned char* pattern, int x, int y) {
 void FillSpan(int x1, int x2, int y);
 
 // Starts one outline (a line, rectangle, polygon, arc): in XOR mode no pixel is drawn twice.
-void BeginOutline();
+void BeginXorOutline();
+inline void BeginOutline() {
+    if (g.writeMode == XORPUT) BeginXorOutline();
+}
 // Draws one outline pixel at absolute (x, y) in the current colour and write mode, clipped.
 inline void PlotOutline(int x, int y) {
     if (!InClip(x, y)) return;

@@ -287,6 +287,29 @@ TEST_F(Screen, LineStylesFollowTheirPatterns) {
     }
 }
 
+TEST_F(Screen, SolidRowsFromEitherEndInCopyAndExclusiveOr) {
+    SetViewPort(100, 50, 199, 149, true);
+    SetColor(GREEN);
+    Line(20, 5, 10, 5); // right to left
+    EXPECT_EQ(Count(0, 55, 639, 55, GREEN), 11);
+    EXPECT_EQ(At(110, 55), unsigned(GREEN));
+    EXPECT_EQ(At(120, 55), unsigned(GREEN));
+    SetLineStyle(USERBITLN, 0xFFFF, NORMWIDTH); // a user pattern of all ones is solid too
+    Line(95, 6, 150, 6);
+    EXPECT_EQ(Count(0, 56, 639, 56, GREEN), 5);
+    Line(0, -1, 99, -1); // a row above the viewport draws nothing
+    Line(0, 100, 99, 100);
+    EXPECT_EQ(Count(0, 0, 639, 479, GREEN), 16);
+    SetLineStyle(SOLIDLN, 0, NORMWIDTH);
+    SetWriteMode(XORPUT);
+    SetColor(GREEN ^ RED);
+    Line(15, 5, 25, 5); // over the first row: its right half turns red, the rest is new
+    SetWriteMode(COPYPUT);
+    EXPECT_EQ(Count(0, 55, 639, 55, GREEN), 5);
+    EXPECT_EQ(Count(0, 55, 639, 55, RED), 6);
+    EXPECT_EQ(Count(0, 55, 639, 55, GREEN ^ RED), 5);
+}
+
 TEST_F(Screen, DashedDiagonalAndThickLines) {
     SetLineStyle(DASHEDLN, 0, NORMWIDTH);
     Line(0, 0, 15, 15);
