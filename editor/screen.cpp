@@ -3,7 +3,9 @@
 // drawing layer; only queries go to the graphics interface.
 #include "editor/screen.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "mapping/digest.h"
@@ -21,12 +23,32 @@ namespace {
 
 using namespace gfx;
 
-// Truncation towards zero and rounding halves away from zero, of a real.
+// Truncation towards zero and rounding halves away from zero, of a real, held in the 16-bit
+// range of screen coordinates (a damaged position far off the screen must not overflow).
 int Trunc(double v) {
-    return static_cast<int>(std::trunc(v));
+    if (!(v > -32768.0)) return -32768; // also not a number
+    if (v > 32767.0) return 32767;
+    return static_cast<int>(v);
 }
 int Nearest(double v) {
-    return static_cast<int>(std::round(v));
+    return Trunc(std::round(v));
+}
+
+// The columns of sample lane r that bands and marks use, from the lane measures: the outer ends
+// of the side lines (w x (r - 0.85), w x (r - 0.15)) and the ends of a band (r - 0.7, r - 0.3).
+struct LaneColumns {
+    int outerLeft = 0, left = 0, right = 0, outerRight = 0;
+};
+LaneColumns laneColumns[MaxLanes + 1]; // kept by ComputeLaneMeasures
+
+LaneColumns ComputeColumns(int r) {
+    const ScreenLayoutType& s = ScreenLayout;
+    return {s.f + Trunc(s.w * (r - 0.85)), s.f + Trunc(s.w * (r - 0.7)),
+            s.f + Trunc(s.w * (r - 0.3)), s.f + Trunc(s.w * (r - 0.15))};
+}
+
+LaneColumns Columns(int r) {
+    return r >= 1 && r <= MaxLanes ? laneColumns[r] : ComputeColumns(r);
 }
 
 const ScreenLayoutType& S() {
@@ -97,9 +119,14 @@ void ComputeLaneMeasures() {
     // With nothing to show there is no lane width; only the frames are drawn.
     s.w = s.shownLanes > 0 ? Trunc(double(g.x2 - s.lanesLeft + 1) / s.shownLanes) : 0;
     s.f = work.markerIndex != 0 ? s.lanesLeft + s.w : s.lanesLeft;
+    for (int r = 1; r <= MaxLanes; ++r)
+        laneColumns[r] = ComputeColumns(r);
 }
 
-int SizeToY(double size) {
+namespace {
+
+// The scale itself.
+int ScaleRow(double size) {
     double q = 1; // no logarithm of a size that is not above 0: it sits at the bottom
     if (size > 0) q = (std::log(size) - std::log(20.0)) / (-(std::log(20.0) - std::log(0.1)));
     if (q < 0) q = 0;
@@ -107,25 +134,56 @@ int SizeToY(double size) {
     return Trunc(q * S().B + S().bandTop);
 }
 
+// Rows of recent sizes. While a cut is dragged every lane erases and redraws all its marks, and
+// most of their sizes are those of the step before; the logarithm is the dearest part of a
+// mark. A slot holds one size (compared bit for bit) and its row for one band top and height.
+struct RowCache {
+    static constexpr int Slots = 1024;
+    std::uint64_t key[Slots] = {};
+    int row[Slots] = {};
+    bool used[Slots] = {};
+    int bandTop = -1, B = -1;
+};
+RowCache rowCache;
+
+} // namespace
+
+int SizeToY(double size) {
+    RowCache& c = rowCache;
+    if (c.bandTop != S().bandTop || c.B != S().B) {
+        c = RowCache{};
+        c.bandTop = S().bandTop;
+        c.B = S().B;
+    }
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(size);
+    int slot = static_cast<int>((bits ^ (bits >> 23) ^ (bits >> 41)) % RowCache::Slots);
+    if (c.used[slot] && c.key[slot] == bits) return c.row[slot];
+    c.used[slot] = true;
+    c.key[slot] = bits;
+    c.row[slot] = ScaleRow(size);
+    return c.row[slot];
+}
+
 void DrawObservedFragment(int r, double size, int colour) {
     SolidLine();
     drawing::SetColor(colour);
     if (!(size > 0)) return;
     int y = SizeToY(size);
-    drawing::Line(S().f + Trunc(S().w * (r - 0.7)), y, S().f + Trunc(S().w * (r - 0.3)), y);
+    LaneColumns c = Columns(r);
+    drawing::Line(c.left, y, c.right, y);
 }
 
-void DrawCalculatedFragment(int r, double size, int colour) {
-    SolidLine();
-    drawing::SetColor(colour);
-    if (!(size > 0)) return;
+namespace {
+
+// The mark of a calculated fragment of size > 0 in the current colour and line style.
+void CalculatedMark(int r, double size) {
     const ScreenLayoutType& s = S();
     int y = SizeToY(size);
-    int xl = s.f + Trunc(s.w * (r - 0.7));
-    int xr = s.f + Trunc(s.w * (r - 0.3));
+    LaneColumns c = Columns(r);
+    int xl = c.left, xr = c.right;
     if (Config.fraglinemode) {
-        drawing::Line(s.f + Trunc(s.w * (r - 0.85)), y, xl, y);
-        drawing::Line(xr, y, s.f + Trunc(s.w * (r - 0.15)), y);
+        drawing::Line(c.outerLeft, y, xl, y);
+        drawing::Line(xr, y, c.outerRight, y);
         return;
     }
     drawing::MoveTo(xl, y);
@@ -138,13 +196,31 @@ void DrawCalculatedFragment(int r, double size, int colour) {
     drawing::LineRel(s.dx, s.dy);
 }
 
+// DrawCalculatedFragment for every calculated fragment of lane r, with line style and colour
+// set once for all (a drag redraws every mark of up to 30 lanes at each pointer move).
+void CalculatedMarks(int r, int colour) {
+    const Lane& lane = work.lanes[r];
+    if (lane.calculatedCount < 1) return;
+    SolidLine();
+    drawing::SetColor(colour);
+    for (int k = 1; k <= lane.calculatedCount; ++k) {
+        double size = lane.calculated[k] * work.sequenceSize;
+        if (size > 0) CalculatedMark(r, size);
+    }
+}
+
+} // namespace
+
+void DrawCalculatedFragment(int r, double size, int colour) {
+    SolidLine();
+    drawing::SetColor(colour);
+    if (size > 0) CalculatedMark(r, size);
+}
+
 void RecalculateLane(int r) {
-    Lane& lane = work.lanes[r];
-    for (int k = 1; k <= lane.calculatedCount; ++k)
-        DrawCalculatedFragment(r, lane.calculated[k] * work.sequenceSize, Config.c_gel.background);
+    CalculatedMarks(r, Config.c_gel.background);
     DigestLane(r);
-    for (int k = 1; k <= lane.calculatedCount; ++k)
-        DrawCalculatedFragment(r, lane.calculated[k] * work.sequenceSize, Config.c_gel.highlight);
+    CalculatedMarks(r, Config.c_gel.highlight);
 }
 
 void RecalculateLanesOf(int e) {
@@ -220,8 +296,7 @@ void DrawGel() {
         SortLaneFragments(r);
         for (int k = 1; k <= lane.observedCount; ++k)
             DrawObservedFragment(r, lane.observed[k], gel.standard);
-        for (int k = 1; k <= lane.calculatedCount; ++k)
-            DrawCalculatedFragment(r, lane.calculated[k] * work.sequenceSize, gel.highlight);
+        CalculatedMarks(r, gel.highlight);
     }
     ShowMouseCursor();
 }
@@ -354,9 +429,26 @@ double PickPosition(int x0) {
     return p;
 }
 
-double DragCut(double p0, int e) {
+double DragCutStep(double p, int e, int x) {
     const ScreenLayoutType& s = S();
     int left = s.MapArea.x1 + s.margin, right = s.MapArea.x2 - s.margin;
+    TogglePosition(p, Config.c_map.background);
+    RemoveCut(e, p);
+    if (x < left)
+        p = 0;
+    else if (x > right)
+        p = 1;
+    else
+        p = double(x - left) / s.L;
+    TogglePosition(p, Config.c_map.highlight);
+    InsertCut(e, p);
+    RecalculateLanesOf(e);
+    return p;
+}
+
+double DragCut(double p0, int e) {
+    const ScreenLayoutType& s = S();
+    int left = s.MapArea.x1 + s.margin;
     // A stored cut outside 0..1 is dragged from where the cut list holds it, the tick shown.
     double p = NormalisePosition(p0, work.circular);
     int lastX = Nearest(left + p * s.L);
@@ -366,17 +458,7 @@ double DragCut(double p0, int e) {
     do {
         ReadMouse(buttons, x, y);
         if (x != lastX) {
-            TogglePosition(p, Config.c_map.background);
-            RemoveCut(e, p);
-            if (x < left)
-                p = 0;
-            else if (x > right)
-                p = 1;
-            else
-                p = double(x - left) / s.L;
-            TogglePosition(p, Config.c_map.highlight);
-            InsertCut(e, p);
-            RecalculateLanesOf(e);
+            p = DragCutStep(p, e, x);
             lastX = x;
         }
     } while (buttons != LeftButton);

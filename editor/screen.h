@@ -30,18 +30,16 @@ inline double& lastPosition = work.lastPosition;
 
 // Computes the layout and every fixed measure from the current graphics mode.
 void InitScreenLayout();
-// Computes the lane measures (shown lanes, lanes left, w, f) for the current Work; with no lane
-// and no marker w is 0 and f is lanes left.
+// Computes the lane measures (shown lanes, lanes left, w, f) for the Work; nothing shown: w 0.
 void ComputeLaneMeasures();
 
 // Clears the screen and draws the frame, the map, then the gel.
 void DrawScreen();
 // Draws the gel area; sorts every lane's observed and calculated fragments largest first.
 void DrawGel();
-// Draws the map area; cuts stored outside 0..1 are drawn where the cut list holds them.
+// Draws the map area; a cut stored outside 0..1 stands where the cut list holds it.
 void DrawMap();
-// The gel row of a size in kB on the fixed logarithmic scale (20 kB and above on the band top,
-// 0.1 kB and below at its bottom; a size not above 0 at the bottom, no logarithm taken).
+// The gel row of a size in kB on the fixed logarithmic scale (a size <= 0: the bottom row).
 int SizeToY(double size);
 // One observed band of lane r (a size <= 0 draws nothing).
 void DrawObservedFragment(int r, double size, int colour);
@@ -55,6 +53,7 @@ void RecalculateLanesOf(int e);
 void DrawPositionMarker(double p);
 // Lets the user pick a position with the pointer until a left click; x0 is the start column.
 double PickPosition(int x0);
-// Drags cut p0 of map enzyme e with the pointer until a left click; returns the new position
-// (0..1). A stored p0 outside 0..1 starts from where the cut list holds it.
+// One pointer move of DragCut: cut (e, p) goes to column x of the line; marks follow; new p.
+double DragCutStep(double p, int e, int x);
+// Drags cut p0 (normalised first) of map enzyme e until a left click; the new position 0..1.
 double DragCut(double p0, int e);

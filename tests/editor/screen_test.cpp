@@ -133,6 +133,11 @@ TEST_F(ScreenTest, SizeToYOnTheLogarithmicScale) {
                  {25, 36}, {0.1, 273}, {0.05, 273}, {0, 273}, {-3, 273}};
     for (auto c : cases)
         EXPECT_EQ(SizeToY(c.size), c.row) << c.size;
+    // Another mode has another scale (band top 26, B 172), also for sizes asked for before.
+    StartEditorScreen(gfx::VGA, gfx::VGAMED);
+    EXPECT_EQ(SizeToY(1), 123);
+    EXPECT_EQ(SizeToY(20), 26);
+    EXPECT_EQ(SizeToY(0.1), 198);
 }
 
 // ---- Bands and marks -----------------------------------------------------------------------
@@ -298,6 +303,19 @@ TEST_F(ScreenTest, MapLineTicksAndCuts) {
     EXPECT_EQ(Pixel(319, 376), MapBackground ^ ScreenStandard);
     EXPECT_EQ(Pixel(319, 375), MapBackground);
     EXPECT_GT(CountInRow(450, 33, 100, 14), 0) << "legend";
+}
+
+TEST_F(ScreenTest, APositionFarOffTheMapDrawsNoMarkerOnIt) {
+    // A damaged work file can hold any number as the last position.
+    work.lastPosition = 0.3;
+    DrawScreen();
+    DrawPositionMarker(0.3);
+    std::vector<std::uint8_t> withoutMarker = Screen();
+    for (double p : {1e12, -1e12, 40.0}) {
+        work.lastPosition = p;
+        DrawScreen();
+        EXPECT_TRUE(Screen() == withoutMarker) << p;
+    }
 }
 
 TEST_F(ScreenTest, PositionMarkerTwiceLeavesTheMapAsItWas) {
