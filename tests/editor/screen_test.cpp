@@ -401,6 +401,29 @@ TEST_F(ScreenTest, PickPositionFollowsTheScreenColumn) {
     }
 }
 
+TEST_F(ScreenTest, PickedMarkerAndReadOutStayWhereThePointerLeftThem) {
+    work.lastPosition = 0.9;
+    DrawScreen();
+    std::vector<std::uint8_t> before = Screen();
+    // From column 200 (marker at 60 + trunc(200 / 639 x 518) = 222) to 320 (marker at 319).
+    stack_test::Script("move 320 300\nclick left\n");
+    PickPosition(200);
+    WaitMouseRelease();
+    EXPECT_EQ(Pixel(222, 390), MapBackground) << "the first marker is erased";
+    EXPECT_EQ(Pixel(319, 390), MapBackground ^ ScreenStandard);
+    EXPECT_EQ(Pixel(319, 376), MapBackground ^ ScreenStandard);
+    EXPECT_EQ(Pixel(319, 375), MapBackground);
+    // The read-out "  5.01" (320 / 639 x 10 kB) ends at (605, 313), one text row high.
+    int lit = 0;
+    for (int y = 313; y <= 320; ++y)
+        lit += CountInRow(y, 574, 605, MapHighlight);
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(CountInRow(312, 557, 607, MapHighlight), 0);
+    EXPECT_EQ(CountInRow(321, 557, 607, MapHighlight), 0);
+    // The work's own marker (0.9) is left to the caller.
+    EXPECT_EQ(Pixel(526, 390), before[390 * 640 + 526]);
+}
+
 TEST_F(ScreenTest, DragCutFollowsTheSequenceLine) {
     work.enzymeCount = 1;
     work.enzymes[1].cutCount = 1;
