@@ -4,6 +4,7 @@
 #include "platform/display.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -43,6 +44,24 @@ struct DisplayState {
 };
 
 DisplayState state;
+
+// The signal caught and not yet delivered; written only by the handler, cleared by Pump.
+volatile sig_atomic_t pendingSignal = 0;
+int deliveredSignal = 0;
+
+void MarkSignal(int signal) {
+    pendingSignal = signal;
+}
+
+// A caught signal becomes a close request here, outside the handler.
+void DeliverSignal() {
+    int signal = pendingSignal;
+    if (signal == 0) return;
+    pendingSignal = 0;
+    if (state.closeRequested) return;
+    deliveredSignal = signal;
+    RequestClose();
+}
 
 bool EnvironmentSet(const char* name) {
     const char* value = std::getenv(name);
@@ -343,6 +362,7 @@ void Close() {
 }
 
 void Pump() {
+    DeliverSignal();
     if (state.window == nullptr || state.inPump) return;
     state.inPump = true;
     SDL_Event event;
@@ -358,6 +378,28 @@ void SetCloseHandler(CloseHandler handler) {
 
 bool CloseRequested() {
     return state.closeRequested;
+}
+
+void CancelCloseRequest() {
+    state.closeRequested = false;
+    deliveredSignal = 0;
+}
+
+void CatchEndSignals() {
+    struct sigaction action = {};
+    action.sa_handler = MarkSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART; // a read or wait goes on; the next poll sees the request
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+bool CloseStanding() {
+    return state.closeRequested && !state.inCloseHandler;
+}
+
+int EndSignal() {
+    return state.closeRequested ? deliveredSignal : 0;
 }
 
 void RequestClose() {

@@ -37,10 +37,22 @@ void Pump();
 // key, so that a program waiting in ReadKey wakes up and can look at CloseRequested.
 using CloseHandler = void (*)();
 void SetCloseHandler(CloseHandler handler);
-// True once a close request arrived (and stays true).
+// True once a close request arrived (and stays true until CancelCloseRequest).
 bool CloseRequested();
 // Delivers a close request as the window's close button does.
 void RequestClose();
+// Forgets the close request: the program decided to go on (its work could not be saved).
+void CancelCloseRequest();
+// From now on SIGTERM, SIGINT and SIGHUP end the program as the close button does. The signal
+// handler only marks the signal; the next poll of the mouse or the keyboard (or Pump) turns it
+// into a close request on the program's own thread, so nothing else runs inside the handler.
+void CatchEndSignals();
+// The signal behind the close request (SIGTERM, SIGINT, SIGHUP), 0 for the close button.
+int EndSignal();
+// True while a close request stands and its handler is not running (a handler may still ask the
+// user). Then every loop that waits for the user ends as on Esc: the mouse polls find an Esc
+// waiting and ReadKey never waits (platform/input.h).
+bool CloseStanding();
 
 // True while a window exists (open, shown or hidden), and while it is shown.
 bool WindowOpen();

@@ -3,6 +3,7 @@
 #include "platform/event_script.h"
 
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,7 +20,7 @@ namespace events {
 
 namespace {
 
-enum class StepKind { Move, Press, Release, Key, ExtendedKey, Snapshot, Close };
+enum class StepKind { Move, Press, Release, Key, ExtendedKey, Snapshot, Close, Signal };
 
 // One released unit: a click becomes a press (with its move) and a release; a key line one
 // step per key press.
@@ -29,7 +30,7 @@ struct Step {
     bool hasPosition = false;
     int x = 0, y = 0;
     int button = 0; // 1 left, 2 right
-    int code = 0;   // character, or scan code of an extended key
+    int code = 0;   // character, scan code of an extended key, or signal number
     std::string path;
 };
 
@@ -194,6 +195,15 @@ bool ParseLine(const std::string& raw, int line, std::vector<Step>& out, std::st
         }
         step.kind = StepKind::Close;
         out.push_back(step);
+    } else if (keyword == "signal") {
+        const std::string name = n == 2 ? words[1] : "";
+        step.code = name == "TERM" ? SIGTERM : name == "INT" ? SIGINT : name == "HUP" ? SIGHUP : 0;
+        if (step.code == 0) {
+            why = "expected \"signal TERM|INT|HUP\"";
+            return false;
+        }
+        step.kind = StepKind::Signal;
+        out.push_back(step);
     } else {
         why = "unknown event \"" + keyword + "\"";
         return false;
@@ -239,6 +249,9 @@ void Apply(const Step& step) {
         break;
     case StepKind::Close:
         display::RequestClose();
+        break;
+    case StepKind::Signal:
+        std::raise(step.code);
         break;
     case StepKind::Snapshot:
         TakeSnapshot(step);

@@ -15,6 +15,7 @@
 //                             when reached, then the next event is released at the same wait;
 //                             a snapshot that cannot be written ends the program (status 2)
 //   close                     the window-close request (display::RequestClose)
+//   signal TERM|INT|HUP       the program receives that signal (as from kill) at this wait
 // A key press of a "key" line and each half of a click are released separately.
 // A bad line: one message naming the file and line, exit status 2. When the script is used up
 // and the program waits again: "input script ended" on standard error, exit status 3.

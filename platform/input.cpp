@@ -158,6 +158,7 @@ void MouseGetState(int& buttons, int& x, int& y) {
         events::LoadFromEnvironment();
         display::Pump();
         TakePending();
+        if (display::CloseStanding() && state.keys.empty()) state.keys.push_back(27);
         bool same = state.havePrevious && state.buttons == state.prevButtons &&
                     state.x == state.prevX && state.y == state.prevY;
         if (!same || !state.keys.empty() || !state.pending.empty()) {
@@ -216,6 +217,7 @@ int ReadKey() {
             state.samePolls = 0;
             return key;
         }
+        if (display::CloseStanding()) return 27; // nothing more is waited for
         if (Scripted()) {
             if (!events::ReleaseNext()) return 27;
         } else if (!display::WindowShown()) {

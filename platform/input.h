@@ -11,6 +11,10 @@
 // ("input script ended", exit status 3), so a test can never hang. With a window, a poll with
 // nothing new sleeps until the next window event (at most 50 ms): waiting costs no CPU.
 // A program that waits by polling KeyPressed alone is not waiting in this sense (it spins).
+// While a close request stands (the close button, or an end signal: platform/display.h), every
+// mouse poll that finds no key waiting queues an Esc, and ReadKey returns Esc instead of
+// waiting: each dialog loop ends as if the user pressed Esc, and the program's main loop can
+// end in order. A loop that only discards keys (KeyPressed and ReadKey) still ends.
 #pragma once
 
 namespace input {

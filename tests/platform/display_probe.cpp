@@ -2,7 +2,8 @@
 // user does on standard output, one line each: "key N", "down BUTTONS X Y", "close requested".
 //   display_probe wait-enter   waits in ReadKey until Enter
 //   display_probe events       polls mouse and keyboard (as a menu does) until Enter
-// It prints "ready" once the picture is drawn and ends with status 0 after Enter. The key "h"
+// It prints "ready" once the picture is drawn and ends with status 0 after Enter, or after the
+// Esc that follows a close request (the close button, or SIGTERM, SIGINT, SIGHUP). The key "h"
 // goes to text mode ("text mode"), reads one key there and comes back ("graphics mode").
 #include <cstdio>
 #include <cstring>
@@ -32,7 +33,10 @@ void DrawPicture() {
 }
 
 void OnClose() {
-    std::printf("close requested\n");
+    if (display::EndSignal() != 0)
+        std::printf("close requested by signal %d\n", display::EndSignal());
+    else
+        std::printf("close requested\n");
 }
 
 } // namespace
@@ -48,6 +52,7 @@ int main(int argc, char** argv) {
     }
     setvbuf(stdout, nullptr, _IOLBF, 0);
     display::SetCloseHandler(OnClose);
+    display::CatchEndSignals();
     DrawPicture();
     input::MouseReset();
     input::MouseShowCursor();
@@ -66,7 +71,7 @@ int main(int argc, char** argv) {
         }
         if (key < 0) continue;
         std::printf("key %d\n", key);
-        if (key == 13) break;
+        if (key == 13 || (key == 27 && display::CloseRequested())) break;
         if (key == 'h') {
             int mode = gfx::GetGraphMode();
             gfx::RestoreCrtMode();

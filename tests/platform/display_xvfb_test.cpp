@@ -121,10 +121,7 @@ TEST_F(Xvfb, CloseButtonReachesTheProgram) {
     StartInWindow({DISPLAY_PROBE, "wait-enter"}, "display_probe", 1, "ready");
     SendCloseRequest(display, window);
     ExpectLine("close requested");
-    ExpectLine("key 27"); // the Esc that wakes a waiting ReadKey
-    Tool({"xdotool", "windowfocus", "--sync", window});
-    Tool({"xdotool", "key", "Return"});
-    ExpectLine("key 13");
+    ExpectLine("key 27"); // the Esc that wakes a waiting ReadKey; the probe then ends
     EXPECT_EQ(proc::Wait(probe), 0);
 }
 #endif

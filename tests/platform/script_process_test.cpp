@@ -101,10 +101,26 @@ TEST(ScriptProcess, SameScriptSameSession) {
     }
 }
 
-TEST(ScriptProcess, CloseRequestReachesTheProgram) {
-    ProbeRun run = RunProbe("wait-enter", "close\nkey {Enter}\n", "close");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, (Lines{"ready", "close requested", "key 27", "key 13"}));
+TEST(ScriptProcess, CloseRequestOrEndSignalEndsEveryWaitAsEsc) {
+    // Waiting in ReadKey, or polling the mouse as a menu does: the request comes in on the
+    // program's own thread, then every wait ends as on Esc (the script's Enter is never reached).
+    struct Case {
+        const char* mode;
+        const char* event;
+        const char* told;
+    } cases[] = {
+        {"wait-enter", "close", "close requested"},
+        {"events", "close", "close requested"},
+        {"wait-enter", "signal TERM", "close requested by signal 15"},
+        {"events", "signal INT", "close requested by signal 2"},
+        {"events", "signal HUP", "close requested by signal 1"},
+    };
+    for (const Case& c : cases) {
+        ProbeRun run = RunProbe(c.mode, std::string("key a\n") + c.event + "\nkey {Enter}\n",
+                                "close_request");
+        EXPECT_EQ(run.status, 0) << c.mode << " " << c.event << ": " << run.err;
+        EXPECT_EQ(run.out, (Lines{"ready", "key 97", c.told, "key 27"})) << c.mode << " " << c.event;
+    }
 }
 
 TEST(ScriptProcess, SnapshotShowsThePictureInItsColours) {

@@ -25,6 +25,7 @@ class Script : public ::testing::Test {
         events::Clear();
         events::SetEndHandler(nullptr);
         display::SetCloseHandler(nullptr);
+        display::CancelCloseRequest();
     }
     void Load(const std::string& text) {
         std::string error;
@@ -67,6 +68,8 @@ TEST_F(Script, BadLineIsNamedAndTheScriptStays) {
         {"key ab{Foo}\n", 1, "unknown key {Foo}"},
         {"key {Enter\n", 1, "\"{\" without \"}\""},
         {"snapshot\n", 1, "expected \"snapshot FILE.png\""},
+        {"signal KILL\n", 1, "expected \"signal TERM|INT|HUP\""},
+        {"signal\n", 1, "expected \"signal TERM|INT|HUP\""},
         {"snapshot a.png b.png\n", 1, "expected \"snapshot FILE.png\""},
         {"close now\n", 1, "\"close\" takes nothing more"},
         {"Move 1 2\n", 1, "unknown event \"Move\""},
@@ -236,13 +239,14 @@ TEST_F(Script, CloseRequestRunsTheHandlerAndWakesReadKey) {
     EXPECT_TRUE(display::CloseRequested());
 }
 
-// A handler that asks the user (reads a key) before it answers; a second request meanwhile
-// does not call it again.
+// A handler that asks the user (reads a key) before it answers, then decides to go on; a second
+// request meanwhile does not call it again.
 std::vector<int> askedKeys;
 void AskingCloseHandler() {
     ++closeCalls;
     askedKeys.push_back(input::ReadKey());
     askedKeys.push_back(input::ReadKey());
+    display::CancelCloseRequest();
 }
 
 TEST_F(Script, CloseHandlerMayWaitForTheUser) {
@@ -254,7 +258,25 @@ TEST_F(Script, CloseHandlerMayWaitForTheUser) {
     EXPECT_EQ(closeCalls, 1);
     // The second request, inside the handler, only queued its Esc, which woke the handler's read.
     EXPECT_EQ(askedKeys, (std::vector<int>{'y', 27}));
-    EXPECT_EQ(input::ReadKey(), 13);
+    EXPECT_FALSE(display::CloseRequested());
+    EXPECT_EQ(input::ReadKey(), 13); // gone on: the script is read again
+}
+
+TEST_F(Script, StandingCloseRequestEndsEveryWaitAsEsc) {
+    display::SetCloseHandler(nullptr);
+    Load("close\nkey x\n");
+    EXPECT_EQ(input::ReadKey(), 27);
+    // Keys are no longer waited for, and a polling loop finds an Esc each time it looks.
+    EXPECT_EQ(input::ReadKey(), 27);
+    for (int poll = 0; poll < 3; ++poll) {
+        int buttons = 0, x = 0, y = 0;
+        input::MouseGetState(buttons, x, y);
+        ASSERT_TRUE(input::KeyPressed());
+        EXPECT_EQ(input::ReadKey(), 27);
+        EXPECT_FALSE(input::KeyPressed()); // a loop that discards keys still ends
+    }
+    EXPECT_EQ(events::Remaining(), 1); // the script's "key x" was never taken
+    display::CancelCloseRequest();
 }
 
 int endCalls = 0;
