@@ -1,0 +1,241 @@
+// The GLOBAL MENU and its commands, the texts of the program's fixed menus, and the shell.
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+
+#include "editor/command_menu.h"
+#include "editor/commands.h"
+#include "editor/program.h"
+#include "editor/report_command.h"
+#include "editor/screen.h"
+#include "model/configuration.h"
+#include "model/work.h"
+#include "output/drawing_layer.h"
+#include "platform/graphics.h"
+#include "platform/process.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/file_chooser.h"
+#include "toolkit/graphics_startup.h"
+#include "toolkit/mouse.h"
+
+MenuDefinition GlobalMenuDefinition, PreferencesMenuDefinition, LaneMenuDefinition,
+    MapMenuDefinition, ColourMenuDefinition;
+
+namespace {
+
+constexpr int AboutFirstWidth = 60;
+constexpr int AboutSecondWidth = 39;
+constexpr int MessageWidth = 40;
+constexpr int SaveNameLength = 50;
+constexpr int QuitEntryWidth = 18; // the global and colour menus: "* quit this menu *"
+
+// One run of the global menu: what the chosen commands leave to be done once it has closed.
+struct GlobalMenuRun {
+    bool close = false;
+    bool newWork = false;
+    bool spawn = false;
+    bool redraw = false;
+    PendingHardcopy hardcopy;
+};
+
+// The hardcopy file name offered next time: the one last typed.
+std::string hardcopyFileName;
+
+// ---- The items, in the order of the menu -------------------------------------------------
+
+void NewMap(GlobalMenuRun& run, int, int) {
+    run.newWork = true;
+    run.redraw = true;
+    run.close = true;
+}
+
+void HardcopyScreen(GlobalMenuRun& run, int x, int y) {
+    PendingHardcopy request = HardcopyMenu(x, y, hardcopyFileName);
+    if (HardcopyComplete(request)) {
+        run.hardcopy = request;
+        run.close = true;
+    }
+}
+
+void ReportResultsItem(GlobalMenuRun&, int x, int y) {
+    ReportResults(x, y);
+}
+
+void SaveWorkItem(GlobalMenuRun&, int x, int y) {
+    std::string name =
+        InputText(x, y, Config.defaultWorkFile, SaveNameLength, "save work in *.MAP", Config.c_2_lev);
+    TrimBlanks(name);
+    if (name.empty()) return;
+    if (name.size() > FileNameLength) name.resize(FileNameLength);
+    AddDefaultExtension(name, "map");
+    SaveWorkTold(x, y, name);
+}
+
+void LoadSavedWork(GlobalMenuRun& run, int x, int y) {
+    std::string name = ChooseFile(x, y, Config.workFilePath + "*.map", Config.c_2_lev);
+    TrimBlanks(name);
+    LoadWorkTold(x, y, name);
+    run.redraw = true;
+    run.close = true;
+}
+
+void Dudovor(GlobalMenuRun& run, int x, int y) {
+    EvaluateMap(x, y);
+    run.redraw = true;
+    run.close = true;
+}
+
+void Preferences(GlobalMenuRun& run, int x, int y) {
+    if (PreferencesMenu(x, y)) run.redraw = true;
+}
+
+void NewMarker(GlobalMenuRun& run, int x, int y) {
+    if (ChooseMarker(x, y)) run.redraw = true;
+}
+
+void ToggleCircular(GlobalMenuRun& run, int x, int y) {
+    work.circular = AskYesNo(x, y, work.circular, "is sequence circular", Config.c_yesno);
+    run.redraw = true;
+}
+
+void AboutZuben(GlobalMenuRun&, int x, int y) {
+    MessageBox(x, y,
+               std::string("ZUBEN ") + ZubenVersion +
+                   ": restriction mapping from the fragment sizes seen on agarose gels.",
+               AboutFirstWidth, Config.c_message);
+    MessageBox(x, y, "The user guide is docs/zuben.md, beside the program's sources.",
+               AboutSecondWidth, Config.c_message);
+}
+
+void SpawnToDos(GlobalMenuRun& run, int, int) {
+    run.spawn = true;
+    run.redraw = true;
+    run.close = true;
+}
+
+// The work is saved whatever the answer; an exit whose save failed does not happen, so that
+// the work can still be saved under another name.
+void ExitProgram(GlobalMenuRun& run, int x, int y) {
+    RingBell();
+    bool yes = AskYesNo(x, y, false, "REALLY exit ?", Config.c_yesno);
+    bool saved = SaveWorkTold(x, y, ExitWorkFile());
+    ExitRequested = yes && saved;
+    run.close = ExitRequested;
+}
+
+void QuitThisMenu(GlobalMenuRun& run, int, int) {
+    run.close = true;
+}
+
+struct GlobalItem {
+    const char* text;
+    void (*action)(GlobalMenuRun& run, int x, int y);
+};
+
+const GlobalItem GlobalItems[] = {
+    {"new map", NewMap},
+    {"hardcopy screen", HardcopyScreen},
+    {"report results", ReportResultsItem},
+    {"save work", SaveWorkItem},
+    {"load saved work", LoadSavedWork},
+    {"DUDOVOR", Dudovor},
+    {"preferences", Preferences},
+    {"new marker", NewMarker},
+    {"toggle circular", ToggleCircular},
+    {"about ZUBEN", AboutZuben},
+    {"spawn to DOS", SpawnToDos},
+    {"* exit program *", ExitProgram},
+    {"* quit this menu *", QuitThisMenu},
+};
+constexpr int GlobalItemCount = sizeof GlobalItems / sizeof GlobalItems[0];
+
+void FillMenu(MenuDefinition& menu, const std::string& title,
+              std::initializer_list<const char*> entries, int width) {
+    menu = MenuDefinition{};
+    menu.title = title;
+    for (const char* entry : entries)
+        menu.entries[++menu.entryCount] = std::string(entry).substr(0, MenuEntryLength);
+    menu.rows = menu.entryCount;
+    menu.width = width;
+}
+
+// ---- The shell -------------------------------------------------------------------------------
+
+void CentredMessage(const std::string& text) {
+    MessageBox(gfx::GetMaxX() / 2, gfx::GetMaxY() / 2, text, MessageWidth, Config.c_message);
+}
+
+// The user's shell on the program's terminal with the window hidden; without a terminal the
+// desktop's terminal emulator. Back in graphics mode the caller redraws the screen.
+void RunShell() {
+    const bool terminal = process::HaveTerminal();
+    const std::string emulator = terminal ? "" : process::FindProgram("x-terminal-emulator");
+    if (!terminal && emulator.empty()) {
+        CentredMessage("no terminal is available for a shell");
+        return;
+    }
+    HideMouseCursor();
+    drawing::RestoreCrtMode();
+    process::Outcome outcome;
+    if (terminal) {
+        const char* shell = std::getenv("SHELL");
+        std::string program = shell != nullptr && *shell != '\0' ? shell : "/bin/sh";
+        std::printf("Type \"exit\" to return to ZUBEN.\n");
+        std::fflush(stdout);
+        process::Options options;
+        options.interactive = true;
+        outcome = process::Run({program}, options);
+    } else {
+        process::Options options;
+        options.quiet = true;
+        outcome = process::Run({emulator}, options);
+    }
+    ReenterGraphicsMode(Graphics.GraphMode);
+    InitMouse();
+    if (!outcome.started) CentredMessage(process::Problem("the shell", outcome));
+}
+
+} // namespace
+
+void InitMenuDefinitions() {
+    GlobalMenuDefinition = MenuDefinition{};
+    GlobalMenuDefinition.title = "GLOBAL MENU";
+    for (const GlobalItem& item : GlobalItems)
+        GlobalMenuDefinition.entries[++GlobalMenuDefinition.entryCount] = item.text;
+    GlobalMenuDefinition.rows = GlobalItemCount;
+    GlobalMenuDefinition.width = QuitEntryWidth;
+    FillMenu(PreferencesMenuDefinition, "PREFERENCES",
+             {"change fragment display", "change keyboard use", "change monochrome/color",
+              "change colors", "choose printer", "save configuration", "load configuration",
+              "* quit this menu *"},
+             MenuEntryLength);
+    FillMenu(LaneMenuDefinition, "",
+             {"change complete lane", "explain fragment", "add fragment", "delete fragment",
+              "move fragment", "* quit this menu *"},
+             MenuEntryLength);
+    FillMenu(MapMenuDefinition, "MAP",
+             {"resize clone", "clear map", "add cut", "delete cut", "move cut", "set position",
+              "report position", "change enzyme properties", "print map", "* quit this menu *"},
+             MenuEntryLength);
+    FillMenu(ColourMenuDefinition, "CHANGE COLORS",
+             {"global menu", "lane menu", "map menu", "screen colors", "gel display",
+              "map display", "scanned gel", "2nd level menu", "3rd level menu", "message box",
+              "yes/no box", "* quit this menu *"},
+             QuitEntryWidth);
+}
+
+void RunGlobalMenu(int x, int y) {
+    int handle = OpenCommandMenu(x, y, GlobalMenuDefinition, Config.c_globalm);
+    if (handle == 0) return;
+    GlobalMenuRun run;
+    while (!run.close) {
+        Choice choice = NextCommand(handle, GlobalItemCount);
+        if (choice.number >= 1 && choice.number <= GlobalItemCount)
+            GlobalItems[choice.number - 1].action(run, choice.x, choice.y);
+    }
+    CloseCommandMenu(handle);
+    if (run.newWork) ChooseStartAction(gfx::GetMaxX() / 2, gfx::GetMaxY() / 2);
+    if (run.spawn) RunShell();
+    if (HardcopyComplete(run.hardcopy)) CarryOutHardcopy(run.hardcopy);
+    if (run.redraw) DrawScreen();
+}

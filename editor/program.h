@@ -1,0 +1,49 @@
+// ZUBEN's start-up, main loop and end: the configuration search in text mode, the first-run
+// prompt, the defaults, the resume-or-new question, the loop that turns clicks and keys into
+// the three menus, and the save of the work on every way out.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+inline constexpr const char* ZubenVersion = "1.0";
+
+// The configuration name from the command line: the one argument, else "zuben"; ".cfg" is
+// added to a name without a dot.
+std::string ConfigurationName(int argc, const char* const* argv);
+
+// Where the configuration is: name as given when it holds a "/", else the first of the current
+// directory and the directories of PATH that holds it. The full path; when there is none, the
+// full path the name has in the current directory (where "save configuration" then writes).
+std::string SearchConfiguration(const std::string& name);
+
+// Searches, reads and, when there is no usable file, writes the first-run text to out and
+// reads the BGI path as one line from in (end of input: an empty answer). A rejected file is
+// told on out as "invalid configuration file: NAME".
+void FindConfiguration(const std::string& name, std::FILE* in, std::FILE* out);
+
+// The first-run explanation, each line ended by "\n", ending in the prompt "PATH : ".
+const std::string& FirstRunText();
+
+// The program-start defaults of the configuration, the layout, the work and the cut list.
+void InitDefaults();
+
+// "Do you want to": resume the last work or start new work, centred at (x, y).
+void ResumeOrStartNew(int x, int y);
+
+// Runs until the confirmed exit of the global menu.
+void MainLoop();
+
+// The file every way out saves the work to: workFilePath + "zuben.map".
+std::string ExitWorkFile();
+
+// Saves the work to name; a failure is told in a message box at (x, y) naming the file and the
+// reason. True when saved.
+bool SaveWorkTold(int x, int y, const std::string& name);
+
+// Loads name into the work; a refused file is told at (x, y) ("invalid work-file") and leaves
+// the work unchanged. In every case the enzymes are coloured and the cut list rebuilt.
+void LoadWorkTold(int x, int y, const std::string& name);
+
+// The whole program; returns its exit status.
+int RunZuben(int argc, const char* const* argv);
