@@ -16,13 +16,11 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Starts ZUBEN on the bundled example once it exists; until then the batch tool shows it.
+# Starts ZUBEN in $(BUILD)/run on the bundled lambda map (the folder is filled only where files
+# are missing, so the work saved there survives).
 run: build
-	@if [ -x $(BUILD)/zuben ]; then \
-	  cd examples && ../$(BUILD)/zuben; \
-	else \
-	  $(BUILD)/zuben-batch report examples/lambda.map --full; \
-	fi
+	@bash scripts/prepare-run.sh $(BUILD)/run
+	@cd $(BUILD)/run && $(abspath $(BUILD))/zuben
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

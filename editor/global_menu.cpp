@@ -62,8 +62,8 @@ void ReportResultsItem(GlobalMenuRun&, int x, int y) {
 }
 
 void SaveWorkItem(GlobalMenuRun&, int x, int y) {
-    std::string name =
-        InputText(x, y, Config.defaultWorkFile, SaveNameLength, "save work in *.MAP", Config.c_2_lev);
+    std::string name = InputText(x, y, Config.defaultWorkFile, SaveNameLength, "save work in *.MAP",
+                                 Config.c_2_lev);
     TrimBlanks(name);
     if (name.empty()) return;
     if (name.size() > FileNameLength) name.resize(FileNameLength);
@@ -218,9 +218,9 @@ void InitMenuDefinitions() {
               "report position", "change enzyme properties", "print map", "* quit this menu *"},
              MenuEntryLength);
     FillMenu(ColourMenuDefinition, "CHANGE COLORS",
-             {"global menu", "lane menu", "map menu", "screen colors", "gel display",
-              "map display", "scanned gel", "2nd level menu", "3rd level menu", "message box",
-              "yes/no box", "* quit this menu *"},
+             {"global menu", "lane menu", "map menu", "screen colors", "gel display", "map display",
+              "scanned gel", "2nd level menu", "3rd level menu", "message box", "yes/no box",
+              "* quit this menu *"},
              QuitEntryWidth);
 }
 

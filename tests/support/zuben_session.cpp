@@ -1,0 +1,169 @@
+// Scripted sessions of build/zuben (see zuben_session.h).
+#include "tests/support/zuben_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/png_writer.h"
+
+namespace zubentest {
+
+namespace {
+
+const char* const ScriptFile = "session.events";
+const char* const InputFile = "session.stdin";
+const char* const OutputFile = "session.stdout";
+const char* const ErrorFile = "session.stderr";
+
+void RedirectTo(const std::string& path, int fd, int flags) {
+    int file = open(path.c_str(), flags, 0644);
+    if (file >= 0) {
+        dup2(file, fd);
+        close(file);
+    }
+}
+
+} // namespace
+
+std::string Choose(int entry) {
+    return "key " + std::to_string(entry) + "{Enter}\n";
+}
+
+std::uint32_t Picture::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFFu;
+    const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+    return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+}
+
+long Differences(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height)
+        return static_cast<long>(std::max(a.rgb.size(), b.rgb.size()) / 3);
+    long differ = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.At(x, y) != b.At(x, y)) ++differ;
+    return differ;
+}
+
+std::string ExampleFile(const std::string& name) {
+    return std::string(ZUBEN_SOURCE_DIR) + "/examples/" + name;
+}
+
+std::string FileContent(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ZubenSession::ZubenSession(const std::string& name) {
+    folder_ = (std::filesystem::current_path() / ("session_" + name)).string();
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+}
+
+std::string ZubenSession::Path(const std::string& file) const {
+    return folder_ + "/" + file;
+}
+
+void ZubenSession::Write(const std::string& file, const std::string& text) const {
+    std::ofstream(Path(file), std::ios::binary) << text;
+}
+
+std::string ZubenSession::Read(const std::string& file) const {
+    return FileContent(Path(file));
+}
+
+bool ZubenSession::Exists(const std::string& file) const {
+    return std::filesystem::exists(Path(file));
+}
+
+void ZubenSession::CopyExample(const std::string& example, const std::string& as) const {
+    Write(as.empty() ? example : as, FileContent(ExampleFile(example)));
+}
+
+void ZubenSession::UseRunFolder() const {
+    const std::string command =
+        std::string("bash '") + ZUBEN_SOURCE_DIR + "/scripts/prepare-run.sh' '" + folder_ + "'";
+    if (std::system(command.c_str()) != 0) std::abort();
+}
+
+pid_t ZubenSession::Start(const std::string& script, const std::string& input,
+                          const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& env) const {
+    Write(ScriptFile, script);
+    Write(InputFile, input);
+    const std::string program = std::string(ZUBEN_BINARY_DIR) + "/zuben";
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (chdir(folder_.c_str()) != 0) _exit(126);
+    RedirectTo(InputFile, 0, O_RDONLY);
+    RedirectTo(OutputFile, 1, O_WRONLY | O_CREAT | O_TRUNC);
+    RedirectTo(ErrorFile, 2, O_WRONLY | O_CREAT | O_TRUNC);
+    setenv("ZUBEN_EVENTS", Path(ScriptFile).c_str(), 1);
+    for (const std::string& e : env) {
+        std::size_t eq = e.find('=');
+        if (eq == std::string::npos)
+            unsetenv(e.c_str());
+        else
+            setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+ZubenRun ZubenSession::Finish(pid_t pid, int timeoutMs) const {
+    ZubenRun run;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    for (;;) {
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            status = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (status != -1) {
+        if (WIFEXITED(status))
+            run.status = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status))
+            run.status = 128 + WTERMSIG(status);
+    }
+    run.out = Read(OutputFile);
+    run.err = Read(ErrorFile);
+    return run;
+}
+
+ZubenRun ZubenSession::Run(const std::string& script, const std::string& input,
+                           const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& env, int timeoutMs) const {
+    return Finish(Start(script, input, arguments, env), timeoutMs);
+}
+
+Picture ZubenSession::Snapshot(const std::string& file) const {
+    Picture picture;
+    if (!pngfile::ReadRgb(Path(file), picture.width, picture.height, picture.rgb))
+        picture = Picture{};
+    return picture;
+}
+
+} // namespace zubentest

@@ -1,0 +1,93 @@
+// Scripted sessions of the real build/zuben for the command tests: a folder of its own for each
+// session, the bundled examples copied in, the script and the typed standard input, and what
+// the program left behind (exit status, output, files, snapshots).
+//
+//   ZubenSession session("save_round_trip");
+//   session.UseRunFolder();                       // what `make run` starts in: lambda resumed
+//   ZubenRun run = session.Run(ResumeLastWork + "click right 300 200\n" + ...);
+//   EXPECT_EQ(run.status, 0);
+//   Picture picture = session.Snapshot("menu.png");
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zubentest {
+
+// Script lines for the start-up question ("Do you want to").
+inline const std::string ResumeLastWork = "key 1{Enter}\n";
+inline const std::string StartNewWork = "key 2{Enter}\n";
+// Chooses entry N of the menu on top by typing its number.
+std::string Choose(int entry);
+// The global menu's entries, numbered as the menu shows them.
+namespace global {
+inline constexpr int NewMap = 1, HardcopyScreen = 2, ReportResults = 3, SaveWork = 4,
+                     LoadSavedWork = 5, Dudovor = 6, Preferences = 7, NewMarker = 8,
+                     ToggleCircular = 9, AboutZuben = 10, SpawnToDos = 11, ExitProgram = 12,
+                     QuitThisMenu = 13;
+}
+// "* exit program *" answered yes from the global menu opened by the key G.
+inline const std::string ExitYes = "key g\nkey 12{Enter}\nkey 1{Enter}\n";
+
+struct ZubenRun {
+    int status = -1; // exit status; 128 + signal when killed; -1 when it hung (then killed)
+    std::string out; // standard output
+    std::string err; // standard error
+};
+
+// A framebuffer snapshot as RGB.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    bool Loaded() const { return width > 0; }
+    // 0x00RRGGBB of pixel (x, y).
+    std::uint32_t At(int x, int y) const;
+};
+
+// Pixels in which two snapshots differ (every pixel of the larger when their sizes differ).
+long Differences(const Picture& a, const Picture& b);
+
+class ZubenSession {
+  public:
+    // A fresh, empty folder named after the test under the current directory.
+    explicit ZubenSession(const std::string& name);
+
+    const std::string& Folder() const { return folder_; }
+    std::string Path(const std::string& file) const;
+    void Write(const std::string& file, const std::string& text) const;
+    std::string Read(const std::string& file) const;
+    bool Exists(const std::string& file) const;
+    // Copies a file of the examples folder of the source tree in (under its own name, or as).
+    void CopyExample(const std::string& example, const std::string& as = "") const;
+    // Fills the folder as `make run` does: tables, maps, configuration, lambda as zuben.map.
+    void UseRunFolder() const;
+
+    // Runs build/zuben in the folder with the script (ZUBEN_EVENTS) and input as its standard
+    // input, waits for its end (a hung program is killed after timeoutMs).
+    // env: NAME=VALUE sets, NAME alone unsets.
+    ZubenRun Run(const std::string& script, const std::string& input = "",
+                 const std::vector<std::string>& arguments = {},
+                 const std::vector<std::string>& env = {}, int timeoutMs = 20000) const;
+
+    // The same, started without waiting, for tests that send signals; Finish waits.
+    pid_t Start(const std::string& script, const std::string& input = "",
+                const std::vector<std::string>& arguments = {},
+                const std::vector<std::string>& env = {}) const;
+    ZubenRun Finish(pid_t pid, int timeoutMs = 20000) const;
+
+    // A snapshot the script wrote ("snapshot NAME.png" names a file in the folder).
+    Picture Snapshot(const std::string& file) const;
+
+  private:
+    std::string folder_;
+};
+
+// The path of a file of the examples folder of the source tree.
+std::string ExampleFile(const std::string& name);
+// The whole content of a file, byte for byte; "" when it cannot be read.
+std::string FileContent(const std::string& path);
+
+} // namespace zubentest
