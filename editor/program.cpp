@@ -166,7 +166,7 @@ void FindConfiguration(const std::string& name, std::FILE* in, std::FILE* out) {
     textPhaseOut = out;
     SetConfigurationMessage(TextPhaseMessage);
     bool accepted = FileExists(ConfigurationPath) &&
-                    ReadConfiguration(ConfigurationPath, gfx::GetMaxColor() + 1);
+                    ReadConfiguration(ConfigurationPath, ColoursBeforeGraphics);
     SetConfigurationMessage(nullptr);
     if (accepted) return;
     std::fputs(FirstRunText().c_str(), out);

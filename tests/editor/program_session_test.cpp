@@ -220,31 +220,40 @@ TEST(ZubenExit, CloseBeforeTheStartQuestionIsAnsweredKeepsTheLastWork) {
     EXPECT_EQ(session.Read("zuben.map"), FileContent(ExampleFile("lambda.map")));
 }
 
-// A folder nothing can be created in, not even by root (the immutable attribute), for as long
-// as the guard lives.
+// A folder whose files can neither be created nor changed, not even by root (the immutable
+// attribute), for as long as the guard lives.
 class LockedFolder {
   public:
     explicit LockedFolder(const std::string& path) : path_(path) {
-        std::filesystem::create_directories(path);
-        if (geteuid() != 0)
-            chmod(path.c_str(), 0555);
-        else
-            std::system(("chattr +i '" + path + "' 2>/dev/null").c_str());
+        for (const auto& entry : std::filesystem::directory_iterator(path))
+            Lock(entry.path().string());
+        Lock(path);
         const std::string probe = path + "/probe";
         FILE* file = std::fopen(probe.c_str(), "w");
-        locked_ = file == nullptr;
-        if (file != nullptr) {
-            std::fclose(file);
-            std::remove(probe.c_str());
-        }
+        FILE* old = std::fopen((path + "/zuben.map").c_str(), "r+");
+        locked_ = file == nullptr && old == nullptr;
+        if (file != nullptr) std::fclose(file);
+        if (old != nullptr) std::fclose(old);
+        std::remove(probe.c_str());
     }
     ~LockedFolder() {
-        if (geteuid() == 0) std::system(("chattr -i '" + path_ + "' 2>/dev/null").c_str());
-        chmod(path_.c_str(), 0755);
+        Unlock(path_);
+        for (const auto& entry : std::filesystem::directory_iterator(path_))
+            Unlock(entry.path().string());
     }
     bool Locked() const { return locked_; }
 
   private:
+    static void Lock(const std::string& path) {
+        if (geteuid() == 0)
+            std::system(("chattr +i '" + path + "' 2>/dev/null").c_str());
+        else
+            chmod(path.c_str(), std::filesystem::is_directory(path) ? 0555 : 0444);
+    }
+    static void Unlock(const std::string& path) {
+        if (geteuid() == 0) std::system(("chattr -i '" + path + "' 2>/dev/null").c_str());
+        chmod(path.c_str(), std::filesystem::is_directory(path) ? 0755 : 0644);
+    }
     std::string path_;
     bool locked_ = false;
 };
