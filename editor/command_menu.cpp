@@ -1,6 +1,8 @@
 // The frame every command menu shares (see command_menu.h).
 #include "editor/command_menu.h"
 
+#include <cstdlib>
+
 #include "platform/graphics.h"
 #include "toolkit/mouse.h"
 
@@ -29,4 +31,12 @@ void CloseCommandMenu(int handle) {
     RemoveItem(handle);
     ShowMouseCursor();
     WaitMouseRelease();
+}
+
+double InputRealOffering(int x, int y, double value, const std::string& prompt,
+                         const ColourSet& colours) {
+    double answer = InputReal(x, y, value, prompt, colours);
+    if (value == 0 || CurrentPendingError().code != ErrorNone) return answer;
+    const double offered = std::strtod(RealFieldDefault(value).c_str(), nullptr);
+    return answer == offered ? value : answer;
 }

@@ -12,5 +12,9 @@
 int OpenCommandMenu(int x, int y, const MenuDefinition& menu, const ColourSet& colours);
 // The next choice of menu handle; a choice with the help flag is read again.
 Choice NextCommand(int handle, int escapeValue);
+// InputReal offering value; an answer equal to the offer as the field showed it (rounded to 2
+// decimals) gives value itself, so accepting the offer never changes a value of more decimals.
+double InputRealOffering(int x, int y, double value, const std::string& prompt,
+                         const ColourSet& colours);
 // Takes menu handle off the screen with the cursor hidden and waits for the button release.
 void CloseCommandMenu(int handle);

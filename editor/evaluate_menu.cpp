@@ -115,8 +115,8 @@ void SetLaneWeights(int x, int y) {
         int lane = k <= menu.entryCount ? k % rows : 0;
         if (lane != 0) {
             double weight =
-                InputReal(choice.x, choice.y, work.laneWeights[lane],
-                          "laneweight for lane" + work.lanes[lane].name, Config.c_3_lev);
+                InputRealOffering(choice.x, choice.y, work.laneWeights[lane],
+                                  "laneweight for lane" + work.lanes[lane].name, Config.c_3_lev);
             // A number that could not be read is shown and leaves the weight as it was.
             if (!ShowPendingError(choice.x, choice.y)) {
                 if (weight < 0)

@@ -55,7 +55,8 @@ std::string SizeProblem(const Work& w) {
 }
 
 bool RescaleMap(Work& w, double newSize, std::string& reason) {
-    if (!SizeUsable(w, reason) || !Finite(newSize, reason)) return false;
+    // Nothing divides by the old size, so this is also how a size not above 0 is put right.
+    if (!Finite(newSize, reason)) return false;
     if (newSize <= 0) {
         reason = "the new size must be above 0 kB";
         return false;

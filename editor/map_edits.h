@@ -13,7 +13,8 @@ inline constexpr double CutSelectTolerance = 0.03;
 // Each works on every cut of every map enzyme. A refused value returns false with the reason
 // for the user in `reason` and changes nothing.
 
-// The sequence size becomes newSize; relative positions stay.
+// The sequence size becomes newSize; relative positions stay. Works on any old size, so that a
+// size not above 0 (from a work file) can be put right.
 bool RescaleMap(Work& w, double newSize, std::string& reason);
 // Inserts d kB at w.lastPosition: cuts at or right of it move right by d kB, cuts left of it
 // keep their distance from the left end. Refused when the size would not stay above 0.
@@ -26,7 +27,8 @@ void InvertMap(Work& w);
 // Shifts every cut by d kB (positive: to the right) and brings it back into 0..1 by whole turns.
 bool RotateMap(Work& w, double d, std::string& reason);
 
-// The reason every map command is refused while the size is not above 0 ("" when it is).
+// The reason the map commands (all but rescaling) are refused while the size is not above 0
+// ("" when it is).
 std::string SizeProblem(const Work& w);
 
 // ---- Cuts ------------------------------------------------------------------------------------

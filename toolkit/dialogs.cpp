@@ -291,10 +291,14 @@ int InputInteger(int x, int y, int defaultValue, const std::string& prompt,
     return value;
 }
 
+std::string RealFieldDefault(double value) {
+    // As every file and report writes numbers: halves rounded away from zero.
+    return value != 0 ? FormatFixed(value, 10, 2) : std::string();
+}
+
 double InputReal(int x, int y, double defaultValue, const std::string& prompt,
                  const ColourSet& colours) {
-    // The default as every file and report writes numbers: halves rounded away from zero.
-    std::string shown = defaultValue != 0 ? FormatFixed(defaultValue, 10, 2) : std::string();
+    std::string shown = RealFieldDefault(defaultValue);
     std::string text =
         InputLine(x, y, shown, RealFieldLength, prompt, colours, InputCharacters::Real);
     double value = 0;

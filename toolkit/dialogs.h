@@ -57,6 +57,8 @@ std::string InputText(int x, int y, const std::string& defaultText, int maxLengt
 // A decimal integer in -32768..32767; anything else gives 0 with error 6 left pending.
 int InputInteger(int x, int y, int defaultValue, const std::string& prompt,
                  const ColourSet& colours);
+// The text InputReal offers for a default: 2 decimals in 10 characters, empty for 0.
+std::string RealFieldDefault(double value);
 // A real number; a text that is no number gives 0 with error 7 left pending.
 double InputReal(int x, int y, double defaultValue, const std::string& prompt,
                  const ColourSet& colours);

@@ -93,6 +93,12 @@ TEST_F(EvaluateMenuTest, LaneWeightIsSetByNameOrWeightAndNegativeOnesAreRefused)
     EXPECT_EQ(work.laneWeights[2], 1);
 }
 
+TEST_F(EvaluateMenuTest, AcceptingTheOfferedWeightKeepsItsEveryDecimal) {
+    work.laneWeights[1] = 0.125; // offered as "0.13"
+    Run(LaneWeights + Choose(4) + "key {Esc}\n" + Choose(6) + Quit);
+    EXPECT_EQ(work.laneWeights[1], 0.125);
+}
+
 TEST_F(EvaluateMenuTest, WeightMenuShowsTheWeights) {
     work.laneWeights[2] = 0.5;
     MenuDefinition menu = LaneWeightsDefinition();

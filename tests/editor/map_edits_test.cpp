@@ -126,6 +126,7 @@ const ManipulateCase Cases[] = {
      {0.8, 0.6},
      10},
     {"rotate by several turns", Op::Rotate, 10, 0, 25, {0.1}, true, {0.6}, 10},
+    {"rescale puts a size not above 0 right", Op::Rescale, -1, 0, 5, {0.3}, true, {0.3}, 5},
     {"rescale 10 to 20 kB keeps relative positions",
      Op::Rescale,
      10,
@@ -146,7 +147,6 @@ const ManipulateCase Cases[] = {
     {"rotate by infinity", Op::Rotate, 10, 0, INFINITY, {0.3}, false, {}, 0},
     {"insert on a map of size 0", Op::Insert, 0, 0.5, 1, {0.3}, false, {}, 0},
     {"rotate on a map of size 0", Op::Rotate, 0, 0.5, 1, {0.3}, false, {}, 0},
-    {"rescale a map of negative size", Op::Rescale, -1, 0, 5, {0.3}, false, {}, 0},
     {"delete on a map of negative size", Op::Delete, -1, 0, -5, {0.3}, false, {}, 0},
 };
 
