@@ -6,6 +6,17 @@
 #include "platform/graphics.h"
 #include "toolkit/mouse.h"
 
+MenuDefinition OneColumnMenu(const char* title, std::initializer_list<const char*> entries,
+                             int width) {
+    MenuDefinition menu;
+    menu.title = title;
+    for (const char* entry : entries)
+        menu.entries[++menu.entryCount] = entry;
+    menu.rows = menu.entryCount;
+    menu.width = width;
+    return menu;
+}
+
 int OpenCommandMenu(int x, int y, const MenuDefinition& menu, const ColourSet& colours) {
     HideMouseCursor();
     int before = CurrentWindowStack().count;

@@ -2,10 +2,15 @@
 // show a pending error, read choices ignoring the help flag, and take it off the screen again.
 #pragma once
 
+#include <initializer_list>
+
 #include "model/configuration.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/window_stack.h"
 
+// A fixed menu in one column: the title, the entries in order, one row each, entry width.
+MenuDefinition OneColumnMenu(const char* title, std::initializer_list<const char*> entries,
+                             int width);
 // Opens menu centred on (x, y) in colours and waits for the button release. Returns the
 // handle, or 0 when the toolkit could not open it (the pending error is then shown at the
 // screen centre).

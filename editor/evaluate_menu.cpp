@@ -179,16 +179,12 @@ long EvaluationBudget() {
 }
 
 MenuDefinition EvaluateMenuDefinition() {
-    MenuDefinition menu;
-    menu.title = "choose operation";
-    const char* entries[] = {"evaluate map",       "reset all lanes", "unfix all cut",
-                             "set lane weights",   "fix some cuts",   "fix sequence size",
-                             "start optimization", "* quit menu *"};
-    for (const char* entry : entries)
-        menu.entries[++menu.entryCount] = entry;
-    menu.rows = menu.entryCount;
-    menu.width = static_cast<int>(menu.entries[EntryOptimise].size());
-    return menu;
+    // As wide as its longest entry, "start optimization".
+    return OneColumnMenu("choose operation",
+                         {"evaluate map", "reset all lanes", "unfix all cut", "set lane weights",
+                          "fix some cuts", "fix sequence size", "start optimization",
+                          "* quit menu *"},
+                         18);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/command_menu.h"
 #include "editor/commands.h"
 #include "editor/screen.h"
 #include "model/configuration.h"
@@ -31,16 +32,11 @@ inline constexpr int FailureWidth = 40;
 const char* const SpecialPrintFile = "zuben.orv";
 
 MenuDefinition PrintScreenMenu() {
-    MenuDefinition menu;
-    menu.title = "print screen";
-    const char* entries[] = {"hardcopy to printer", "hardcopy to file",   "ORVA to file",
-                             "Monochrome ORVA",     "special PRINT",      "Mono special PRINT",
-                             "* quit this menu *"};
-    for (const char* entry : entries)
-        menu.entries[++menu.entryCount] = entry;
-    menu.rows = menu.entryCount;
-    menu.width = 20;
-    return menu;
+    return OneColumnMenu("print screen",
+                         {"hardcopy to printer", "hardcopy to file", "ORVA to file",
+                          "Monochrome ORVA", "special PRINT", "Mono special PRINT",
+                          "* quit this menu *"},
+                         20);
 }
 
 void TellAtCentre(const std::string& text, int width) {

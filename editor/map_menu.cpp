@@ -59,16 +59,11 @@ MenuDefinition EnzymeMenu() {
 }
 
 MenuDefinition ManipulateMenu() {
-    MenuDefinition menu;
-    menu.title = "manipulate map";
-    const char* entries[] = {"rescale map size",     "insert at act. pos.", "delete at act. pos.",
-                             "insert map from file", "invert map",          "rotate map",
-                             "* quit this menu *"};
-    for (const char* entry : entries)
-        menu.entries[++menu.entryCount] = entry;
-    menu.rows = menu.entryCount;
-    menu.width = 20;
-    return menu;
+    return OneColumnMenu("manipulate map",
+                         {"rescale map size", "insert at act. pos.", "delete at act. pos.",
+                          "insert map from file", "invert map", "rotate map",
+                          "* quit this menu *"},
+                         20);
 }
 
 // The toolkit's defaults for the number of colours: the colours of the not-implemented box.
@@ -89,6 +84,15 @@ void CloseMapMenu(int& handle) {
     WaitMouseRelease();
     RemoveItem(handle);
     handle = 0;
+}
+
+// After a change of the whole map: the MAP menu goes, the cut list and the screen are rebuilt.
+void CloseAndRedrawScreen(int& handle) {
+    CloseMapMenu(handle);
+    ShowMouseCursor();
+    WaitMouseRelease();
+    RebuildCutList();
+    DrawScreen();
 }
 
 // Opens a text item at the screen centre that does not wait ("Click on cut to ...") and shows
@@ -273,19 +277,11 @@ void RunMapMenu(int x, int y) {
         switch (k) {
         case EntryResize:
             ManipulateMap(cx, cy);
-            CloseMapMenu(handle);
-            ShowMouseCursor();
-            WaitMouseRelease();
-            RebuildCutList();
-            DrawScreen();
+            CloseAndRedrawScreen(handle);
             break;
         case EntryClear:
             ClearMap(work);
-            CloseMapMenu(handle);
-            ShowMouseCursor();
-            WaitMouseRelease();
-            RebuildCutList();
-            DrawScreen();
+            CloseAndRedrawScreen(handle);
             break;
         case EntryAddCut:
             AddCut(handle, cx, cy);
