@@ -11,8 +11,3 @@ bool PreferencesMenu(int x, int y) {
     NotImplementedBox(x, y, Config.c_message);
     return false;
 }
-
-bool ScanGel(const std::string&, std::string& message) {
-    message = "not yet implemented";
-    return true;
-}

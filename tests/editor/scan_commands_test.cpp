@@ -1,0 +1,204 @@
+// The scanned-gel procedure driven by scripted mouse and keys: reference lines, marker bands
+// and the lanes' fragments sized through the spline; the refusals (steep lines, clicks where
+// the lines meet, too few bands), the 30-fragment limit, and files that cannot be shown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "editor/commands.h"
+#include "model/configuration.h"
+#include "model/tables.h"
+#include "model/work.h"
+#include "platform/event_script.h"
+#include "scan/calibration.h"
+#include "tests/editor/screen_support.h"
+#include "tests/scan/tif_support.h"
+#include "tests/toolkit/window_stack_test_support.h"
+
+namespace {
+
+constexpr int ScanBackground = 1, ScanBorder = 2, ScanHighlight = 3, ScanStandard = 14;
+
+std::string Drag(int x1, int y1, int x2, int y2) {
+    return "move " + std::to_string(x1) + " " + std::to_string(y1) + "\ndown left\nmove " +
+           std::to_string((x1 + x2) / 2) + " " + std::to_string((y1 + y2) / 2 + 3) + "\nmove " +
+           std::to_string(x2) + " " + std::to_string(y2) + "\nup left\n";
+}
+
+std::string Left(int x, int y) {
+    return "click left " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+const std::string Right = "click right\n";
+
+// The lines every session draws: the top one tilted, the lower one straight.
+const ReferenceLines Lines{{40, 60, 560, 70}, {40, 380, 560, 380}};
+const std::string DrawLines = Drag(40, 60, 560, 70) + Drag(560, 380, 40, 380);
+
+class ScanGelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        screen_test::StartEditorScreen();
+        Config.c_scan = {ScanBackground, ScanBorder, ScanHighlight, ScanStandard};
+        screen_test::ExampleWork();
+        work.laneCount = 2;
+        work.lanes[1].name = "E";
+        work.lanes[2].name = "EB";
+        markerTable = MarkerTable{};
+        markerTable.count = 1;
+        Marker& m = markerTable.markers[1];
+        m.name = "ladder";
+        for (double b : {2.0, 5.0, 10.0}) // smallest first: asked for from the top down
+            m.bands[++m.bandCount] = b;
+        dir = tiftest::FreshDirectory();
+        tif = dir + "gel.tif";
+        tiftest::WriteWholeFile(tif, tiftest::MakeTif(tiftest::Pattern(600, 400)));
+    }
+    void TearDown() override {
+        EXPECT_EQ(events::Remaining(), 0) << "the procedure ended before its input was used up";
+        EXPECT_EQ(CurrentWindowStack().count, 0);
+        events::Clear();
+    }
+    // Runs the procedure on the script; false when it reported a failure.
+    bool Run(const std::string& script, std::string& message) {
+        stack_test::Script(script);
+        return !ScanGel(tif, message);
+    }
+    // The size the calibration of bands at (200, y10), (200, y5), (200, y2) gives for (x, y).
+    static double Expected(int x, int y, const std::vector<std::pair<int, double>>& knots) {
+        Calibration c;
+        double last = NoBandYet, r = 0;
+        for (auto [ky, size] : knots) {
+            EXPECT_TRUE(RelativeDistance(Lines, 200, ky, r));
+            AcceptMarkerBand(c, r, size, last);
+        }
+        SplineSetup(c);
+        EXPECT_TRUE(RelativeDistance(Lines, x, y, r));
+        return CalibratedSize(r, c);
+    }
+    std::string dir, tif;
+};
+
+TEST_F(ScanGelTest, FromTheLinesToEveryLanesFragments) {
+    work.lanes[2].observedCount = 1;
+    work.lanes[2].observed[1] = 7.5; // typed before: the clicked ones come after it
+    std::string message;
+    ASSERT_TRUE(Run(DrawLines + "key 1{Enter}\n" + Left(200, 120) + Left(200, 210) +
+                        Left(200, 330) +                          // marker bands 10, 5, 2
+                        Left(100, 160) + Left(200, 210) + Right + // lane E
+                        Left(450, 300) + Left(450, 300) + Left(300, 40) + Right + // lane EB
+                        "key x\n",                                                // return box
+                    message));
+    EXPECT_EQ(work.markerIndex, 1);
+    const std::vector<std::pair<int, double>> knots{{120, 10}, {210, 5}, {330, 2}};
+    ASSERT_EQ(work.lanes[1].observedCount, 2);
+    EXPECT_NEAR(work.lanes[1].observed[1], Expected(100, 160, knots), 1e-9);
+    EXPECT_NEAR(work.lanes[1].observed[2], 5.0, 1e-9); // on a band of the marker
+    ASSERT_EQ(work.lanes[2].observedCount, 4);
+    EXPECT_EQ(work.lanes[2].observed[1], 7.5);
+    EXPECT_NEAR(work.lanes[2].observed[2], Expected(450, 300, knots), 1e-9);
+    EXPECT_EQ(work.lanes[2].observed[3], work.lanes[2].observed[2]); // same spot, same size
+    EXPECT_GT(work.lanes[2].observed[4], 10.0); // above the top band: extrapolated
+    // The reference lines and the band marks stay in the highlight colour.
+    EXPECT_EQ(screen_test::Pixel(300, 65), ScanHighlight);
+    EXPECT_EQ(screen_test::Pixel(300, 380), ScanHighlight);
+    EXPECT_EQ(screen_test::CountInRow(209, 195, 205, ScanHighlight), 11);
+}
+
+TEST_F(ScanGelTest, ASteepLineAndAClickWhereTheLinesMeetAreAskedForAgain) {
+    // Lines that meet at (440, 220): the top one falls, the lower one rises.
+    const std::string lines = Drag(100, 300, 110, 60) + // steeper than 45 degrees
+                              Drag(40, 60, 240, 140) + Drag(40, 380, 240, 300);
+    const int meetX = 440, meetY = 220;
+    testing::internal::CaptureStdout();
+    std::string message;
+    ASSERT_TRUE(Run(lines + "key 1{Enter}\n" + Left(meetX, meetY) + Left(100, 100) + Right +
+                        Left(100, 300) + Left(meetX, meetY) + Left(100, 200) + Right + Right +
+                        "key x\n",
+                    message));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 2);
+    ASSERT_EQ(work.lanes[1].observedCount, 1);
+    // At x = 100 the top line is at 84, the lower one at 356.
+    const double r10 = (100 - 84) / 272.0, r2 = (300 - 84) / 272.0, r = (200 - 84) / 272.0;
+    EXPECT_NEAR(std::log(work.lanes[1].observed[1]),
+                std::log(10.0) + (r - r10) / (r2 - r10) * (std::log(2.0) - std::log(10.0)), 1e-9);
+    EXPECT_EQ(work.lanes[2].observedCount, 0);
+}
+
+TEST_F(ScanGelTest, FewerThanTwoBandsLeaveTheLanesAsTheyAre) {
+    work.lanes[1].observedCount = 1;
+    work.lanes[1].observed[1] = 3.3;
+    struct Case {
+        const char* what;
+        std::string bands;
+    };
+    const Case cases[] = {
+        {"one band clicked", Left(200, 120) + Right + Right},
+        {"none clicked", Right + Right + Right},
+        // A band above the one before it is not used.
+        {"the second above the first", Left(200, 300) + Left(200, 120) + Right},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string message;
+        // The message box is closed by a key; no lane prompt follows.
+        ASSERT_TRUE(Run(DrawLines + "key 1{Enter}\n" + c.bands + "key x\n", message));
+        EXPECT_EQ(events::Remaining(), 0);
+        EXPECT_EQ(work.lanes[1].observedCount, 1);
+        EXPECT_EQ(work.lanes[1].observed[1], 3.3);
+        EXPECT_EQ(work.lanes[2].observedCount, 0);
+    }
+}
+
+TEST_F(ScanGelTest, ALaneTakesThirtyFragmentsAtMost) {
+    work.lanes[1].observedCount = 28;
+    for (int k = 1; k <= 28; ++k)
+        work.lanes[1].observed[k] = 40 - k;
+    work.lanes[2].observedCount = 30;
+    std::string message;
+    // Lane 1 ends after its second click, lane 2 at its first, without a right click.
+    ASSERT_TRUE(Run(DrawLines + "key 1{Enter}\n" + Left(200, 120) + Left(200, 210) +
+                        Left(200, 330) + Left(100, 150) + Left(100, 250) + Left(100, 200) +
+                        "key x\n",
+                    message));
+    EXPECT_EQ(work.lanes[1].observedCount, 30);
+    EXPECT_EQ(work.lanes[1].observed[28], 12);
+    EXPECT_GT(work.lanes[1].observed[29], work.lanes[1].observed[30]);
+    EXPECT_EQ(work.lanes[2].observedCount, 30);
+}
+
+TEST_F(ScanGelTest, FilesThatCannotBeShownAreReportedAndChangeNothing) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    const tiftest::Picture p = tiftest::Pattern(64, 40);
+    const std::string good = tiftest::MakeTif(p);
+    const Case cases[] = {
+        {"cut short", good.substr(0, good.size() - 3), "TIF-file is damaged or cut short"},
+        {"compressed", tiftest::MakeTif(p, {.compression = 4}),
+         "compressed TIF-files not supported"},
+        {"greyscale", tiftest::MakeTif(p, {.bitsPerSample = 8}),
+         "color or greyscale TIF-files not supported"},
+        {"not a TIF at all", "ZUBEN work:\r\n", "TIF-file is damaged or cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tiftest::WriteWholeFile(tif, c.bytes);
+        std::string message;
+        EXPECT_FALSE(Run("", message));
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(work.lanes[1].observedCount, 0);
+    }
+    std::string message;
+    stack_test::Script("");
+    EXPECT_TRUE(ScanGel(dir + "missing.tif", message));
+    EXPECT_EQ(message, "TIF-file cannot be opened");
+}
+
+} // namespace
