@@ -1,0 +1,1231 @@
+// The search for every map that explains the digests, and the polish and ranking of its maps.
+//
+// The search places the cuts of all enzymes together from left to right. Every placed cut
+// closes one fragment in every lane that holds its enzyme, and that fragment is given a band of
+// the lane (or, at a cost, a second use of a band, a doublet, or no band when it is below
+// LostFragmentLimit). Each choice is a pair of difference constraints between two cut
+// positions (lo <= p_j - p_i <= hi), so whether real positions exist for the choices made is
+// the consistency of a simple temporal network: no negative cycle in its distance graph. The
+// search keeps the shortest-path closure of that network, projected onto the few positions
+// later fragments can still start from (the origin, the end, the last cut, and each lane's
+// last and, on a circle, first cut), and updates it edge by edge. With the remaining bands of
+// each lane bounding the rest of the lane, this prunes most wrong orders after a cut or two.
+#include "mapping/solve.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <thread>
+
+#include "mapping/digest.h"
+#include "mapping/minimise.h"
+#include "mapping/optimise.h"
+#include "mapping/score.h"
+
+namespace {
+
+constexpr double Infinite = 1e300;
+constexpr double Epsilon = 1e-9; // kB: rounding of the sums, not a tolerance
+constexpr int Origin = 0;        // slot and node of position 0
+constexpr int End = 1;           // slot and node of position size
+constexpr int MaxSlots = 2 * MaxLanes + 4;
+constexpr int MaxOptions = 2 * MaxFragments + 1;
+constexpr int MinTasks = 64;     // top branches handed to the threads, at least
+constexpr int MaxTaskCuts = 4;   // cuts placed before a branch becomes a task, at most
+constexpr double PolishStep = 0.005; // relative: the start is already near
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+struct Band {
+    double value = 0, lo = 0, hi = 0;
+};
+
+// One lane at the cut counts of the level being searched.
+struct LaneData {
+    uint32_t enzymes = 0;      // bit e: enzyme e is in the digest
+    int enzymeCount = 0;
+    std::vector<Band> bands;   // largest first
+    int cuts = 0;              // cuts of its enzymes together
+    int extras = 0;            // fragments without a band of their own
+    double maxHi = 0;          // largest band's upper end
+};
+
+enum class OptionKind { Band, Doublet, Lost };
+
+struct Option {
+    OptionKind kind = OptionKind::Band;
+    int band = -1;
+    double lo = 0, hi = 0;
+};
+
+// A partial map: the projected distance matrix lives beside it in the worker's buffer.
+struct State {
+    int placed = 0;                       // cuts placed
+    int cur = Origin;                     // slot of the last cut
+    int edgeTop = 0;                      // edges recorded so far
+    int doublets = 0, lost = 0;
+    int activeCount = 0;
+    int active[MaxSlots] = {};
+    int refs[MaxSlots] = {};
+    int node[MaxSlots] = {};              // node of each slot: 0 origin, 1 end, 2 + cut index
+    int placedEnzyme[MaxMapEnzymes] = {};
+    int last[MaxLanes] = {};              // slot of the lane's last cut (linear: Origin at first)
+    int first[MaxLanes] = {};             // circle: slot of the lane's first cut, -1 before
+    int placedLane[MaxLanes] = {};
+    uint32_t used[MaxLanes] = {};         // bands given a fragment
+    uint32_t doubled[MaxLanes] = {};      // bands given a second fragment
+    int extrasLeft[MaxLanes] = {};
+    double firstValue = -1;               // mirror rule: first band of the reference lane
+};
+
+struct Edge {
+    int from = 0, to = 0; // nodes
+    double weight = 0;    // p_to - p_from <= weight
+};
+
+struct Task {
+    State state;
+    std::vector<double> distances;
+    std::vector<Edge> edges;
+    std::vector<int> cutEnzyme;
+};
+
+// What every worker of one level reads.
+struct Level {
+    bool circular = false;
+    double size = 0;
+    int enzymeCount = 0;
+    int cuts = 0;
+    int anchor = -1;            // circle: enzyme whose first cut is put at 0
+    int mirrorLane = -1;        // lane whose first and last band decide the orientation
+    std::vector<int> cutCounts;
+    std::vector<LaneData> lanes;
+    std::vector<std::vector<int>> lanesOf; // per enzyme, finest lane first
+    std::vector<SolveFixedCut> fixed;
+    double tolerance = 0;
+    int stride = 0;             // slots of the matrix
+};
+
+struct Shared {
+    std::atomic<bool> stop{false};
+    std::atomic<long> maps{0};
+    std::atomic<long> nodes{0};
+    std::atomic<long> tasksDone{0};
+    std::atomic<int> nextTask{0};
+    long maxMaps = 0;
+    std::atomic<bool> tooMany{false};
+};
+
+class Worker {
+  public:
+    Worker(const Level& level, Shared& shared) : level_(level), shared_(shared) {
+        size_t lanesPerCut = 0;
+        for (const auto& of : level.lanesOf) lanesPerCut = std::max(lanesPerCut, of.size());
+        const int depth = level.cuts * int(2 * lanesPerCut + 2) + 4;
+        const size_t cells = size_t(level.stride) * size_t(level.stride);
+        states_.resize(size_t(depth));
+        distances_.resize(size_t(depth) * cells);
+        cutEnzyme_.assign(size_t(level.cuts), -1);
+    }
+
+    // The root: no cut placed, origin and end in the matrix.
+    void Root() {
+        State& s = states_[0];
+        s = State{};
+        double* d = Matrix(0);
+        std::fill(d, d + Cells(), Infinite);
+        s.activeCount = 2;
+        s.active[0] = Origin;
+        s.active[1] = End;
+        s.refs[Origin] = s.refs[End] = 1;
+        s.node[Origin] = Origin;
+        s.node[End] = End;
+        d[Origin * level_.stride + Origin] = d[End * level_.stride + End] = 0;
+        d[Origin * level_.stride + End] = level_.size;
+        d[End * level_.stride + Origin] = -level_.size;
+        for (size_t l = 0; l < level_.lanes.size(); ++l) {
+            s.last[l] = level_.circular ? -1 : Origin;
+            s.first[l] = -1;
+            s.extrasLeft[l] = level_.lanes[l].extras;
+        }
+        if (!level_.circular) s.refs[Origin] += int(level_.lanes.size());
+        edges_.clear();
+    }
+
+    // Searches from the root, stopping each branch at `taskCuts` cuts to hand it out.
+    void Collect(int taskCuts, std::vector<Task>& tasks) {
+        collect_ = &tasks;
+        taskCuts_ = taskCuts;
+        Root();
+        Next(0);
+        collect_ = nullptr;
+    }
+
+    void Run(const Task& task) {
+        states_[0] = task.state;
+        std::copy(task.distances.begin(), task.distances.end(), Matrix(0));
+        edges_ = task.edges;
+        cutEnzyme_ = task.cutEnzyme;
+        Next(0);
+    }
+
+    std::vector<SolvedMap> found;
+    long nodes = 0;
+    std::function<void()> monitor;
+
+  private:
+    const Level& level_;
+    Shared& shared_;
+    std::vector<State> states_;
+    std::vector<double> distances_;
+    std::vector<Edge> edges_;
+    std::vector<int> cutEnzyme_;
+    std::vector<Task>* collect_ = nullptr;
+    int taskCuts_ = 0;
+    bool stopped_ = false;
+
+    size_t Cells() const { return size_t(level_.stride) * size_t(level_.stride); }
+    double* Matrix(int depth) { return distances_.data() + size_t(depth) * Cells(); }
+
+    void CopyDown(int depth) {
+        states_[size_t(depth) + 1] = states_[size_t(depth)];
+        const State& s = states_[size_t(depth)];
+        const double* from = Matrix(depth);
+        double* to = Matrix(depth + 1);
+        const int n = level_.stride;
+        for (int a = 0; a < s.activeCount; ++a) {
+            const int i = s.active[a];
+            for (int b = 0; b < s.activeCount; ++b) {
+                const int j = s.active[b];
+                to[i * n + j] = from[i * n + j];
+            }
+        }
+    }
+
+    // p(to) - p(from) <= weight; false when that contradicts what the matrix holds.
+    bool AddEdge(int depth, int from, int to, double weight) {
+        State& s = states_[size_t(depth)];
+        double* d = Matrix(depth);
+        const int n = level_.stride;
+        if (d[from * n + to] <= weight) return true;
+        if (weight + d[to * n + from] < -Epsilon) return false;
+        edges_.resize(size_t(s.edgeTop));
+        edges_.push_back({s.node[from], s.node[to], weight});
+        ++s.edgeTop;
+        double toRow[MaxSlots];
+        for (int b = 0; b < s.activeCount; ++b) toRow[b] = d[to * n + s.active[b]];
+        for (int a = 0; a < s.activeCount; ++a) {
+            const int i = s.active[a];
+            const double viaFrom = d[i * n + from];
+            if (viaFrom >= Infinite) continue;
+            const double base = viaFrom + weight;
+            double* row = d + i * n;
+            for (int b = 0; b < s.activeCount; ++b) {
+                const double candidate = base + toRow[b];
+                if (candidate < row[s.active[b]]) row[s.active[b]] = candidate;
+            }
+        }
+        return true;
+    }
+
+    // lo <= p(to) - p(from) <= hi.
+    bool AddRange(int depth, int from, int to, double lo, double hi) {
+        return AddEdge(depth, from, to, hi) && AddEdge(depth, to, from, -lo);
+    }
+
+    int NewSlot(int depth, int node) {
+        State& s = states_[size_t(depth)];
+        int slot = 2;
+        while (s.refs[slot] > 0) ++slot;
+        double* d = Matrix(depth);
+        const int n = level_.stride;
+        for (int a = 0; a < s.activeCount; ++a) {
+            d[slot * n + s.active[a]] = Infinite;
+            d[s.active[a] * n + slot] = Infinite;
+        }
+        d[slot * n + slot] = 0;
+        s.active[s.activeCount++] = slot;
+        s.node[slot] = node;
+        return slot;
+    }
+
+    void Hold(State& s, int slot) { ++s.refs[slot]; }
+
+    void Release(State& s, int slot) {
+        if (slot < 0 || --s.refs[slot] > 0) return;
+        for (int a = 0; a < s.activeCount; ++a)
+            if (s.active[a] == slot) {
+                s.active[a] = s.active[--s.activeCount];
+                break;
+            }
+    }
+
+    // The choices for the next fragment of lane l: each band without a fragment (one of
+    // equal bands), and with extras left a second use of a band or a lost fragment.
+    int Options(const State& s, int l, Option* options) const {
+        const LaneData& lane = level_.lanes[size_t(l)];
+        int count = 0;
+        const int n = int(lane.bands.size());
+        auto use = [&](int b) {
+            return (s.used[l] >> b & 1u) + (s.doubled[l] >> b & 1u);
+        };
+        for (int b = 0; b < n; ++b) {
+            const unsigned u = use(b);
+            if (b > 0 && lane.bands[size_t(b)].value == lane.bands[size_t(b) - 1].value &&
+                use(b - 1) == u)
+                continue; // the same choice as the band before
+            if (u == 0)
+                options[count++] = {OptionKind::Band, b, lane.bands[size_t(b)].lo,
+                                    lane.bands[size_t(b)].hi};
+            else if (u == 1 && s.extrasLeft[l] > 0)
+                options[count++] = {OptionKind::Doublet, b, lane.bands[size_t(b)].lo,
+                                    lane.bands[size_t(b)].hi};
+        }
+        if (s.extrasLeft[l] > 0) options[count++] = {OptionKind::Lost, -1, 0, LostFragmentLimit};
+        return count;
+    }
+
+    static void Take(State& s, int l, const Option& option) {
+        switch (option.kind) {
+        case OptionKind::Band: s.used[l] |= 1u << option.band; break;
+        case OptionKind::Doublet:
+            s.doubled[l] |= 1u << option.band;
+            --s.extrasLeft[l];
+            ++s.doublets;
+            break;
+        case OptionKind::Lost:
+            --s.extrasLeft[l];
+            ++s.lost;
+            break;
+        }
+    }
+
+    // What the bands still free allow for the rest of lane l: [lo, hi] of its length.
+    void Remaining(const State& s, int l, double& lo, double& hi) const {
+        const LaneData& lane = level_.lanes[size_t(l)];
+        lo = hi = 0;
+        for (size_t b = 0; b < lane.bands.size(); ++b)
+            if (!(s.used[l] >> b & 1u)) {
+                lo += lane.bands[b].lo;
+                hi += lane.bands[b].hi;
+            }
+        hi += s.extrasLeft[l] * std::max(lane.maxHi, LostFragmentLimit);
+    }
+
+    // The longest the open fragment of lane l can become.
+    double LongestNext(const State& s, int l) const {
+        const LaneData& lane = level_.lanes[size_t(l)];
+        double longest = s.extrasLeft[l] > 0 ? LostFragmentLimit : 0;
+        for (size_t b = 0; b < lane.bands.size(); ++b) {
+            const bool usedOnce = (s.used[l] >> b & 1u) && !(s.doubled[l] >> b & 1u);
+            if (!(s.used[l] >> b & 1u) || (usedOnce && s.extrasLeft[l] > 0))
+                longest = std::max(longest, lane.bands[b].hi);
+        }
+        return longest;
+    }
+
+    // The piece from slot k to the end (linear) or round to the lane's first cut (circle):
+    // lo <= length <= hi as constraints.
+    bool AddTail(int depth, int l, int k, double lo, double hi) {
+        const State& s = states_[size_t(depth)];
+        if (!level_.circular) return AddRange(depth, k, End, lo, hi);
+        return AddRange(depth, k, s.first[l], lo - level_.size, hi - level_.size);
+    }
+
+    // Looks at the shared stop flag every 256 nodes; the calling thread's worker first
+    // watches the clock and reports progress.
+    bool Stopping() {
+        if ((++nodes & 255) == 0) {
+            if (monitor) monitor();
+            stopped_ = shared_.stop.load(std::memory_order_relaxed);
+        }
+        return stopped_;
+    }
+
+    void Next(int depth) {
+        if (Stopping()) return;
+        const State& s = states_[size_t(depth)];
+        if (s.placed == level_.cuts) {
+            Leaf(depth);
+            return;
+        }
+        if (collect_ != nullptr && s.placed == taskCuts_) {
+            Task task;
+            task.state = s;
+            task.distances.assign(Matrix(depth), Matrix(depth) + Cells());
+            task.edges.assign(edges_.begin(), edges_.begin() + s.edgeTop);
+            task.cutEnzyme = cutEnzyme_;
+            task.state.edgeTop = s.edgeTop;
+            collect_->push_back(std::move(task));
+            return;
+        }
+        for (int e = 0; e < level_.enzymeCount; ++e) {
+            const State& here = states_[size_t(depth)];
+            if (here.placedEnzyme[e] >= level_.cutCounts[size_t(e)]) continue;
+            if (level_.circular && here.placed == 0 && e != level_.anchor) continue;
+            CopyDown(depth);
+            State& c = states_[size_t(depth) + 1];
+            const int k = NewSlot(depth + 1, 2 + c.placed);
+            Hold(c, k); // as the last cut, from now on
+            cutEnzyme_[size_t(c.placed)] = e;
+            bool ok = AddEdge(depth + 1, k, c.cur, 0) && AddEdge(depth + 1, End, k, 0);
+            if (ok && level_.circular && c.placed == 0) ok = AddRange(depth + 1, Origin, k, 0, 0);
+            if (ok) LaneStep(depth + 1, e, k, 0);
+        }
+    }
+
+    // Gives the fragment that cut k (of enzyme e) closes in the i-th lane of e a band.
+    void LaneStep(int depth, int e, int k, size_t i) {
+        const auto& lanes = level_.lanesOf[size_t(e)];
+        if (i == lanes.size()) {
+            Commit(depth, e, k);
+            return;
+        }
+        const int l = lanes[i];
+        State& s = states_[size_t(depth)];
+        if (s.last[l] < 0) { // the lane's first cut on a circle closes nothing
+            s.first[l] = s.last[l] = k;
+            Hold(s, k);
+            Hold(s, k);
+            ++s.placedLane[l];
+            if (s.placedLane[l] == level_.lanes[size_t(l)].cuts)
+                Close(depth, e, k, i);
+            else
+                LaneStep(depth, e, k, i + 1);
+            return;
+        }
+        Option options[MaxOptions];
+        const int count = Options(s, l, options);
+        const int from = s.last[l];
+        for (int o = 0; o < count; ++o) {
+            CopyDown(depth);
+            State& c = states_[size_t(depth) + 1];
+            if (!AddRange(depth + 1, from, k, options[o].lo, options[o].hi)) continue;
+            Take(c, l, options[o]);
+            if (l == level_.mirrorLane && c.placedLane[l] == (level_.circular ? 1 : 0))
+                c.firstValue = options[o].kind == OptionKind::Band
+                                   ? level_.lanes[size_t(l)].bands[size_t(options[o].band)].value
+                                   : -1;
+            ++c.placedLane[l];
+            Release(c, c.last[l]);
+            c.last[l] = k;
+            Hold(c, k);
+            if (c.placedLane[l] == level_.lanes[size_t(l)].cuts) {
+                Close(depth + 1, e, k, i);
+                continue;
+            }
+            double lo = 0, hi = 0;
+            Remaining(c, l, lo, hi);
+            if (AddTail(depth + 1, l, k, lo, hi)) LaneStep(depth + 1, e, k, i + 1);
+        }
+    }
+
+    // Cut k was the last of lane l: the piece after it takes the one band (or extra) left.
+    void Close(int depth, int e, int k, size_t i) {
+        const int l = level_.lanesOf[size_t(e)][i];
+        Option options[MaxOptions];
+        const int count = Options(states_[size_t(depth)], l, options);
+        for (int o = 0; o < count; ++o) {
+            const State& s = states_[size_t(depth)];
+            const Option& option = options[o];
+            // After this piece every band must have its fragment and no extra be left.
+            const int free = int(level_.lanes[size_t(l)].bands.size()) -
+                             __builtin_popcount(s.used[l]);
+            const int freeAfter = option.kind == OptionKind::Band ? free - 1 : free;
+            const int extrasAfter = s.extrasLeft[l] - (option.kind == OptionKind::Band ? 0 : 1);
+            if (freeAfter != 0 || extrasAfter != 0) continue;
+            if (l == level_.mirrorLane && option.kind == OptionKind::Band && s.firstValue >= 0 &&
+                level_.lanes[size_t(l)].bands[size_t(option.band)].value > s.firstValue)
+                continue; // the mirror image of a map found the other way round
+            CopyDown(depth);
+            State& c = states_[size_t(depth) + 1];
+            if (!AddTail(depth + 1, l, k, option.lo, option.hi)) continue;
+            Take(c, l, option);
+            if (level_.circular) Release(c, c.first[l]);
+            Release(c, c.last[l]);
+            c.first[l] = c.last[l] = -1;
+            LaneStep(depth + 1, e, k, i + 1);
+        }
+    }
+
+    // Every lane of e has its fragment: k becomes the last cut, and every lane still open
+    // must be able to reach past it.
+    void Commit(int depth, int e, int k) {
+        State& s = states_[size_t(depth)];
+        Release(s, s.cur);
+        s.cur = k;
+        ++s.placedEnzyme[e];
+        ++s.placed;
+        for (size_t l = 0; l < level_.lanes.size(); ++l) {
+            const LaneData& lane = level_.lanes[l];
+            if (lane.enzymes >> e & 1u) continue;
+            if (s.last[l] < 0 || s.placedLane[l] >= lane.cuts) continue;
+            if (!AddEdge(depth, s.last[l], k, LongestNext(s, int(l)))) return;
+        }
+        Next(depth);
+    }
+
+    void Leaf(int depth) {
+        const State& s = states_[size_t(depth)];
+        const int n = level_.cuts + 2;
+        std::vector<double> d(size_t(n) * size_t(n), Infinite);
+        for (int i = 0; i < n; ++i) d[size_t(i) * size_t(n) + size_t(i)] = 0;
+        for (int j = 0; j < s.edgeTop; ++j) {
+            const Edge& edge = edges_[size_t(j)];
+            double& cell = d[size_t(edge.from) * size_t(n) + size_t(edge.to)];
+            cell = std::min(cell, edge.weight);
+        }
+        for (int m = 0; m < n; ++m)
+            for (int i = 0; i < n; ++i) {
+                const double im = d[size_t(i) * size_t(n) + size_t(m)];
+                if (im >= Infinite) continue;
+                for (int j = 0; j < n; ++j) {
+                    const double c = im + d[size_t(m) * size_t(n) + size_t(j)];
+                    if (c < d[size_t(i) * size_t(n) + size_t(j)])
+                        d[size_t(i) * size_t(n) + size_t(j)] = c;
+                }
+            }
+        std::vector<double> p(size_t(n), 0);
+        std::vector<bool> set(size_t(n), false);
+        p[Origin] = 0;
+        p[End] = level_.size;
+        set[Origin] = set[End] = true;
+        bool mirrored = false;
+        double turn = 0;
+        if (!FixCuts(d, p, set, mirrored, turn)) return;
+        // Every other cut in the middle of what the cuts already set leave it.
+        for (int i = 2; i < n; ++i) {
+            if (set[size_t(i)]) continue;
+            double lo = -Infinite, hi = Infinite;
+            for (int j = 0; j < n; ++j) {
+                if (!set[size_t(j)]) continue;
+                lo = std::max(lo, p[size_t(j)] - d[size_t(i) * size_t(n) + size_t(j)]);
+                hi = std::min(hi, p[size_t(j)] + d[size_t(j) * size_t(n) + size_t(i)]);
+            }
+            p[size_t(i)] = lo <= hi ? (lo + hi) / 2 : lo;
+            set[size_t(i)] = true;
+        }
+        SolvedMap map;
+        map.cuts.resize(size_t(level_.enzymeCount));
+        for (int c = 0; c < level_.cuts; ++c) {
+            double at = p[size_t(c) + 2] + turn;
+            if (level_.circular) at -= level_.size * std::floor(at / level_.size);
+            if (mirrored) at = level_.size - at;
+            map.cuts[size_t(cutEnzyme_[size_t(c)])].push_back(at);
+        }
+        map.size = level_.size;
+        map.doublets = s.doublets;
+        map.lost = s.lost;
+        found.push_back(std::move(map));
+        if (shared_.maps.fetch_add(1) + 1 > shared_.maxMaps) {
+            shared_.tooMany = true;
+            shared_.stop = true;
+        }
+    }
+
+    // Puts the user's fixed cuts on cuts of their enzyme, the map read either way round (and
+    // turned, on a circle), and gives the way from the search's positions to the user's: user
+    // = mirror ? size - (p + turn) : p + turn (mod size on a circle). False when no cut of the
+    // map can stand there.
+    bool FixCuts(const std::vector<double>& d, std::vector<double>& p, std::vector<bool>& set,
+                 bool& mirrored, double& turned) const {
+        mirrored = false;
+        turned = 0;
+        if (level_.fixed.empty()) return true;
+        const int n = level_.cuts + 2;
+        const double size = level_.size;
+        auto window = [&](const std::vector<double>& q, const std::vector<bool>& done, int i,
+                          double& lo, double& hi) {
+            lo = -Infinite;
+            hi = Infinite;
+            for (int j = 0; j < n; ++j) {
+                if (!done[size_t(j)]) continue;
+                lo = std::max(lo, q[size_t(j)] - d[size_t(i) * size_t(n) + size_t(j)]);
+                hi = std::min(hi, q[size_t(j)] + d[size_t(j) * size_t(n) + size_t(i)]);
+            }
+        };
+        // A position read from a work file is rounded to 4 decimals of the sequence.
+        const double slack = BandReadingSlack + 0.00005 * size;
+        const SolveFixedCut& head = level_.fixed[0];
+        for (int mirror = 0; mirror < 2; ++mirror) {
+            // Circle: each cut of the first fixed enzyme may be the one that lies on its place.
+            const int tries = level_.circular ? level_.cuts : 1;
+            for (int t = 0; t < tries; ++t) {
+                std::vector<double> q = p;
+                std::vector<bool> done = set;
+                double turn = 0;
+                size_t from = 0;
+                if (level_.circular) {
+                    if (cutEnzyme_[size_t(t)] != head.enzyme) continue;
+                    double lo = 0, hi = 0;
+                    window(q, done, t + 2, lo, hi);
+                    const double at = lo <= hi ? (lo + hi) / 2 : lo;
+                    q[size_t(t) + 2] = at;
+                    done[size_t(t) + 2] = true;
+                    turn = (mirror ? size - head.position : head.position) - at;
+                    from = 1;
+                }
+                bool ok = true;
+                for (size_t f = from; f < level_.fixed.size() && ok; ++f) {
+                    const SolveFixedCut& fix = level_.fixed[f];
+                    double want = (mirror ? size - fix.position : fix.position) - turn;
+                    if (level_.circular) want -= size * std::floor(want / size);
+                    bool placed = false;
+                    for (int c = 0; c < level_.cuts && !placed; ++c) {
+                        if (cutEnzyme_[size_t(c)] != fix.enzyme || done[size_t(c) + 2]) continue;
+                        double lo = 0, hi = 0;
+                        window(q, done, c + 2, lo, hi);
+                        if (want < lo - slack || want > hi + slack) continue;
+                        q[size_t(c) + 2] = std::clamp(want, std::min(lo, hi), std::max(lo, hi));
+                        done[size_t(c) + 2] = placed = true;
+                    }
+                    ok = placed;
+                }
+                if (ok) {
+                    p = q;
+                    set = done;
+                    mirrored = mirror != 0;
+                    turned = turn;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+};
+
+// Lanes as the search reads them, for the given cut counts; false when a lane would need
+// more bands than it has fragments, or too many extras.
+bool MakeLanes(const SolveProblem& problem, const std::vector<int>& counts, double tolerance,
+               std::vector<LaneData>& lanes, int& extras) {
+    lanes.clear();
+    extras = 0;
+    for (const SolveLane& lane : problem.lanes) {
+        LaneData data;
+        for (int e : lane.enzymes) {
+            if (data.enzymes >> e & 1u) continue;
+            data.enzymes |= 1u << e;
+            ++data.enzymeCount;
+            data.cuts += counts[size_t(e)];
+        }
+        const int fragments = problem.circular ? data.cuts : data.cuts + 1;
+        data.extras = fragments - int(lane.bands.size());
+        if (data.extras < 0 || data.extras > MaxExtrasPerLane || data.cuts == 0) return false;
+        extras += data.extras;
+        std::vector<double> values = lane.bands;
+        std::sort(values.begin(), values.end(), std::greater<>());
+        for (double v : values) {
+            Band b;
+            b.value = v;
+            b.lo = v / (1 + tolerance) - BandReadingSlack;
+            b.hi = v * (1 + tolerance) + BandReadingSlack;
+            data.maxHi = std::max(data.maxHi, b.hi);
+            data.bands.push_back(b);
+        }
+        lanes.push_back(std::move(data));
+    }
+    return true;
+}
+
+bool IsSingle(const SolveLane& lane) {
+    return !lane.enzymes.empty() &&
+           std::all_of(lane.enzymes.begin(), lane.enzymes.end(),
+                       [&](int e) { return e == lane.enzymes[0]; });
+}
+
+struct CountVector {
+    int extras = 0;
+    std::vector<int> counts;
+};
+
+// Every vector of cut counts the lanes allow with at most `maxExtras` extras in all, fewest
+// extras first. Counts of an enzyme with single digests start where those allow.
+std::vector<CountVector> CountVectors(const SolveProblem& problem, int maxExtras) {
+    const int n = problem.enzymeCount;
+    std::vector<int> low(size_t(n), 1), high(size_t(n), MaxCutsPerEnzyme);
+    for (const SolveLane& lane : problem.lanes) {
+        if (!IsSingle(lane)) continue;
+        const int e = lane.enzymes[0];
+        const int bands = int(lane.bands.size());
+        const int base = problem.circular ? std::max(1, bands) : std::max(1, bands - 1);
+        low[size_t(e)] = std::max(low[size_t(e)], base);
+        high[size_t(e)] = std::min(high[size_t(e)], base + MaxExtrasPerLane);
+    }
+    // A lane is checked once its highest enzyme has its count.
+    std::vector<std::vector<size_t>> lanesAt(static_cast<size_t>(n));
+    for (size_t l = 0; l < problem.lanes.size(); ++l) {
+        int top = 0;
+        for (int e : problem.lanes[l].enzymes) top = std::max(top, e);
+        lanesAt[size_t(top)].push_back(l);
+    }
+    std::vector<CountVector> out;
+    std::vector<int> counts(size_t(n), 0);
+    auto laneExtras = [&](size_t l) {
+        const SolveLane& lane = problem.lanes[l];
+        uint32_t seen = 0;
+        int cuts = 0;
+        for (int e : lane.enzymes)
+            if (!(seen >> e & 1u)) {
+                seen |= 1u << e;
+                cuts += counts[size_t(e)];
+            }
+        return (problem.circular ? cuts : cuts + 1) - int(lane.bands.size());
+    };
+    auto walk = [&](auto&& self, int e, int extras) -> void {
+        if (out.size() > 10000) return;
+        if (e == n) {
+            out.push_back({extras, counts});
+            return;
+        }
+        for (int c = low[size_t(e)]; c <= high[size_t(e)]; ++c) {
+            counts[size_t(e)] = c;
+            int more = 0;
+            bool ok = true;
+            for (size_t l : lanesAt[size_t(e)]) {
+                const int x = laneExtras(l);
+                if (x < 0 || x > MaxExtrasPerLane) {
+                    ok = false;
+                    break;
+                }
+                more += x;
+            }
+            if (ok && extras + more <= maxExtras) self(self, e + 1, extras + more);
+        }
+    };
+    if (n > 0) walk(walk, 0, 0);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const CountVector& a, const CountVector& b) { return a.extras < b.extras; });
+    return out;
+}
+
+// Search of one vector of cut counts; appends its maps to `maps`.
+SolveStatus SearchCounts(const SolveProblem& problem, const CountVector& vector,
+                         const SolveOptions& options, Clock::time_point start, long& nodes,
+                         std::vector<SolvedMap>& maps, SolveProgress& progress,
+                         Clock::time_point& lastReport) {
+    Level level;
+    level.circular = problem.circular;
+    level.size = SolveSize(problem);
+    level.enzymeCount = problem.enzymeCount;
+    level.cutCounts = vector.counts;
+    level.tolerance = options.tolerance;
+    level.fixed = problem.fixed;
+    int extras = 0;
+    if (!MakeLanes(problem, vector.counts, options.tolerance, level.lanes, extras))
+        return SolveStatus::Complete;
+    for (int c : vector.counts) level.cuts += c;
+    if (level.cuts > MaxSolveCuts) return SolveStatus::Complete;
+    level.stride = std::min(MaxSlots, 2 * int(level.lanes.size()) + 4);
+    level.lanesOf.resize(size_t(problem.enzymeCount));
+    for (int e = 0; e < problem.enzymeCount; ++e) {
+        auto& of = level.lanesOf[size_t(e)];
+        for (size_t l = 0; l < level.lanes.size(); ++l)
+            if (level.lanes[l].enzymes >> e & 1u) of.push_back(int(l));
+        // The finest lane first: its last cut is the most recent, its fragment the shortest.
+        std::stable_sort(of.begin(), of.end(), [&](int a, int b) {
+            return level.lanes[size_t(a)].enzymeCount > level.lanes[size_t(b)].enzymeCount;
+        });
+    }
+    // Circle: the enzyme with the fewest cuts (the fewest turns of one map) goes first at 0.
+    if (level.circular) {
+        level.anchor = 0;
+        for (int e = 1; e < problem.enzymeCount; ++e)
+            if (vector.counts[size_t(e)] < vector.counts[size_t(level.anchor)]) level.anchor = e;
+    }
+    // Mirror rule: a single digest (of the anchor, on a circle) with at least two bands.
+    for (size_t l = 0; l < level.lanes.size() && level.mirrorLane < 0; ++l) {
+        const LaneData& lane = level.lanes[l];
+        if (lane.enzymeCount != 1 || lane.bands.size() < 2) continue;
+        if (level.circular && !(lane.enzymes >> level.anchor & 1u)) continue;
+        level.mirrorLane = int(l);
+    }
+
+    Shared shared;
+    shared.maxMaps = options.maxMaps - long(maps.size());
+    std::vector<Task> tasks;
+    {
+        Worker collector(level, shared);
+        // Maps found while collecting at a shallower depth are found again one depth down.
+        for (int cuts = 1; cuts <= std::min(MaxTaskCuts, level.cuts); ++cuts) {
+            tasks.clear();
+            collector.found.clear();
+            collector.Collect(cuts, tasks);
+            if (int(tasks.size()) >= MinTasks || cuts == level.cuts) break;
+        }
+        nodes += collector.nodes;
+        shared.maps = long(collector.found.size());
+        // Maps complete before the last collection depth are the collector's own.
+        for (SolvedMap& m : collector.found) maps.push_back(std::move(m));
+    }
+    progress.tasksTotal = long(tasks.size());
+    progress.tasksDone = 0;
+    progress.level = vector.extras;
+
+    const int threads = std::max(1, options.threads);
+    std::vector<std::vector<SolvedMap>> results(tasks.size());
+    std::vector<long> workerNodes(size_t(threads), 0);
+    SolveStatus status = SolveStatus::Complete;
+    // The clock and the progress report, from the calling thread only.
+    auto watch = [&] {
+        const double seconds = Seconds(start);
+        if (seconds > options.timeLimit && !shared.stop) {
+            status = SolveStatus::TimeLimit;
+            shared.stop = true;
+        }
+        if (options.progress != nullptr && Seconds(lastReport) >= 0.1) {
+            lastReport = Clock::now();
+            progress.seconds = seconds;
+            progress.tasksDone = shared.tasksDone.load();
+            progress.maps = long(maps.size()) + shared.maps.load();
+            if (!options.progress(options.context, progress) && !shared.stop) {
+                status = SolveStatus::Stopped;
+                shared.stop = true;
+            }
+        }
+    };
+    std::atomic<int> running{threads};
+    auto work = [&](int w) {
+        Worker worker(level, shared);
+        if (w == 0) worker.monitor = watch;
+        for (;;) {
+            const int t = shared.nextTask.fetch_add(1);
+            if (t >= int(tasks.size()) || shared.stop) break;
+            worker.found.clear();
+            worker.Run(tasks[size_t(t)]);
+            results[size_t(t)] = std::move(worker.found);
+            worker.found.clear();
+            shared.tasksDone.fetch_add(1);
+        }
+        workerNodes[size_t(w)] = worker.nodes;
+        running.fetch_sub(1);
+    };
+    std::vector<std::thread> pool;
+    for (int w = 1; w < threads; ++w) pool.emplace_back(work, w);
+    work(0);
+    while (running.load() > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        watch();
+    }
+    for (std::thread& t : pool) t.join();
+    for (long n : workerNodes) nodes += n;
+    if (shared.tooMany) status = SolveStatus::TooManyMaps;
+    for (auto& r : results)
+        for (SolvedMap& m : r) maps.push_back(std::move(m));
+    return status;
+}
+
+double Wrap(double x, double size) { return x - size * std::floor(x / size); }
+
+// Every cut of b within `within` of the same enzyme's cuts of a, b already turned/mirrored.
+bool SameCuts(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b,
+              bool circular, double size, double within) {
+    for (size_t e = 0; e < a.size(); ++e) {
+        if (a[e].size() != b[e].size()) return false;
+        std::vector<double> x = a[e], y = b[e];
+        if (circular) {
+            for (double& v : x) v = Wrap(v, size);
+            for (double& v : y) v = Wrap(v, size);
+        }
+        std::sort(x.begin(), x.end());
+        std::sort(y.begin(), y.end());
+        for (size_t k = 0; k < x.size(); ++k) {
+            double gap = std::fabs(x[k] - y[k]);
+            if (circular) gap = std::min(gap, size - gap);
+            if (gap > within) {
+                if (!circular) return false;
+                // Near 0 the sorted order of a circle may differ by one place: match freely.
+                bool any = false;
+                for (double v : y) {
+                    double g = std::fabs(x[k] - v);
+                    if (std::min(g, size - g) <= within) any = true;
+                }
+                if (!any) return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::vector<std::vector<double>> Mirrored(const std::vector<std::vector<double>>& cuts,
+                                          double size) {
+    auto out = cuts;
+    for (auto& list : out) {
+        for (double& v : list) v = size - v;
+        std::sort(list.begin(), list.end());
+    }
+    return out;
+}
+
+std::vector<std::vector<double>> Turned(const std::vector<std::vector<double>>& cuts, double by,
+                                        double size) {
+    auto out = cuts;
+    for (auto& list : out) {
+        for (double& v : list) v = Wrap(v + by, size);
+        std::sort(list.begin(), list.end());
+    }
+    return out;
+}
+
+// Enzyme with the fewest cuts (and at least one): its cuts are the turns worth trying.
+int FewestCuts(const SolvedMap& map) {
+    int best = -1;
+    for (size_t e = 0; e < map.cuts.size(); ++e)
+        if (!map.cuts[e].empty() && (best < 0 || map.cuts[e].size() < map.cuts[size_t(best)].size()))
+            best = int(e);
+    return best;
+}
+
+// The merged list: a map equal to one kept before (up to symmetry) is dropped.
+std::vector<SolvedMap> Merge(std::vector<SolvedMap> maps, bool circular, double within) {
+    std::vector<SolvedMap> kept;
+    for (SolvedMap& m : maps) {
+        bool seen = false;
+        for (const SolvedMap& k : kept)
+            if (k.doublets + k.lost == m.doublets + m.lost &&
+                SameMapUpToSymmetry(k, m, circular, within)) {
+                seen = true;
+                break;
+            }
+        if (!seen) kept.push_back(std::move(m));
+    }
+    return kept;
+}
+
+// Polish: the minimiser from the map as it stands, with small first steps, restarted from its
+// own result until two runs in a row gain nothing or the evaluations are spent.
+struct Polish {
+    long evaluations = 0, budget = 0;
+    double bestValue = Infinite;
+    ParameterVector best{};
+    bool haveBest = false;
+};
+
+void PolishInit(void*, int& n, ParameterVector& start, ParameterVector& steps) {
+    n = 0;
+    for (int e = 1; e <= work.enzymeCount; ++e)
+        for (int k = 1; k <= work.enzymes[e].cutCount; ++k)
+            if (work.cutFree[e][k] && n < MaxParameters) {
+                start[++n] = work.enzymes[e].cuts[k];
+                steps[n] = PolishStep;
+            }
+    if (!work.sizeFixed && n < MaxParameters) {
+        start[++n] = work.sequenceSize;
+        steps[n] = PolishStep * work.sequenceSize;
+    }
+}
+
+double PolishObjective(void* context, int n, const ParameterVector& x, bool& stop) {
+    Polish& run = *static_cast<Polish*>(context);
+    ApplyParameters(x, n);
+    const double value = ScoreCurrentMap();
+    if (value < run.bestValue) {
+        run.bestValue = value;
+        run.best = x;
+        run.haveBest = true;
+    }
+    if (++run.evaluations >= run.budget) stop = true;
+    return value;
+}
+
+void PolishProgress(void* context, int, const ParameterVector&, double, bool& stop) {
+    const Polish& run = *static_cast<Polish*>(context);
+    if (run.evaluations >= run.budget) stop = true;
+}
+
+double PolishCurrentMap(long budget) {
+    Polish run;
+    run.budget = budget;
+    MinimiserRoutines routines;
+    routines.context = &run;
+    routines.init = PolishInit;
+    routines.objective = PolishObjective;
+    routines.progress = PolishProgress;
+    double score = ScoreCurrentMap();
+    int stall = 0;
+    bool stopped = false;
+    while (stall < 2 && !stopped) {
+        const double before = score;
+        int n = 0;
+        ParameterVector vector{};
+        Minimise(routines, n, vector, stopped);
+        if (n == 0) break;
+        ApplyParameters(run.haveBest ? run.best : vector, n);
+        score = ScoreCurrentMap();
+        stall = score < before - 1e-12 ? 0 : stall + 1;
+    }
+    return score;
+}
+
+// Cuts ordered for comparing two maps that score the same: the earlier in search order wins
+// through the stable sort, so the ranking needs no comparison of positions.
+} // namespace
+
+SolveProblem ProblemFromWork(const Work& w, bool sizeFree) {
+    SolveProblem p;
+    p.circular = w.circular;
+    p.size = w.sequenceSize;
+    p.sizeFree = sizeFree;
+    p.enzymeCount = w.enzymeCount;
+    for (int i = 1; i <= w.laneCount; ++i) {
+        const Lane& lane = w.lanes[i];
+        if (lane.enzymeCount == 0 || lane.observedCount == 0) continue;
+        SolveLane s;
+        for (int k = 1; k <= lane.enzymeCount; ++k) s.enzymes.push_back(lane.enzymeIndexes[k] - 1);
+        for (int k = 1; k <= lane.observedCount; ++k)
+            if (lane.observed[k] > 0) s.bands.push_back(lane.observed[k]);
+        if (!s.bands.empty()) p.lanes.push_back(std::move(s));
+    }
+    return p;
+}
+
+double SolveSize(const SolveProblem& problem) {
+    if (!problem.sizeFree) return problem.size;
+    double size = 0;
+    for (const SolveLane& lane : problem.lanes) {
+        if (!IsSingle(lane)) continue;
+        double sum = 0;
+        for (double b : lane.bands) sum += b;
+        size = std::max(size, sum);
+    }
+    return size;
+}
+
+std::string CheckProblem(const SolveProblem& problem, double tolerance) {
+    if (problem.enzymeCount > MaxMapEnzymes)
+        return "the map has " + std::to_string(problem.enzymeCount) +
+               " enzymes; the search takes at most " + std::to_string(MaxMapEnzymes);
+    if (problem.enzymeCount == 0) return "the map has no enzyme";
+    bool single = false;
+    std::vector<bool> inLane(size_t(problem.enzymeCount), false);
+    for (const SolveLane& lane : problem.lanes) {
+        if (IsSingle(lane)) single = true;
+        for (int e : lane.enzymes)
+            if (e >= 0 && e < problem.enzymeCount) inLane[size_t(e)] = true;
+    }
+    if (!single)
+        return "no lane holds a single digest (one enzyme alone), so the number of cuts of "
+               "each enzyme cannot be told";
+    for (int e = 0; e < problem.enzymeCount; ++e)
+        if (!inLane[size_t(e)])
+            return "enzyme " + std::to_string(e + 1) + " is in no lane with bands";
+    const double size = SolveSize(problem);
+    if (!(size > 0)) return "the sequence size is not above 0";
+    for (size_t l = 0; l < problem.lanes.size(); ++l) {
+        double sum = 0;
+        for (double b : problem.lanes[l].bands) sum += b;
+        // More DNA than the sequence cannot be; less is what doublets and lost fragments hide,
+        // but not more than every band run twice.
+        const bool tooMuch = sum / (1 + tolerance) > size + BandReadingSlack * problem.lanes[l].bands.size();
+        const bool tooLittle = 2 * sum * (1 + tolerance) < size;
+        if (tooMuch || tooLittle)
+            return "lane " + std::to_string(l + 1) + " (of the lanes with bands): its bands add up to " +
+                   std::to_string(sum) + " kB, the sequence is " + std::to_string(size) + " kB";
+    }
+    return "";
+}
+
+SolveResult SolveMaps(const SolveProblem& problem, const SolveOptions& options) {
+    SolveResult result;
+    result.reason = CheckProblem(problem, options.tolerance);
+    if (!result.reason.empty()) {
+        result.status = SolveStatus::BadInput;
+        return result;
+    }
+    result.size = SolveSize(problem);
+    result.fixed = problem.fixed;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point lastReport = start;
+    const int maxExtras = std::min(options.maxLevels, int(problem.lanes.size()) * MaxExtrasPerLane);
+    const std::vector<CountVector> vectors = CountVectors(problem, maxExtras);
+    std::vector<SolvedMap> maps;
+    SolveProgress progress;
+    int firstFound = -1;
+    int currentLevel = -1;
+    for (const CountVector& v : vectors) {
+        if (v.extras != currentLevel) {
+            if (firstFound >= 0 && v.extras > firstFound + options.extraLevels) break;
+            currentLevel = v.extras;
+            ++result.levelsSearched;
+        }
+        result.cutCounts = v.counts;
+        result.lastLevel = v.extras;
+        const size_t before = maps.size();
+        SolveStatus status = SearchCounts(problem, v, options, start, result.nodes, maps,
+                                          progress, lastReport);
+        if (maps.size() > before && firstFound < 0) firstFound = v.extras;
+        if (status != SolveStatus::Complete) {
+            result.status = status;
+            break;
+        }
+    }
+    result.rawMaps = long(maps.size());
+    for (SolvedMap& m : maps) {
+        // The search's own cuts are ascending already; a circle's anchor sits at 0.
+        for (auto& list : m.cuts) std::sort(list.begin(), list.end());
+    }
+    int anchor = -1;
+    if (problem.circular && !result.cutCounts.empty()) {
+        anchor = 0;
+        for (size_t e = 1; e < result.cutCounts.size(); ++e)
+            if (result.cutCounts[e] < result.cutCounts[size_t(anchor)]) anchor = int(e);
+    }
+    result.anchorEnzyme = anchor;
+    result.maps = Merge(std::move(maps), problem.circular,
+                        MergeDistance(result.size, options.tolerance));
+    return result;
+}
+
+double MergeDistance(double size, double tolerance) {
+    return std::max(4 * BandReadingSlack, size * tolerance / 10);
+}
+
+bool SameMapUpToSymmetry(const SolvedMap& a, const SolvedMap& b, bool circular, double within) {
+    if (a.cuts.size() != b.cuts.size()) return false;
+    for (size_t e = 0; e < a.cuts.size(); ++e)
+        if (a.cuts[e].size() != b.cuts[e].size()) return false;
+    const double size = a.size;
+    if (std::fabs(a.size - b.size) > within) return false;
+    for (int mirror = 0; mirror < 2; ++mirror) {
+        const auto cuts = mirror ? Mirrored(b.cuts, b.size) : b.cuts;
+        if (!circular) {
+            if (SameCuts(a.cuts, cuts, false, size, within)) return true;
+            continue;
+        }
+        const int e = FewestCuts(a);
+        if (e < 0) return SameCuts(a.cuts, cuts, true, size, within);
+        for (double at : cuts[size_t(e)])
+            if (SameCuts(a.cuts, Turned(cuts, a.cuts[size_t(e)][0] - at, size), true, size, within))
+                return true;
+    }
+    return false;
+}
+
+SolvedMap CanonicalMap(const SolvedMap& map, bool circular, int anchor) {
+    SolvedMap out = map;
+    if (!circular) {
+        double firstCut = map.size, lastCut = 0;
+        for (const auto& list : map.cuts)
+            for (double v : list) {
+                firstCut = std::min(firstCut, v);
+                lastCut = std::max(lastCut, v);
+            }
+        if (map.size - lastCut < firstCut) out.cuts = Mirrored(map.cuts, map.size);
+        return out;
+    }
+    if (anchor < 0 || anchor >= int(map.cuts.size()) || map.cuts[size_t(anchor)].empty())
+        anchor = FewestCuts(map);
+    if (anchor < 0) return out;
+    // Of every turn that puts a cut of the anchor at 0, either way round, the one whose next
+    // cut lies nearest.
+    double bestNext = Infinite;
+    for (int mirror = 0; mirror < 2; ++mirror) {
+        const auto cuts = mirror ? Mirrored(map.cuts, map.size) : map.cuts;
+        for (double at : cuts[size_t(anchor)]) {
+            auto turned = Turned(cuts, -at, map.size);
+            double next = Infinite;
+            for (const auto& list : turned)
+                for (double v : list)
+                    if (v > BandReadingSlack && v < next) next = v;
+            if (next < bestNext - 1e-9) {
+                bestNext = next;
+                out.cuts = turned;
+            }
+        }
+    }
+    return out;
+}
+
+void PutMapIntoWork(const SolvedMap& map, int anchor, bool sizeFree,
+                    const std::vector<SolveFixedCut>& fixed) {
+    work.sequenceSize = map.size;
+    work.sizeFixed = !sizeFree;
+    for (int e = 1; e <= work.enzymeCount; ++e) {
+        MapEnzyme& enzyme = work.enzymes[e];
+        const auto& list = size_t(e - 1) < map.cuts.size() ? map.cuts[size_t(e) - 1]
+                                                            : std::vector<double>{};
+        enzyme.cutCount = std::min(int(list.size()), MaxCutsPerEnzyme);
+        for (int k = 1; k <= enzyme.cutCount; ++k) {
+            enzyme.cuts[k] = list[size_t(k) - 1] / map.size;
+            work.cutFree[e][k] = true;
+        }
+    }
+    // The user's fixed cuts stay where they are: the cut of their enzyme nearest each.
+    for (const SolveFixedCut& f : fixed) {
+        if (f.enzyme < 0 || f.enzyme >= work.enzymeCount) continue;
+        const MapEnzyme& enzyme = work.enzymes[f.enzyme + 1];
+        int nearest = 0;
+        for (int k = 1; k <= enzyme.cutCount; ++k)
+            if (nearest == 0 || std::fabs(enzyme.cuts[k] * map.size - f.position) <
+                                    std::fabs(enzyme.cuts[nearest] * map.size - f.position))
+                nearest = k;
+        if (nearest > 0) work.cutFree[f.enzyme + 1][nearest] = false;
+    }
+    if (fixed.empty() && work.circular && anchor >= 0 && anchor < work.enzymeCount &&
+        work.enzymes[anchor + 1].cutCount > 0)
+        work.cutFree[anchor + 1][1] = false;
+    ScoreCurrentMap();
+}
+
+SolvedMap MapFromWork() {
+    SolvedMap map;
+    map.size = work.sequenceSize;
+    map.cuts.resize(size_t(work.enzymeCount));
+    for (int e = 1; e <= work.enzymeCount; ++e) {
+        for (int k = 1; k <= work.enzymes[e].cutCount; ++k)
+            map.cuts[size_t(e) - 1].push_back(
+                NormalisePosition(work.enzymes[e].cuts[k], work.circular) * work.sequenceSize);
+        std::sort(map.cuts[size_t(e) - 1].begin(), map.cuts[size_t(e) - 1].end());
+    }
+    return map;
+}
+
+std::vector<RankedMap> RankMaps(const SolveResult& result, bool circular, double tolerance,
+                                const RankOptions& options) {
+    std::vector<RankedMap> ranked;
+    for (const SolvedMap& m : result.maps) {
+        RankedMap r;
+        r.map = m;
+        PutMapIntoWork(m, result.anchorEnzyme, options.sizeFree, result.fixed);
+        r.startScore = r.score = TotalScore();
+        ranked.push_back(std::move(r));
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const RankedMap& a, const RankedMap& b) {
+        return a.startScore < b.startScore;
+    });
+    for (size_t i = 0; i < ranked.size() && int(i) < options.maxPolished; ++i) {
+        RankedMap& r = ranked[i];
+        PutMapIntoWork(r.map, result.anchorEnzyme, options.sizeFree, result.fixed);
+        if (FreeParameterCount() > MaxParameters) continue;
+        r.score = PolishCurrentMap(options.evaluationBudget);
+        SolvedMap polished = MapFromWork();
+        polished.doublets = r.map.doublets;
+        polished.lost = r.map.lost;
+        r.map = polished;
+        r.polished = true;
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const RankedMap& a, const RankedMap& b) { return a.score < b.score; });
+    const double within = MergeDistance(result.size, tolerance);
+    std::vector<RankedMap> kept;
+    for (RankedMap& r : ranked) {
+        bool seen = false;
+        for (const RankedMap& k : kept)
+            if (SameMapUpToSymmetry(k.map, r.map, circular, within)) {
+                seen = true;
+                break;
+            }
+        if (!seen) kept.push_back(std::move(r));
+    }
+    // Fixed cuts put the maps in the user's own frame; otherwise each is shown the standard way.
+    if (result.fixed.empty())
+        for (RankedMap& r : kept) r.map = CanonicalMap(r.map, circular, result.anchorEnzyme);
+    return kept;
+}

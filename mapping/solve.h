@@ -1,0 +1,156 @@
+// Finding maps from the digests alone: an exact branch-and-bound over the order of the cuts
+// that lists every map whose digests match the observed bands within a tolerance, then the
+// polish of each with the minimiser and the ranking by score. No input or output of its own:
+// progress goes to a callback.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/work.h"
+
+// Fragments below this size (kB) may have run off the gel: a calculated fragment this small
+// may stand without an observed band of its own.
+inline constexpr double LostFragmentLimit = 0.1;
+
+// Slack (kB) added to every band's range: the sizes are read with three decimals.
+inline constexpr double BandReadingSlack = 0.0005;
+
+// The most cuts the search places in one map (all enzymes together).
+inline constexpr int MaxSolveCuts = 60;
+
+// The most doublets and lost fragments one lane may hold.
+inline constexpr int MaxExtrasPerLane = 4;
+
+// One digest as the search sees it.
+struct SolveLane {
+    std::vector<int> enzymes;  // map enzymes, numbered from 0
+    std::vector<double> bands; // observed sizes in kB, in any order
+};
+
+// A cut the user fixed: the map must cut there (up to mirror image and, on a circle, turns).
+struct SolveFixedCut {
+    int enzyme = 0;       // numbered from 0
+    double position = 0;  // kB from the left end
+};
+
+struct SolveProblem {
+    bool circular = false;
+    double size = 0;       // kB; with sizeFree the search takes it from the lanes' sums
+    bool sizeFree = false;
+    int enzymeCount = 0;
+    std::vector<SolveLane> lanes;
+    std::vector<SolveFixedCut> fixed;
+};
+
+struct SolveProgress {
+    double seconds = 0;  // since the start
+    long tasksDone = 0;  // branches of the top of the tree searched to the end
+    long tasksTotal = 0; // branches of the current level
+    long maps = 0;       // maps found so far
+    int level = 0;       // extra fragments (doublets, lost) the current level allows
+};
+
+struct SolveOptions {
+    // A fragment f matches a band b when b / (1 + tolerance) <= f <= b (1 + tolerance), give
+    // or take BandReadingSlack: |ln f - ln b| <= ln(1 + tolerance), the score's own terms.
+    double tolerance = 0.05;
+    double timeLimit = 60; // seconds; the search says when it ended there
+    int threads = 1;
+    long maxMaps = 20000;  // raw maps kept; beyond this the search ends incomplete
+    // Cut-count levels: the search tries the cut counts that need the fewest doublets and
+    // lost fragments first and stops after the first level that yields maps, plus this many.
+    int extraLevels = 0;
+    int maxLevels = 6;     // levels tried at most before the search gives up
+    // Called about ten times a second from the calling thread; false ends the search.
+    void* context = nullptr;
+    bool (*progress)(void* context, const SolveProgress& progress) = nullptr;
+};
+
+// One map the search found: positions in kB, every enzyme's cuts ascending.
+struct SolvedMap {
+    std::vector<std::vector<double>> cuts;
+    double size = 0;
+    int doublets = 0; // bands that stand for two fragments
+    int lost = 0;     // fragments below LostFragmentLimit with no band
+};
+
+enum class SolveStatus {
+    Complete,    // every map within the tolerance (at the levels searched) is listed
+    TimeLimit,   // the time limit ended the search
+    TooManyMaps, // more than maxMaps maps: the list is cut short
+    Stopped,     // the progress callback ended the search
+    BadInput,    // see reason; nothing was searched
+};
+
+struct SolveResult {
+    SolveStatus status = SolveStatus::Complete;
+    std::string reason;          // for BadInput: what is wrong, for the user
+    std::vector<SolvedMap> maps; // in search order, equal ones up to symmetry merged
+    std::vector<int> cutCounts;  // per enzyme, of the last cut counts searched
+    double size = 0;             // kB, the size searched with
+    long nodes = 0;              // search nodes visited
+    long rawMaps = 0;            // maps before merging
+    int levelsSearched = 0;
+    int lastLevel = 0;           // extra fragments of the last level searched
+    int anchorEnzyme = -1;       // circle: the enzyme whose first cut the search puts at 0
+    std::vector<SolveFixedCut> fixed; // the problem's: maps stand in the user's frame
+};
+
+// The problem the Work poses: every lane with observed bands and at least one enzyme, the
+// size and the shape. sizeFree takes the size from the lanes instead of the Work.
+SolveProblem ProblemFromWork(const Work& w, bool sizeFree);
+
+// The size the search uses: the Work's, or with sizeFree the largest band sum of a
+// single-digest lane (the lane least likely to have lost a band).
+double SolveSize(const SolveProblem& problem);
+
+// What is wrong with the problem for the user, or "" when it can be searched: no
+// single-digest lane, a lane whose bands add up to more than the size (or to too little to
+// make it up even with doublets), more than MaxMapEnzymes enzymes, an enzyme in no lane.
+std::string CheckProblem(const SolveProblem& problem, double tolerance);
+
+// Checks the problem and lists every map consistent with it. Deterministic: the same problem
+// and options give the same list whatever the number of threads, unless the time limit, the
+// map limit or the callback ends the search.
+SolveResult SolveMaps(const SolveProblem& problem, const SolveOptions& options);
+
+// Same map up to mirror image (and, for a circle, rotation), every cut within `within` kB.
+bool SameMapUpToSymmetry(const SolvedMap& a, const SolvedMap& b, bool circular, double within);
+
+// The map in a standard orientation: linear, the mirror image whose first cut lies nearer its
+// end of the sequence; circular, turned so that the first cut of `anchor` lies at 0, read the
+// way round that puts the next cut nearer.
+SolvedMap CanonicalMap(const SolvedMap& map, bool circular, int anchor);
+
+// A map after polishing, with its TotalScore.
+struct RankedMap {
+    SolvedMap map;
+    double startScore = 0; // at the positions the search gave
+    double score = 0;      // after the polish
+    bool polished = false; // false: too many free values for the minimiser, or left out
+};
+
+struct RankOptions {
+    int maxPolished = 30;         // the best this many by start score are polished
+    long evaluationBudget = 3000; // minimiser evaluations per map
+    bool sizeFree = false;        // the polish moves the size too
+};
+
+// Writes the map into the one Work (the cut nearest each fixed one fixed, every other cut
+// free; for a circle without fixed cuts the first cut of `anchor` fixed), sets the size and
+// digests every lane.
+void PutMapIntoWork(const SolvedMap& map, int anchor, bool sizeFree,
+                    const std::vector<SolveFixedCut>& fixed = {});
+
+// Reads the map back from the one Work (normalised positions in kB, ascending).
+SolvedMap MapFromWork();
+
+// Polishes the maps in the one Work and ranks them by TotalScore, best first; maps that the
+// polish brings together are merged. The Work is left holding the last map polished; the
+// caller puts back what it needs.
+std::vector<RankedMap> RankMaps(const SolveResult& result, bool circular, double tolerance,
+                                const RankOptions& options);
+
+// How near two cuts must lie (kB) to count as one when maps are merged.
+double MergeDistance(double size, double tolerance);

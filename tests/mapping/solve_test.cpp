@@ -1,0 +1,179 @@
+// The search for maps from the digests alone: small instances whose every solution was worked
+// out by hand, a circle, a doublet, a lost fragment, the bad inputs, and the same answer
+// whatever the number of threads.
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "mapping/solve.h"
+
+namespace {
+
+using Cuts = std::vector<std::vector<double>>;
+
+SolvedMap MapOf(const Cuts& cuts, double size) {
+    SolvedMap m;
+    m.cuts = cuts;
+    m.size = size;
+    return m;
+}
+
+// The fragments of a digest by the given enzymes, largest first.
+std::vector<double> Fragments(const Cuts& cuts, const std::vector<int>& enzymes, double size,
+                              bool circular) {
+    std::vector<double> at;
+    for (int e : enzymes) at.insert(at.end(), cuts[size_t(e)].begin(), cuts[size_t(e)].end());
+    std::sort(at.begin(), at.end());
+    std::vector<double> f;
+    if (at.empty()) return {size};
+    for (size_t i = 1; i < at.size(); ++i) f.push_back(at[i] - at[i - 1]);
+    if (circular) f.push_back(size - at.back() + at.front());
+    else {
+        f.push_back(at.front());
+        f.push_back(size - at.back());
+    }
+    std::sort(f.begin(), f.end(), std::greater<>());
+    return f;
+}
+
+// Single digests of every enzyme and the digest of all of them together.
+SolveProblem ProblemOf(const Cuts& cuts, double size, bool circular) {
+    SolveProblem p;
+    p.circular = circular;
+    p.size = size;
+    p.enzymeCount = int(cuts.size());
+    std::vector<int> all;
+    for (int e = 0; e < p.enzymeCount; ++e) {
+        p.lanes.push_back({{e}, Fragments(cuts, {e}, size, circular)});
+        all.push_back(e);
+    }
+    p.lanes.push_back({all, Fragments(cuts, all, size, circular)});
+    return p;
+}
+
+SolveOptions Exact() {
+    SolveOptions o;
+    o.tolerance = 0; // whole-kB instances: only the reading slack
+    o.timeLimit = 30;
+    return o;
+}
+
+bool Holds(const SolveResult& r, const SolvedMap& want, bool circular) {
+    return std::any_of(r.maps.begin(), r.maps.end(), [&](const SolvedMap& m) {
+        return SameMapUpToSymmetry(m, want, circular, 0.01);
+    });
+}
+
+struct HandCase {
+    const char* what;
+    double size;
+    bool circular;
+    Cuts truth;
+    std::vector<Cuts> solutions; // every map, up to mirror image (and turns)
+};
+
+TEST(Solve, HandCheckedInstancesGiveEveryMapAndNoOther) {
+    const std::vector<HandCase> cases = {
+        {"two maps", 12, false, {{1, 5}, {3, 9}}, {{{1, 5}, {3, 9}}, {{1, 8}, {3, 6}}}},
+        {"four maps",
+         16,
+         false,
+         {{2, 9, 14}, {3, 7}},
+         {{{2, 4, 11}, {9, 12}}, {{2, 7, 14}, {3, 12}}, {{2, 7, 14}, {9, 13}}, {{2, 9, 11}, {3, 7}}}},
+        {"one circle", 12, true, {{1, 10}, {5, 11}}, {{{0, 3}, {1, 7}}}},
+        {"two circles", 14, true, {{1, 5}, {3, 11}}, {{{0, 4}, {2, 8}}, {{0, 4}, {6, 12}}}},
+    };
+    for (const HandCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SolveResult r = SolveMaps(ProblemOf(c.truth, c.size, c.circular), Exact());
+        EXPECT_EQ(r.status, SolveStatus::Complete);
+        EXPECT_EQ(r.maps.size(), c.solutions.size());
+        for (const Cuts& s : c.solutions) EXPECT_TRUE(Holds(r, MapOf(s, c.size), c.circular));
+    }
+}
+
+TEST(Solve, ADoubletBandStandsForTwoFragments) {
+    // A at 3 and 7, B at 5 on 12 kB: the double digest 3 2 2 5 runs as 5 3 2.
+    SolveProblem p = ProblemOf({{3, 7}, {5}}, 12, false);
+    p.lanes[2].bands = {5, 3, 2};
+    const SolveResult r = SolveMaps(p, Exact());
+    ASSERT_EQ(r.status, SolveStatus::Complete);
+    ASSERT_FALSE(r.maps.empty());
+    EXPECT_TRUE(Holds(r, MapOf({{3, 7}, {5}}, 12), false));
+    for (const SolvedMap& m : r.maps) EXPECT_EQ(m.doublets, 1);
+}
+
+TEST(Solve, AFragmentRunOffTheGelNeedsNoBand) {
+    // B cuts 0.05 kB right of an A cut: the double digest has no band for that piece.
+    SolveProblem p = ProblemOf({{3, 7}, {7.05}}, 12, false);
+    p.lanes[2].bands = {4.95, 4, 3};
+    const SolveResult r = SolveMaps(p, Exact());
+    ASSERT_EQ(r.status, SolveStatus::Complete);
+    EXPECT_TRUE(Holds(r, MapOf({{3, 7}, {7.05}}, 12), false));
+    for (const SolvedMap& m : r.maps) EXPECT_EQ(m.lost, 1);
+}
+
+TEST(Solve, BadInputIsRefusedWithAReason) {
+    const SolveProblem good = ProblemOf({{1, 5}, {3, 9}}, 12, false);
+    struct Bad {
+        const char* what;
+        SolveProblem problem;
+        const char* says;
+    };
+    std::vector<Bad> bad;
+    SolveProblem noSingle = good;
+    noSingle.lanes.erase(noSingle.lanes.begin(), noSingle.lanes.begin() + 2);
+    bad.push_back({"no single digest", noSingle, "single digest"});
+    SolveProblem tooLong = good;
+    tooLong.lanes[0].bands = {7, 4, 2}; // 13 kB on a 12 kB sequence
+    bad.push_back({"sum above the size", tooLong, "add up to"});
+    SolveProblem tooShort = good;
+    tooShort.lanes[1].bands = {2, 1}; // 3 kB: even every band twice is not 12
+    bad.push_back({"sum far below the size", tooShort, "add up to"});
+    SolveProblem many = good;
+    many.enzymeCount = MaxMapEnzymes + 1;
+    bad.push_back({"eleven enzymes", many, "at most 10"});
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.what);
+        const SolveResult r = SolveMaps(b.problem, Exact());
+        EXPECT_EQ(r.status, SolveStatus::BadInput);
+        EXPECT_NE(r.reason.find(b.says), std::string::npos) << r.reason;
+        EXPECT_TRUE(r.maps.empty());
+    }
+    // Within the tolerance a sum may differ from the size.
+    SolveProblem near = good;
+    near.lanes[0].bands = {7.2, 4.1, 1.05};
+    SolveOptions o = Exact();
+    o.tolerance = 0.05;
+    EXPECT_EQ(SolveMaps(near, o).status, SolveStatus::Complete);
+}
+
+TEST(Solve, TheSameMapsWhateverTheNumberOfThreads) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> at(1, 299);
+    Cuts truth(3);
+    for (int e = 0; e < 3; ++e)
+        for (int k = 0; k < 5; ++k) truth[size_t(e)].push_back(at(random) / 10.0);
+    for (auto& list : truth) std::sort(list.begin(), list.end());
+    SolveProblem p = ProblemOf(truth, 30, false);
+    p.lanes.push_back({{0, 1}, Fragments(truth, {0, 1}, 30, false)});
+    SolveOptions o = Exact();
+    o.tolerance = 0.005;
+    std::vector<SolveResult> runs;
+    for (int threads : {1, 2, 4}) {
+        o.threads = threads;
+        runs.push_back(SolveMaps(p, o));
+        ASSERT_EQ(runs.back().status, SolveStatus::Complete);
+    }
+    ASSERT_FALSE(runs[0].maps.empty());
+    EXPECT_TRUE(Holds(runs[0], MapOf(truth, 30), false));
+    for (const SolveResult& r : runs) {
+        ASSERT_EQ(r.maps.size(), runs[0].maps.size());
+        for (size_t i = 0; i < r.maps.size(); ++i) EXPECT_EQ(r.maps[i].cuts, runs[0].maps[i].cuts);
+    }
+}
+
+} // namespace
