@@ -6,14 +6,19 @@
 //   zuben-batch report WORK [--full]
 //   zuben-batch optimise WORK OUT [--fix-size] [--fix-cuts] [--fix E.K]... [--weight LANE=W]...
 //                        [--max-evals N]
+//   zuben-batch solve WORK OUT [--tolerance PCT] [--solutions K] [--time-limit S] [--threads N]
+//                     [--free-size] [--fix E.K]...
 // Exit status: 0 done, 1 unreadable or invalid work file, bad option value or failed save
 // (nothing written), 2 wrong usage.
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,7 @@
 #include "mapping/optimise.h"
 #include "mapping/report.h"
 #include "mapping/score.h"
+#include "mapping/solve.h"
 #include "model/fixed_point.h"
 #include "model/work.h"
 #include "model/work_file.h"
@@ -35,7 +41,9 @@ const char* const Usage =
     "       zuben-batch score WORK\n"
     "       zuben-batch report WORK [--full]\n"
     "       zuben-batch optimise WORK OUT [--fix-size] [--fix-cuts] [--fix E.K]...\n"
-    "                            [--weight LANE=W]... [--max-evals N]\n";
+    "                            [--weight LANE=W]... [--max-evals N]\n"
+    "       zuben-batch solve WORK OUT [--tolerance PCT] [--solutions K] [--time-limit S]\n"
+    "                         [--threads N] [--free-size] [--fix E.K]...\n";
 
 int UsageError(const std::string& why) {
     std::cerr << "zuben-batch: " << why << "\n" << Usage;
@@ -196,6 +204,171 @@ int Optimisation(const std::vector<std::string>& args) {
     return 0;
 }
 
+// Reads "E.K" (enzyme and cut, from 1) for --fix.
+bool ParseCut(const std::string& text, long& enzyme, long& cut) {
+    size_t dot = text.find('.');
+    return dot != std::string::npos && ParseLong(text.substr(0, dot), enzyme) &&
+           ParseLong(text.substr(dot + 1), cut);
+}
+
+// OUT for the first map, OUT with "-2", "-3", ... before its extension for the others.
+std::string SolutionName(const std::string& out, int rank) {
+    if (rank == 1) return out;
+    const size_t slash = out.find_last_of('/');
+    const size_t dot = out.find_last_of('.');
+    const std::string suffix = "-" + std::to_string(rank);
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
+        dot == (slash == std::string::npos ? 0 : slash + 1))
+        return out + suffix;
+    return out.substr(0, dot) + suffix + out.substr(dot);
+}
+
+struct SolveDisplay {
+    bool terminal = false;
+    bool shown = false;
+};
+
+bool ShowSolveProgress(void* context, const SolveProgress& p) {
+    auto* display = static_cast<SolveDisplay*>(context);
+    if (!display->terminal || p.seconds < 1) return true;
+    std::cerr << "\rsearching: " << p.level << " extra fragment(s), branch " << p.tasksDone
+              << " of " << p.tasksTotal << ", " << p.maps << " map(s), "
+              << FormatFixed(p.seconds, 0, 1) << " s   " << std::flush;
+    display->shown = true;
+    return true;
+}
+
+std::string StatusText(const SolveResult& r, const SolveOptions& o, double seconds) {
+    const std::string found = std::to_string(r.maps.size()) + " map(s) before polishing, " +
+                              std::to_string(r.rawMaps) + " before merging; " +
+                              std::to_string(r.nodes) + " search nodes, " +
+                              FormatFixed(seconds, 0, 3) + " s";
+    switch (r.status) {
+    case SolveStatus::Complete:
+        return "search complete: every map within " + FormatFixed(o.tolerance * 100, 0, 1) +
+               " % with " + std::to_string(r.lastLevel) +
+               " extra fragment(s) at most is listed (" + found + ")";
+    case SolveStatus::TimeLimit:
+        return "search ended at the time limit of " + FormatFixed(o.timeLimit, 0, 1) +
+               " s: other maps may exist (" + found + ")";
+    case SolveStatus::TooManyMaps:
+        return "search ended after " + std::to_string(o.maxMaps) +
+               " maps: other maps may exist; a smaller tolerance narrows the search (" + found +
+               ")";
+    case SolveStatus::Stopped: return "search stopped: other maps may exist (" + found + ")";
+    case SolveStatus::BadInput: break;
+    }
+    return r.reason;
+}
+
+int Solve(const std::vector<std::string>& args) {
+    // args: WORK OUT options...
+    if (args.size() < 2) return UsageError("solve needs a work file and an output file");
+    const std::string& out = args[1];
+    SolveOptions options;
+    options.threads = 1;
+    long solutions = 1;
+    bool freeSize = false;
+    std::vector<std::pair<long, long>> fixed;
+    for (size_t i = 2; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--free-size") {
+            freeSize = true;
+            continue;
+        }
+        if (a != "--tolerance" && a != "--solutions" && a != "--time-limit" && a != "--threads" &&
+            a != "--fix")
+            return UsageError("unknown option " + a);
+        if (i + 1 >= args.size()) return UsageError(a + " needs a value");
+        const std::string& v = args[++i];
+        double real = 0;
+        long whole = 0;
+        if (a == "--tolerance") {
+            if (!ParseReal(v, real) || real < 0 || real >= 100)
+                return Fail("--tolerance " + v + ": give a percentage from 0 to below 100");
+            options.tolerance = real / 100;
+        } else if (a == "--solutions") {
+            if (!ParseLong(v, whole) || whole < 1 || whole > 1000)
+                return Fail("--solutions " + v + ": give a whole number from 1 to 1000");
+            solutions = whole;
+        } else if (a == "--time-limit") {
+            if (!ParseReal(v, real) || real <= 0)
+                return Fail("--time-limit " + v + ": give a number of seconds above 0");
+            options.timeLimit = real;
+        } else if (a == "--threads") {
+            if (!ParseLong(v, whole) || whole < 1 || whole > 256)
+                return Fail("--threads " + v + ": give a whole number from 1 to 256");
+            options.threads = int(whole);
+        } else {
+            long e = 0, k = 0;
+            if (!ParseCut(v, e, k))
+                return Fail("--fix " + v + ": give enzyme and cut as E.K, for example 2.3");
+            fixed.emplace_back(e, k);
+        }
+    }
+    if (int status = Load(args[0])) return status;
+
+    SolveProblem problem = ProblemFromWork(work, freeSize);
+    for (auto [e, k] : fixed) {
+        if (e < 1 || e > work.enzymeCount || k < 1 || k > work.enzymes[e].cutCount)
+            return Fail("--fix " + std::to_string(e) + "." + std::to_string(k) +
+                        ": the map has no such cut");
+        problem.fixed.push_back(
+            {int(e) - 1, NormalisePosition(work.enzymes[e].cuts[k], work.circular) *
+                             work.sequenceSize});
+    }
+    SolveDisplay display;
+    display.terminal = isatty(STDERR_FILENO) != 0;
+    options.context = &display;
+    options.progress = ShowSolveProgress;
+    const auto started = std::chrono::steady_clock::now();
+    SolveResult result = SolveMaps(problem, options);
+    if (display.shown) std::cerr << "\n";
+    if (result.status == SolveStatus::BadInput) return Fail(result.reason + "; nothing written");
+
+    const Work lanes = work; // the lanes and names, to write every map into
+    RankOptions rank;
+    rank.sizeFree = freeSize;
+    std::vector<RankedMap> ranked = RankMaps(result, work.circular, options.tolerance, rank);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const std::string status = StatusText(result, options, seconds);
+    if (ranked.empty()) {
+        std::cout << status << "\n";
+        return Fail("no map explains the lanes within " + FormatFixed(options.tolerance * 100, 0, 1) +
+                    " %; nothing written");
+    }
+    for (size_t r = 0; r < ranked.size(); ++r) {
+        const RankedMap& m = ranked[r];
+        std::cout << "map " << r + 1 << ": score " << FormatFixed(m.score, 0, 4) << " (search "
+                  << FormatFixed(m.startScore, 0, 4) << "), size " << FormatFixed(m.map.size, 0, 3)
+                  << " kB, " << m.map.doublets << " doublet(s), " << m.map.lost
+                  << " lost fragment(s)\n";
+        for (int e = 1; e <= lanes.enzymeCount; ++e) {
+            std::string line = "  " + lanes.enzymes[e].name + " (" + lanes.enzymes[e].letter + "):";
+            for (double at : m.map.cuts[size_t(e) - 1]) {
+                line += ' ';
+                AppendFixed(line, at, 0, 3);
+            }
+            std::cout << line << "\n";
+        }
+    }
+    std::cout << status << "\n";
+    const int written = int(std::min<size_t>(ranked.size(), size_t(solutions)));
+    for (int r = 1; r <= written; ++r) {
+        work = lanes;
+        PutMapIntoWork(ranked[size_t(r) - 1].map, result.anchorEnzyme, freeSize, result.fixed);
+        const std::string name = SolutionName(out, r);
+        if (!SaveWork(name)) return Fail("cannot write " + name);
+        std::cerr << "zuben-batch: map " << r << " saved to " << name << "\n";
+    }
+    if (written < solutions)
+        std::cerr << "zuben-batch: only " << written << " map(s) found; " << written
+                  << " file(s) written\n";
+    std::cout.flush();
+    return std::cout ? 0 : Fail("cannot write to standard output");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -204,6 +377,7 @@ int main(int argc, char** argv) {
     const std::string command = args[0];
     args.erase(args.begin());
     if (command == "optimise" || command == "optimize") return Optimisation(args);
+    if (command == "solve") return Solve(args);
     if (command != "digest" && command != "score" && command != "report")
         return UsageError("unknown command " + command);
     if (args.empty()) return UsageError(command + " needs a work file");

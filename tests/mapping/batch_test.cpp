@@ -12,6 +12,7 @@
 
 #include "mapping/digest.h"
 #include "mapping/report.h"
+#include "mapping/score.h"
 #include "model/work.h"
 #include "model/work_file.h"
 #include "tests/mapping/mapping_support.h"
@@ -221,3 +222,93 @@ TEST_F(Batch, TooManyFreeValuesAndTooManyFragmentsAreReported) {
 }
 
 } // namespace
+
+namespace solve_cli {
+
+// The two-map instance of 12 kB: A at 1 and 5, B at 3 and 9 (or A at 1 and 8, B at 3 and 6).
+void TwoMaps() {
+    StartWork(12, false);
+    AddEnzyme("A", 'A', {0.5}); // a stray cut: solve ignores the cuts it is given
+    AddEnzyme("B", 'B', {});
+    AddLane("A", {1}, {7, 4, 1});
+    AddLane("B", {2}, {6, 3, 3});
+    AddLane("AB", {1, 2}, {4, 3, 2, 2, 1});
+}
+
+} // namespace solve_cli
+
+TEST_F(Batch, SolveWritesTheRankedMapsAndSaysTheSearchWasComplete) {
+    solve_cli::TwoMaps();
+    const std::string map = Save("two-maps.map");
+    const std::string out = dir + "/solved.map";
+    Result r = Run("solve '" + map + "' '" + out + "' --tolerance 0 --solutions 3 --threads 2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("map 1: score 0.0000"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("map 2: score 0.0000"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("map 3:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("search complete"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("only 2 map(s) found"), std::string::npos) << r.err;
+    // Both maps are work files ZUBEN reads, with the lanes as they were and no stray cut.
+    for (const std::string& name : {out, dir + "/solved-2.map"}) {
+        SetDefaultWork(work);
+        ASSERT_EQ(LoadWork(name), LoadStatus::Ok) << name;
+        EXPECT_EQ(work.laneCount, 3);
+        EXPECT_EQ(work.enzymes[1].cutCount, 2);
+        EXPECT_EQ(work.enzymes[2].cutCount, 2);
+        RebuildCutList();
+        SortAllLaneFragments();
+        EXPECT_LT(TotalScore(), 0.01) << name; // cuts rounded to 4 decimals
+    }
+    EXPECT_FALSE(Exists(dir + "/solved-3.map"));
+}
+
+TEST_F(Batch, SolveRefusesBadInputAndWritesNothing) {
+    const std::string out = dir + "/never.map";
+    struct Bad {
+        const char* what;
+        void (*make)();
+        const char* says;
+    };
+    const Bad cases[] = {
+        {"no single digest",
+         [] {
+             solve_cli::TwoMaps();
+             work.lanes[1] = work.lanes[3];
+             work.laneCount = 1;
+         },
+         "single digest"},
+        {"sum beyond the size",
+         [] {
+             solve_cli::TwoMaps();
+             work.sequenceSize = 10;
+         },
+         "add up to"},
+    };
+    for (const Bad& b : cases) {
+        SCOPED_TRACE(b.what);
+        b.make();
+        const std::string map = Save("bad.map");
+        Result r = Run("solve '" + map + "' '" + out + "'");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(b.says), std::string::npos) << r.err;
+        EXPECT_FALSE(Exists(out));
+    }
+    // Eleven enzymes: the work file itself is refused.
+    solve_cli::TwoMaps();
+    std::string text = FormatWork(work);
+    const std::string map = dir + "/eleven.map";
+    text.replace(text.find("Total enzymes     : 2"), 21, "Total enzymes     : 11");
+    for (int e = 3; e <= 11; ++e)
+        text += "Enzyme            : X\r\n  Abbreviation    : X\r\n  No. of cuts     : 0\r\n"
+                "  what cuts       : \r\n";
+    {
+        std::ofstream f(map, std::ios::binary);
+        f << text;
+    }
+    Result r = Run("solve '" + map + "' '" + out + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("invalid work-file"), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(out));
+    EXPECT_EQ(Run("solve '" + map + "' '" + out + "' --tolerance x").status, 1);
+    EXPECT_EQ(Run("solve '" + map + "'").status, 2);
+}
