@@ -1,6 +1,6 @@
 // Benchmarks of the raster hardcopy: the printer bytes of a busy screen (bands, lines, text,
 // every colour) for each printer kind, into memory, on a 640 x 480 x 16 and a 1024 x 768 x 256
-// screen. Arguments: printer number 1..7.
+// screen, and the whole DumpScreen into /dev/null. Arguments: printer number 1..7.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -52,6 +52,23 @@ void DumpBench(benchmark::State& state, bool large) {
     gfx::CloseGraph();
 }
 
+// The whole hardcopy as the command makes it: the bytes, then written to a device.
+void DumpToDevice(benchmark::State& state, bool large) {
+    StartScreen(large);
+    PrinterDefinition definition = GetPrinterDefinition(static_cast<int>(state.range(0)));
+    PrintArea area = WholeScreenArea();
+    area.paperColours[1] = 7;
+    std::string problem;
+    for (auto _ : state) {
+        if (!DumpScreen(definition, area, "/dev/null", problem)) {
+            state.SkipWithError(problem.c_str());
+            break;
+        }
+    }
+    state.SetLabel(PrinterTable.names[state.range(0)]);
+    gfx::CloseGraph();
+}
+
 void BM_Dump640x480(benchmark::State& state) {
     DumpBench(state, false);
 }
@@ -59,7 +76,16 @@ void BM_Dump1024x768(benchmark::State& state) {
     DumpBench(state, true);
 }
 
+void BM_DumpScreenToDevNull640x480(benchmark::State& state) {
+    DumpToDevice(state, false);
+}
+void BM_DumpScreenToDevNull1024x768(benchmark::State& state) {
+    DumpToDevice(state, true);
+}
+
 BENCHMARK(BM_Dump640x480)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DumpScreenToDevNull640x480)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DumpScreenToDevNull1024x768)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dump1024x768)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);
 
 } // namespace
