@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int EnterKey = 13;
 constexpr int PollMilliseconds = 10;
 
 // True once a whole line (or the end of input) has arrived on standard input.
@@ -33,7 +32,7 @@ void WaitForEnter() {
     const char* script = std::getenv("ZUBEN_EVENTS");
     if (script != nullptr && *script != '\0') {
         while (!display::CloseRequested())
-            if (input::ReadKey() == EnterKey) return;
+            if (input::ReadKey() == input::KeyEnter) return;
         return;
     }
     // No window shown (headless, no graphics started, or back in text mode): standard input is
@@ -45,7 +44,7 @@ void WaitForEnter() {
     bool terminal = isatty(STDIN_FILENO) != 0;
     for (;;) {
         while (input::KeyPressed())
-            if (input::ReadKey() == EnterKey) return;
+            if (input::ReadKey() == input::KeyEnter) return;
         if (display::CloseRequested()) return;
         if (terminal) {
             if (LineOnStandardInput(PollMilliseconds)) return;

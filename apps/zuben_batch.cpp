@@ -27,10 +27,10 @@
 #include "mapping/report.h"
 #include "mapping/score.h"
 #include "mapping/solve.h"
-#include "model/fixed_point.h"
 #include "model/work.h"
 #include "model/work_file.h"
 #include "platform/files.h"
+#include "platform/number_text.h"
 
 namespace {
 
@@ -55,29 +55,17 @@ int Fail(const std::string& why) {
     return 1;
 }
 
-bool ParseLong(const std::string& text, long& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtol(text.c_str(), &end, 10);
-    return errno == 0 && *end == '\0';
-}
-
-bool ParseReal(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(value);
-}
-
 // Loads the work file, rebuilds the cut list and puts every lane's fragments in redraw order.
 // Returns 0 or the exit status of the failure, which it has reported.
 int Load(const std::string& path) {
-    switch (LoadWork(path)) {
+    WorkFileProblem problem;
+    switch (LoadWork(path, &problem)) {
     case LoadStatus::Ok: break;
-    case LoadStatus::Unreadable: return Fail("cannot read work file " + path);
+    case LoadStatus::Unreadable:
+        return Fail("cannot read work file " + path + ": " + problem.reason);
     case LoadStatus::NoHeader:
-    case LoadStatus::Invalid: return Fail(path + ": " + InvalidWorkFileMessage);
+    case LoadStatus::Invalid:
+        return Fail(path + ": " + InvalidWorkFileMessage + ": " + DescribeProblem(problem));
     }
     RebuildCutList();
     SortAllLaneFragments();
@@ -139,21 +127,21 @@ int Optimisation(const std::vector<std::string>& args) {
             if (a == "--fix") {
                 size_t dot = v.find('.');
                 long e = 0, k = 0;
-                if (dot == std::string::npos || !ParseLong(v.substr(0, dot), e) ||
-                    !ParseLong(v.substr(dot + 1), k))
+                if (dot == std::string::npos || !ParseInteger(v.substr(0, dot), e) ||
+                    !ParseInteger(v.substr(dot + 1), k))
                     return Fail("--fix " + v + ": give enzyme and cut as E.K, for example 2.3");
                 fixed.emplace_back(e, k);
             } else if (a == "--weight") {
                 size_t eq = v.find('=');
                 long lane = 0;
                 double w = 0;
-                if (eq == std::string::npos || !ParseLong(v.substr(0, eq), lane) ||
+                if (eq == std::string::npos || !ParseInteger(v.substr(0, eq), lane) ||
                     !ParseReal(v.substr(eq + 1), w))
                     return Fail("--weight " + v + ": give lane number and weight as LANE=W");
                 if (w < 0) return Fail("--weight " + v + ": a weight must be 0 or more");
                 weights.emplace_back(lane, w);
             } else {
-                if (!ParseLong(v, budget.maxEvaluations) || budget.maxEvaluations < 1)
+                if (!ParseInteger(v, budget.maxEvaluations) || budget.maxEvaluations < 1)
                     return Fail("--max-evals " + v + ": give a whole number above 0");
             }
         } else {
@@ -207,8 +195,8 @@ int Optimisation(const std::vector<std::string>& args) {
 // Reads "E.K" (enzyme and cut, from 1) for --fix.
 bool ParseCut(const std::string& text, long& enzyme, long& cut) {
     size_t dot = text.find('.');
-    return dot != std::string::npos && ParseLong(text.substr(0, dot), enzyme) &&
-           ParseLong(text.substr(dot + 1), cut);
+    return dot != std::string::npos && ParseInteger(text.substr(0, dot), enzyme) &&
+           ParseInteger(text.substr(dot + 1), cut);
 }
 
 // OUT for the first map, OUT with "-2", "-3", ... before its extension for the others.
@@ -288,7 +276,7 @@ int Solve(const std::vector<std::string>& args) {
                 return Fail("--tolerance " + v + ": give a percentage from 0 to below 100");
             options.tolerance = real / 100;
         } else if (a == "--solutions") {
-            if (!ParseLong(v, whole) || whole < 1 || whole > 1000)
+            if (!ParseInteger(v, whole) || whole < 1 || whole > 1000)
                 return Fail("--solutions " + v + ": give a whole number from 1 to 1000");
             solutions = whole;
         } else if (a == "--time-limit") {
@@ -296,7 +284,7 @@ int Solve(const std::vector<std::string>& args) {
                 return Fail("--time-limit " + v + ": give a number of seconds above 0");
             options.timeLimit = real;
         } else if (a == "--threads") {
-            if (!ParseLong(v, whole) || whole < 1 || whole > 256)
+            if (!ParseInteger(v, whole) || whole < 1 || whole > 256)
                 return Fail("--threads " + v + ": give a whole number from 1 to 256");
             options.threads = int(whole);
         } else {

@@ -1,9 +1,9 @@
 // The frame every command menu shares (see command_menu.h).
 #include "editor/command_menu.h"
 
-#include <cstdlib>
-
+#include "model/text_lines.h"
 #include "platform/graphics.h"
+#include "platform/number_text.h"
 #include "toolkit/mouse.h"
 
 MenuDefinition OneColumnMenu(const char* title, std::initializer_list<const char*> entries,
@@ -48,6 +48,7 @@ double InputRealOffering(int x, int y, double value, const std::string& prompt,
                          const ColourSet& colours) {
     double answer = InputReal(x, y, value, prompt, colours);
     if (value == 0 || CurrentPendingError().code != ErrorNone) return answer;
-    const double offered = std::strtod(RealFieldDefault(value).c_str(), nullptr);
+    double offered = 0;
+    ParseReal(TrimmedOfBlanks(RealFieldDefault(value)), offered);
     return answer == offered ? value : answer;
 }

@@ -3,7 +3,6 @@
 #include "editor/evaluate_menu.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -14,9 +13,9 @@
 #include "mapping/optimise.h"
 #include "mapping/score.h"
 #include "model/configuration.h"
-#include "model/fixed_point.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/number_text.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/mouse.h"
 
@@ -164,10 +163,8 @@ long EvaluationBudget() {
     static bool reported = false;
     const char* text = std::getenv(MaxEvaluationsVariable);
     if (text == nullptr || *text == '\0') return 0;
-    char* end = nullptr;
-    errno = 0;
-    long value = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || value < 1) {
+    long value = 0;
+    if (!ParseInteger(text, value, 1)) {
         if (!reported)
             std::cerr << "zuben: " << MaxEvaluationsVariable << "=" << text
                       << " is not a whole number above 0; the optimisation runs without a "

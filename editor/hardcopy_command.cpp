@@ -11,6 +11,7 @@
 #include "model/tables.h"
 #include "output/drawing_layer.h"
 #include "output/printer_raster.h"
+#include "platform/file_reading.h"
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "toolkit/dialogs.h"
@@ -65,7 +66,7 @@ bool RecordScreen(const std::string& fileName, bool monochromeWanted) {
 // shell ever reads the name.
 std::vector<std::string> SpecialPrintArguments(const std::string& name) {
     std::string program = tableDirectory + "zu_print";
-    if (!FileExists(program))
+    if (!files::FileExists(program))
         program = "zu_print";
     else if (program.find('/') == std::string::npos)
         program = "./" + program; // beside the tables in the current directory, not along PATH

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "mapping/digest.h"
-#include "model/fixed_point.h"
+#include "platform/number_text.h"
 
 namespace {
 

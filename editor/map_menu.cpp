@@ -10,8 +10,8 @@
 #include "editor/screen.h"
 #include "mapping/digest.h"
 #include "model/configuration.h"
-#include "model/fixed_point.h"
 #include "platform/graphics.h"
+#include "platform/number_text.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/mouse.h"
 

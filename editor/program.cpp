@@ -16,6 +16,7 @@
 #include "model/work_file.h"
 #include "output/drawing_layer.h"
 #include "platform/display.h"
+#include "platform/file_reading.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -121,14 +122,14 @@ std::string ConfigurationName(int argc, const char* const* argv) {
 
 std::string SearchConfiguration(const std::string& name) {
     if (name.find('/') != std::string::npos) return FullPath(name);
-    if (FileExists(name)) return FullPath(name);
+    if (files::FileExists(name)) return FullPath(name);
     const char* path = std::getenv("PATH");
     std::istringstream dirs(path != nullptr ? path : "");
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
         if (dir.empty()) continue; // the current directory was looked at first
         if (dir.back() != '/') dir += '/';
-        if (FileExists(dir + name)) return FullPath(dir + name);
+        if (files::FileExists(dir + name)) return FullPath(dir + name);
     }
     return FullPath(name);
 }
@@ -165,7 +166,7 @@ void FindConfiguration(const std::string& name, std::FILE* in, std::FILE* out) {
     textPhaseName = ConfigurationPath;
     textPhaseOut = out;
     SetConfigurationMessage(TextPhaseMessage);
-    bool accepted = FileExists(ConfigurationPath) &&
+    bool accepted = files::FileExists(ConfigurationPath) &&
                     ReadConfiguration(ConfigurationPath, ColoursBeforeGraphics);
     SetConfigurationMessage(nullptr);
     if (accepted) return;
@@ -244,7 +245,7 @@ void ResumeOrStartNew(int x, int y) {
     }
     if (choice != 1) return;
     std::string name = ExitWorkFile();
-    if (!FileExists(name)) {
+    if (!files::FileExists(name)) {
         name = ChooseFile(x, y, Config.workFilePath + "*.map", Config.c_2_lev);
         TrimBlanks(name);
     }
@@ -305,7 +306,7 @@ int RunZuben(int argc, const char* const* argv) {
     ShowMouseCursor();
     InitMenuDefinitions();
     InitDefaults();
-    if (FileExists(ConfigurationPath)) ReadConfiguration(ConfigurationPath, gfx::GetMaxColor() + 1);
+    if (files::FileExists(ConfigurationPath)) ReadConfiguration(ConfigurationPath, gfx::GetMaxColor() + 1);
     LoadMarkerTable(Config.markerTableFile);
     if (work.markerIndex != 0) PrepareMarker(work.markerIndex);
     LoadEnzymeTable(Config.enzymeTableFile);

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "model/configuration.h"
-#include "model/fixed_point.h"
 #include "model/tables.h"
 #include "model/work.h"
 #include "platform/graphics.h"
+#include "platform/number_text.h"
 #include "scan/calibration.h"
 #include "scan/tif_display.h"
 #include "toolkit/dialogs.h"

@@ -10,11 +10,11 @@
 
 #include "mapping/digest.h"
 #include "model/configuration.h"
-#include "model/fixed_point.h"
 #include "model/tables.h"
 #include "model/work.h"
 #include "output/drawing_layer.h"
 #include "platform/graphics.h"
+#include "platform/number_text.h"
 #include "toolkit/mouse.h"
 
 ScreenLayoutType ScreenLayout;

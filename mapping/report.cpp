@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "mapping/score.h"
-#include "model/fixed_point.h"
 #include "model/work.h"
+#include "platform/number_text.h"
 
 namespace {
 

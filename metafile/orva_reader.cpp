@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "platform/number_text.h"
+
 namespace orva {
 
 namespace {
@@ -95,28 +97,6 @@ std::size_t Digits(std::string_view text, std::size_t at) {
     return n;
 }
 
-// True if text is an optional sign followed by digits, an optional fraction and exponent.
-bool IsRealText(std::string_view text) {
-    std::size_t at = 0;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
-    std::size_t whole = Digits(text, at);
-    at += whole;
-    std::size_t fraction = 0;
-    if (at < text.size() && text[at] == '.') {
-        ++at;
-        fraction = Digits(text, at);
-        at += fraction;
-    }
-    if (whole + fraction == 0) return false;
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
-        std::size_t exponent = Digits(text, at);
-        if (exponent == 0) return false;
-        at += exponent;
-    }
-    return at == text.size();
-}
 
 } // namespace
 
@@ -188,18 +168,11 @@ bool ReadInteger(OrvaReader& reader, long& value) {
     bool complete = false;
     std::string text = ReadNumberText(reader, complete);
     if (text.empty()) return true; // end of file inside a record: missing numbers are 0
-    std::size_t at = (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    if (!complete || at == text.size() || Digits(text, at) != text.size() - at) {
+    if (!complete || !ParseInteger(text, value)) {
+        value = 0;
         Fail(reader, text);
         return false;
     }
-    errno = 0;
-    long parsed = std::strtol(text.c_str(), nullptr, 10);
-    if (errno == ERANGE) {
-        Fail(reader, text);
-        return false;
-    }
-    value = parsed;
     return true;
 }
 
@@ -229,12 +202,7 @@ bool ReadNumber(OrvaReader& reader, double& value) {
 
 bool ParseRealText(std::string_view text, double& value) {
     value = 0;
-    if (text.size() > MaxNumberText || !IsRealText(text)) return false;
-    std::string copy(text);
-    double parsed = std::strtod(copy.c_str(), nullptr);
-    if (!std::isfinite(parsed)) return false;
-    value = parsed;
-    return true;
+    return text.size() <= MaxNumberText && ParseReal(text, value);
 }
 
 bool ReadBoolean(OrvaReader& reader, bool& value) {

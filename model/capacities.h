@@ -1,6 +1,8 @@
 // Fixed capacities of every record and table of the suite, in one place.
 #pragma once
 
+#include <cstddef>
+
 // The Work (map, lanes, optimiser).
 inline constexpr int MaxLanes = 30;         // lanes in the Work
 inline constexpr int MaxMapEnzymes = 10;    // enzymes in the map
@@ -14,6 +16,12 @@ inline constexpr int MapNameLength = 60;
 inline constexpr int EnzymeNameLength = 12;
 inline constexpr int LaneNameLength = 12;
 inline constexpr int FileNameLength = 80;
+
+// Largest files the readers take: far beyond any real file of the kind (a full work file
+// holds about 15 kB), so a wrong or endless file (/dev/zero) is refused at once.
+inline constexpr std::size_t MaxWorkFileBytes = 1 << 20;
+inline constexpr std::size_t MaxTableFileBytes = 1 << 20;
+inline constexpr std::size_t MaxConfigurationBytes = 1 << 20;
 
 // The enzyme and marker tables.
 inline constexpr int MaxTableEnzymes = 30; // entries of the enzyme table

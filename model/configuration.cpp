@@ -2,13 +2,14 @@
 #include "model/configuration.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "model/tables.h"
 #include "model/work.h"
+#include "platform/file_reading.h"
 #include "platform/files.h"
+#include "platform/number_text.h"
 
 Configuration Config;
 bool monochrome = false;
@@ -76,40 +77,18 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// Reads whitespace-separated decimal integers from text; all of text must be used up.
+// Reads `count` 16-bit decimal integers separated by blanks or tabs; all of text must be used.
 bool ReadIntegers(const std::string& text, int* values, int count) {
     std::size_t pos = 0;
     for (int i = 0; i < count; ++i) {
-        while (pos < text.size() && IsBlank(text[pos])) {
-            ++pos;
-        }
-        bool negative = false;
-        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-            negative = text[pos] == '-';
-            ++pos;
-        }
-        long value = 0;
-        std::size_t digits = 0;
-        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-            value = value * 10 + (text[pos] - '0');
-            if (value > 32768) {
-                return false; // beyond a 16-bit number
-            }
-            ++pos;
-            ++digits;
-        }
-        if (digits == 0 || (pos < text.size() && !IsBlank(text[pos]))) {
+        while (pos < text.size() && IsBlank(text[pos])) ++pos;
+        std::size_t end = pos;
+        while (end < text.size() && !IsBlank(text[end])) ++end;
+        if (!ParseInteger(std::string_view(text).substr(pos, end - pos), values[i], -32768, 32767))
             return false;
-        }
-        value = negative ? -value : value;
-        if (value > 32767) {
-            return false;
-        }
-        values[i] = int(value);
+        pos = end;
     }
-    while (pos < text.size() && IsBlank(text[pos])) {
-        ++pos;
-    }
+    while (pos < text.size() && IsBlank(text[pos])) ++pos;
     return pos == text.size();
 }
 
@@ -210,12 +189,9 @@ bool WriteConfiguration(const std::string& name) {
 }
 
 bool ReadConfiguration(const std::string& name, int colourCount) {
-    std::ifstream file(name, std::ios::binary);
-    std::ostringstream text;
-    if (file) {
-        text << file.rdbuf();
-    }
-    if (!file || !ParseConfiguration(text.str(), Config, colourCount, Config)) {
+    std::string text;
+    if (files::ReadWholeFile(name, text, MaxConfigurationBytes) != files::ReadStatus::Ok ||
+        !ParseConfiguration(text, Config, colourCount, Config)) {
         showMessage("invalid configuration file", 30);
         return false;
     }

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "model/configuration.h"
+#include "platform/file_reading.h"
+#include "platform/number_text.h"
 
 EnzymeTable enzymeTable;
 MarkerTable markerTable;
@@ -40,26 +39,16 @@ bool IsFiller(const std::string& line) {
 
 // A count: a decimal integer, 0 when the text is none.
 int CountValue(const std::string& line) {
-    std::string text = TrimmedOfBlanks(line);
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < -32768 || value > 32767) {
-        return 0;
-    }
-    return int(value);
+    int value = 0;
+    return ParseInteger(TrimmedOfBlanks(line), value, -32768, 32767) ? value : 0;
 }
 
-// A real number in decimal notation with an optional exponent, 0 when the text is none.
+// A real number in decimal notation with an optional exponent, 0 when the text is none. A size
+// beyond the range of a real number is no number either: inf must not reach the drawing and
+// calibration code.
 double RealValue(const std::string& line) {
-    std::string text = TrimmedOfBlanks(line);
-    if (text.empty() || text.find_first_not_of("+-.0123456789eE") != std::string::npos) {
-        return 0.0; // keeps strtod from reading "inf", "nan" or hexadecimal
-    }
-    char* end = nullptr;
-    double value = std::strtod(text.c_str(), &end);
-    // A size beyond the range of a real number is no number either: inf must not reach the
-    // drawing and calibration code.
-    return *end == '\0' && std::isfinite(value) ? value : 0.0;
+    double value = 0.0;
+    return ParseReal(TrimmedOfBlanks(line), value) ? value : 0.0;
 }
 
 char LetterOf(const std::string& line) {
@@ -120,16 +109,6 @@ bool ParseEntries(const std::string& text, const std::string& keyword,
     return true;
 }
 
-std::string ReadWholeFile(const std::string& name, bool& ok) {
-    std::ifstream file(name, std::ios::binary);
-    std::ostringstream text;
-    if (file) {
-        text << file.rdbuf();
-    }
-    ok = bool(file);
-    return text.str();
-}
-
 std::string DirectoryOf(const std::string& name) {
     std::size_t slash = name.find_last_of('/');
     return slash == std::string::npos ? "" : name.substr(0, slash + 1);
@@ -142,18 +121,16 @@ struct TableKind {
     std::string* fileName; // the configuration's name of this table
 };
 
-// True when the file can be read: it exists and is no directory.
-bool TableFileExists(const std::string& name) {
-    std::error_code error;
-    return std::filesystem::exists(name, error) && !std::filesystem::is_directory(name, error);
-}
-
 template <typename Table, typename Parse>
 void LoadTable(const std::string& requested, const TableKind& kind, Table& table, Parse parse) {
     std::string name = requested;
     std::string label = kind.label;
-    if (!TableFileExists(name)) {
-        dialogs.message(label + ": " + name + " not found", TableMessageWidth);
+    std::string text;
+    files::ReadStatus status = files::ReadWholeFile(name, text, MaxTableFileBytes);
+    // A name that leads to no file lets the user pick one; one that cannot be read is reported.
+    if (status == files::ReadStatus::NotFound || status == files::ReadStatus::IsDirectory) {
+        dialogs.message(label + ": " + name + " " + std::string(files::ReadStatusText(status)),
+                        TableMessageWidth);
         name = TrimmedOfBlanks(dialogs.chooseFile(tableDirectory + kind.mask));
         if (name.empty()) {
             dialogs.message("no " + label + " loaded", TableMessageWidth);
@@ -161,11 +138,11 @@ void LoadTable(const std::string& requested, const TableKind& kind, Table& table
             return;
         }
         tableDirectory = DirectoryOf(name);
+        status = files::ReadWholeFile(name, text, MaxTableFileBytes);
     }
-    bool readable = false;
-    std::string text = ReadWholeFile(name, readable);
-    if (!readable) {
-        dialogs.message(label + ": " + name + " not found", TableMessageWidth);
+    if (status != files::ReadStatus::Ok) {
+        dialogs.message(label + ": " + name + " " + std::string(files::ReadStatusText(status)),
+                        TableMessageWidth);
         table = Table{};
         return;
     }

@@ -1,17 +1,13 @@
 // Writer and reader of the work file (format in work_file.h).
 #include "model/work_file.h"
 
-#include <cerrno>
-#include <climits>
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
-#include "model/fixed_point.h"
 #include "model/text_lines.h"
+#include "platform/file_reading.h"
 #include "platform/files.h"
+#include "platform/number_text.h"
 
 namespace {
 
@@ -25,16 +21,27 @@ void Line(std::string& out, const char* label, const std::string& value) {
     out += LineEnd;
 }
 
-// Reading cursor over the lines of the file. Every read that finds the file cut short, or a
-// value that is not a number, sets `failed`; the caller then refuses the whole file.
+// Reading cursor over the lines of the file. The first read that finds the file cut short, or
+// a value that is not a number, sets `failed` with the line and the reason; the caller then
+// refuses the whole file.
 struct Reader {
     std::vector<std::string> lines;
     size_t line = 0;   // current line
     size_t column = 0; // current column in it
     bool failed = false;
+    std::string where = "the map settings"; // the part being read, for "file ends inside ..."
+    WorkFileProblem problem;
 
     const std::string& Current() const { return lines[line]; }
     bool AtEnd() const { return line >= lines.size(); }
+
+    void Fail(const std::string& reason, bool atLine = true) {
+        if (failed) return;
+        failed = true;
+        problem.line = atLine ? static_cast<int>(line) + 1 : 0;
+        problem.reason = reason;
+    }
+    void FailAtEnd() { Fail("file ends inside " + where, false); }
 
     // Starts the next line; the rest of the current one is skipped.
     void NextLine() {
@@ -45,7 +52,7 @@ struct Reader {
     // Skips the label: exactly the next 20 characters, or fewer if the line ends sooner.
     void SkipLabel() {
         if (AtEnd()) {
-            failed = true;
+            FailAtEnd();
             return;
         }
         column = std::min(Current().size(), static_cast<size_t>(LabelWidth));
@@ -70,7 +77,7 @@ struct Reader {
             column = 0;
         }
         if (AtEnd()) {
-            failed = true;
+            FailAtEnd();
             return {};
         }
         const std::string& s = Current();
@@ -81,52 +88,37 @@ struct Reader {
         return s.substr(start, column - start);
     }
 
+    void NotANumber(const std::string& text) {
+        // A damaged file may hold anything: the text quoted is cut short.
+        Fail("not a number: '" + text.substr(0, 20) + "'");
+    }
+
+    // An integer of at most 9 characters (sign included).
     long Integer() {
         std::string t = Token();
         if (failed) return 0;
-        size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
-        if (i == t.size()) failed = true;
-        for (size_t j = i; j < t.size(); ++j)
-            if (t[j] < '0' || t[j] > '9') failed = true;
-        if (failed || t.size() > 9) {
-            failed = true;
+        long value = 0;
+        if (!ParseInteger(t, value, -99999999, 999999999)) {
+            NotANumber(t);
             return 0;
         }
-        return std::strtol(t.c_str(), nullptr, 10);
-    }
-
-    // A decimal real: sign, digits with an optional point, optional exponent. No "nan",
-    // "inf" or hexadecimal forms.
-    double Real() {
-        std::string t = Token();
-        if (failed) return 0;
-        size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
-        size_t digits = 0;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-        if (i < t.size() && t[i] == '.') {
-            ++i;
-            while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-        }
-        if (digits > 0 && i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-            ++i;
-            if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-            size_t expDigits = 0;
-            while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++expDigits;
-            if (expDigits == 0) digits = 0;
-        }
-        if (digits == 0 || i != t.size()) {
-            failed = true;
-            return 0;
-        }
-        double value = std::strtod(t.c_str(), nullptr);
-        if (!std::isfinite(value)) failed = true;
         return value;
     }
 
+    // A decimal real: sign, digits with an optional point, optional exponent.
+    double Real() {
+        std::string t = Token();
+        if (failed) return 0;
+        double value = 0;
+        if (!ParseReal(t, value)) NotANumber(t);
+        return failed ? 0 : value;
+    }
+
     // A count within 0..capacity; anything else refuses the file.
-    int Count(int capacity) {
+    int Count(int capacity, const char* what) {
         long n = Integer();
-        if (n < 0 || n > capacity) failed = true;
+        if (!failed && (n < 0 || n > capacity))
+            Fail(std::to_string(n) + " " + what + ", at most " + std::to_string(capacity));
         return failed ? 0 : static_cast<int>(n);
     }
 };
@@ -174,11 +166,17 @@ std::string FormatWork(const Work& w) {
     return out;
 }
 
-LoadStatus ParseWork(const std::string& text, Work& into) {
+bool HasWorkHeader(std::string_view firstLine) {
+    return firstLine.substr(0, 80).find(Header) != std::string_view::npos;
+}
+
+LoadStatus ParseWork(const std::string& text, Work& into, WorkFileProblem* problem) {
     Reader r;
     r.lines = SplitTextLines(text);
-    if (r.AtEnd() || r.Current().substr(0, 80).find(Header) == std::string::npos)
+    if (r.AtEnd() || !HasWorkHeader(r.Current())) {
+        if (problem) *problem = {1, std::string("no \"") + Header + "\" header"};
         return LoadStatus::NoHeader;
+    }
     r.NextLine();
 
     // A scratch copy: the real Work changes only once the whole file has been read.
@@ -199,22 +197,25 @@ LoadStatus ParseWork(const std::string& text, Work& into) {
     w.circular = flag == "TRUE" || flag == "true";
     r.NextLine();
     r.SkipLabel();
-    w.laneCount = r.Count(MaxLanes);
+    w.laneCount = r.Count(MaxLanes, "lanes");
     r.NextLine();
+    int enzymeListLine[MaxLanes + 1] = {}; // where each lane names its enzymes
     for (int i = 1; i <= w.laneCount && !r.failed; ++i) {
         Lane& lane = w.lanes[i];
+        r.where = "lane " + std::to_string(i);
         r.SkipLabel();
         lane.name = r.Text(LaneNameLength);
         r.NextLine();
         r.SkipLabel();
-        lane.enzymeCount = r.Count(MaxLaneEnzymes);
+        lane.enzymeCount = r.Count(MaxLaneEnzymes, "enzymes in a lane");
         r.NextLine();
         r.SkipLabel();
+        enzymeListLine[i] = static_cast<int>(r.line) + 1;
         for (int k = 1; k <= lane.enzymeCount && !r.failed; ++k)
             lane.enzymeIndexes[k] = static_cast<int>(r.Integer());
         r.NextLine();
         r.SkipLabel();
-        lane.observedCount = r.Count(MaxFragments);
+        lane.observedCount = r.Count(MaxFragments, "fragments");
         r.NextLine();
         r.SkipLabel();
         for (int k = 1; k <= lane.observedCount && !r.failed; ++k) lane.observed[k] = r.Real();
@@ -223,11 +224,13 @@ LoadStatus ParseWork(const std::string& text, Work& into) {
         lane.calculatedTruncated = false;
         w.laneWeights[i] = 1.0;
     }
+    r.where = "the enzyme list";
     r.SkipLabel();
-    w.enzymeCount = r.Count(MaxMapEnzymes);
+    w.enzymeCount = r.Count(MaxMapEnzymes, "enzymes");
     r.NextLine();
     for (int e = 1; e <= w.enzymeCount && !r.failed; ++e) {
         MapEnzyme& enzyme = w.enzymes[e];
+        r.where = "enzyme " + std::to_string(e);
         r.SkipLabel();
         enzyme.name = r.Text(EnzymeNameLength);
         r.NextLine();
@@ -236,7 +239,7 @@ LoadStatus ParseWork(const std::string& text, Work& into) {
         enzyme.letter = letter.empty() ? ' ' : letter[0];
         r.NextLine();
         r.SkipLabel();
-        enzyme.cutCount = r.Count(MaxCutsPerEnzyme);
+        enzyme.cutCount = r.Count(MaxCutsPerEnzyme, "cuts");
         r.NextLine();
         r.SkipLabel();
         for (int k = 1; k <= enzyme.cutCount && !r.failed; ++k) {
@@ -245,12 +248,22 @@ LoadStatus ParseWork(const std::string& text, Work& into) {
         }
         r.NextLine();
     }
-    if (r.failed) return LoadStatus::Invalid;
+    if (r.failed) {
+        if (problem) *problem = r.problem;
+        return LoadStatus::Invalid;
+    }
     // Lanes are read before the map enzymes, so their enzyme numbers are checked only now.
     for (int i = 1; i <= w.laneCount; ++i)
-        for (int k = 1; k <= w.lanes[i].enzymeCount; ++k)
-            if (w.lanes[i].enzymeIndexes[k] < 1 || w.lanes[i].enzymeIndexes[k] > w.enzymeCount)
+        for (int k = 1; k <= w.lanes[i].enzymeCount; ++k) {
+            int index = w.lanes[i].enzymeIndexes[k];
+            if (index < 1 || index > w.enzymeCount) {
+                if (problem)
+                    *problem = {enzymeListLine[i], "lane " + std::to_string(i) + " names enzyme " +
+                                                       std::to_string(index) + ", the map has " +
+                                                       std::to_string(w.enzymeCount)};
                 return LoadStatus::Invalid;
+            }
+        }
     into = scratch;
     return LoadStatus::Ok;
 }
@@ -259,11 +272,28 @@ bool SaveWork(const std::string& fileName, int* error) {
     return files::WriteFile(fileName, FormatWork(work), error);
 }
 
-LoadStatus LoadWork(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return LoadStatus::Unreadable;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return LoadStatus::Unreadable;
-    return ParseWork(text.str(), work);
+LoadStatus LoadWork(const std::string& fileName, WorkFileProblem* problem) {
+    std::string text;
+    files::ReadStatus status =
+        files::ReadWholeFile(fileName, text, MaxWorkFileBytes, HasWorkHeader);
+    switch (status) {
+    case files::ReadStatus::Ok:
+        return ParseWork(text, work, problem);
+    case files::ReadStatus::NoHeader:
+        if (problem) *problem = {1, std::string("no \"") + Header + "\" header"};
+        return LoadStatus::NoHeader;
+    case files::ReadStatus::TooLarge:
+        if (problem)
+            *problem = {0, "far larger than a work file (at most " +
+                               std::to_string(MaxWorkFileBytes / 1024) + " kB are read)"};
+        return LoadStatus::Invalid;
+    default:
+        if (problem) *problem = {0, std::string(files::ReadStatusText(status))};
+        return LoadStatus::Unreadable;
+    }
+}
+
+std::string DescribeProblem(const WorkFileProblem& problem) {
+    if (problem.line <= 0) return problem.reason;
+    return "line " + std::to_string(problem.line) + ": " + problem.reason;
 }

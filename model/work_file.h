@@ -24,34 +24,51 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/work.h"
 
 enum class LoadStatus {
     Ok,       // the file was read whole and is now the Work
     NoHeader, // the first line holds no "ZUBEN work:"; nothing changed
-    Invalid,  // cut short, a count beyond the capacities, a lane naming a missing enzyme, or a
-              // value that is not a number; nothing changed
-    Unreadable, // the file could not be opened; nothing changed
+    Invalid,  // cut short, a count beyond the capacities, a lane naming a missing enzyme, a
+              // value that is not a number, or a file far larger than any work file; nothing
+              // changed
+    Unreadable, // the file could not be read (missing, a directory, no permission); nothing
+                // changed
 };
 
 // The message the user sees for NoHeader and Invalid, shown with the console bell.
 inline constexpr const char* InvalidWorkFileMessage = "invalid work-file";
 
+// Why a file was refused: the line (counted from 1; 0 for the file as a whole) and the reason,
+// e.g. line 7 "not a number: '5,0'", or line 0 "file ends inside lane 3" / "is a directory".
+struct WorkFileProblem {
+    int line = 0;
+    std::string reason;
+};
+// "line 7: not a number: '5,0'", or the reason alone for line 0.
+std::string DescribeProblem(const WorkFileProblem& problem);
+
 // The text of the work file of w, byte for byte.
 std::string FormatWork(const Work& w);
 
+// True when a file's first line is that of a work file.
+bool HasWorkHeader(std::string_view firstLine);
+
 // Reads the text of a work file into `into`, which is changed only when the status is Ok.
 // On Ok every lane read gets weight 1.0, every cut read is free and the lanes read have no
-// calculated fragments yet; the fields the file does not hold keep their values.
-LoadStatus ParseWork(const std::string& text, Work& into);
+// calculated fragments yet; the fields the file does not hold keep their values. Otherwise
+// problem (when given) says where and why.
+LoadStatus ParseWork(const std::string& text, Work& into, WorkFileProblem* problem = nullptr);
 
 // Writes the one Work to fileName with the safe writer (platform/files.h), so a failed save
 // never destroys the previous file. Returns false, with the errno value in *error when given,
 // when the file could not be written.
 bool SaveWork(const std::string& fileName, int* error = nullptr);
 
-// Reads fileName into the one Work, all or nothing (see ParseWork). The caller shows
-// InvalidWorkFileMessage for NoHeader and Invalid, then on Ok assigns enzyme colours, rebuilds
-// the cut list and redraws.
-LoadStatus LoadWork(const std::string& fileName);
+// Reads fileName into the one Work, all or nothing (see ParseWork). The first line is looked at
+// before the rest is read, and a file of more than MaxWorkFileBytes is refused unread. The
+// caller shows InvalidWorkFileMessage for NoHeader and Invalid (with DescribeProblem(problem)
+// on a second line), then on Ok assigns enzyme colours, rebuilds the cut list and redraws.
+LoadStatus LoadWork(const std::string& fileName, WorkFileProblem* problem = nullptr);

@@ -15,6 +15,7 @@
 #include "platform/event_script.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/number_text.h"
 
 namespace display {
 
@@ -72,8 +73,8 @@ bool EnvironmentSet(const char* name) {
 int ForcedScale() {
     const char* value = std::getenv("ZUBEN_SCALE");
     if (value == nullptr) return 0;
-    int scale = std::atoi(value);
-    return scale >= 1 && scale <= MaxScale ? scale : 0;
+    int scale = 0;
+    return ParseInteger(value, scale, 1, MaxScale) ? scale : 0;
 }
 
 void SleepMs(int ms) {
@@ -211,16 +212,16 @@ void FeedKeyDown(const SDL_KeyboardEvent& key) {
     switch (code) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        input::FeedKey(13);
+        input::FeedKey(input::KeyEnter);
         return;
     case SDLK_ESCAPE:
-        input::FeedKey(27);
+        input::FeedKey(input::KeyEsc);
         return;
     case SDLK_BACKSPACE:
-        input::FeedKey(8);
+        input::FeedKey(input::KeyBackspace);
         return;
     case SDLK_TAB:
-        input::FeedKey(9);
+        input::FeedKey(input::KeyTab);
         return;
     default:
         break;
@@ -412,7 +413,7 @@ void RequestClose() {
         state.inPump = pumping;
         state.inCloseHandler = false;
     }
-    input::FeedKey(27);
+    input::FeedKey(input::KeyEsc);
 }
 
 bool WindowOpen() {

@@ -2,18 +2,18 @@
 // the input queues.
 #include "platform/event_script.h"
 
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/file_reading.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
-#include "platform/files.h"
+#include "platform/number_text.h"
 #include "platform/png_writer.h"
 
 namespace events {
@@ -52,10 +52,10 @@ struct NamedKey {
 };
 
 constexpr NamedKey NamedKeys[] = {
-    {"Enter", false, 13},
-    {"Esc", false, 27},
-    {"Backspace", false, 8},
-    {"Tab", false, 9},
+    {"Enter", false, input::KeyEnter},
+    {"Esc", false, input::KeyEsc},
+    {"Backspace", false, input::KeyBackspace},
+    {"Tab", false, input::KeyTab},
     {"{", false, '{'},
     {"Del", true, input::ScanDel},
     {"Ins", true, input::ScanIns},
@@ -88,11 +88,6 @@ std::vector<std::string> SplitWords(const std::string& text) {
     return words;
 }
 
-bool ParseInt(const std::string& word, int& value) {
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, value);
-    return ec == std::errc() && ptr == end;
-}
 
 bool ParseButton(const std::string& word, int& button) {
     if (word == "left")
@@ -153,7 +148,7 @@ bool ParseLine(const std::string& raw, int line, std::vector<Step>& out, std::st
     if (keyword == "move") {
         step.kind = StepKind::Move;
         step.hasPosition = true;
-        if (n != 3 || !ParseInt(words[1], step.x) || !ParseInt(words[2], step.y)) {
+        if (n != 3 || !ParseInteger(words[1], step.x) || !ParseInteger(words[2], step.y)) {
             why = "expected \"move X Y\"";
             return false;
         }
@@ -169,7 +164,7 @@ bool ParseLine(const std::string& raw, int line, std::vector<Step>& out, std::st
         bool ok = (n == 2 || n == 4) && ParseButton(words[1], step.button);
         if (ok && n == 4) {
             step.hasPosition = true;
-            ok = ParseInt(words[2], step.x) && ParseInt(words[3], step.y);
+            ok = ParseInteger(words[2], step.x) && ParseInteger(words[3], step.y);
         }
         if (!ok) {
             why = "expected \"click left|right [X Y]\"";
@@ -283,14 +278,13 @@ bool LoadText(const std::string& text, const std::string& name, std::string& err
 }
 
 bool LoadFile(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "event script " + path + ": cannot be read";
+    std::string text;
+    files::ReadStatus status = files::ReadWholeFile(path, text);
+    if (status != files::ReadStatus::Ok) {
+        error = "event script " + path + ": " + std::string(files::ReadStatusText(status));
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return LoadText(text.str(), path, error);
+    return LoadText(text, path, error);
 }
 
 void LoadFromEnvironment() {

@@ -115,9 +115,9 @@ int ReadTerminalKey() {
         c = std::getchar();
     if (c == EOF) {
         events::ReleaseNext(); // not headless, so no script: the end handler runs
-        return 27;
+        return KeyEsc;
     }
-    return c == '\n' ? 13 : (c & 0xFF);
+    return c == '\n' ? KeyEnter : (c & 0xFF);
 }
 
 } // namespace
@@ -219,7 +219,7 @@ int ReadKey() {
         }
         if (display::CloseStanding()) return 27; // nothing more is waited for
         if (Scripted()) {
-            if (!events::ReleaseNext()) return 27;
+            if (!events::ReleaseNext()) return KeyEsc;
         } else if (!display::WindowShown()) {
             return ReadTerminalKey();
         } else {

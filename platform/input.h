@@ -54,7 +54,13 @@ void MouseSetHandler(unsigned eventMask, MouseHandler handler);
 
 // True when a key is waiting. Pumps the display's events first; never releases scripted events.
 bool KeyPressed();
-// Reads one key, waiting for it: characters as typed, Enter 13, Esc 27, Backspace 8, Tab 9;
+// Codes of the keys that are no characters, as ReadKey returns them.
+inline constexpr int KeyBackspace = 8;
+inline constexpr int KeyTab = 9;
+inline constexpr int KeyEnter = 13;
+inline constexpr int KeyEsc = 27;
+
+// Reads one key, waiting for it: characters as typed, KeyEnter, KeyEsc, KeyBackspace, KeyTab;
 // an extended key arrives as 0 followed by its scan code on the next call. A close request
 // queues an Esc, so a waiting ReadKey returns. Headless, with the script used up (or none), the
 // program ends with status 3 instead of waiting forever. With no window shown (text mode) and

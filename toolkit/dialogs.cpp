@@ -2,23 +2,17 @@
 // for the buttons to be released after a click, and shows a pending error at the screen centre.
 #include "toolkit/dialogs.h"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
-#include "model/fixed_point.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/number_text.h"
 #include "toolkit/mouse.h"
 
 namespace {
-
-inline constexpr int KeyBackspace = 8;
-inline constexpr int KeyEnter = 13;
-inline constexpr int KeyEsc = 27;
-inline constexpr int ScanDelete = 83;
 
 int errorBoxNesting = 0; // ShowPendingError calls in progress
 
@@ -69,35 +63,9 @@ std::size_t SkipLeadingBlanks(const std::string& text) {
     return i;
 }
 
-// Decimal integer with an optional sign after leading blanks, within 16 bits.
-bool ParseInteger(const std::string& text, int& value) {
-    std::size_t i = SkipLeadingBlanks(text);
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i >= text.size()) return false;
-    long magnitude = 0;
-    for (; i < text.size(); i++) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        magnitude = magnitude * 10 + (text[i] - '0');
-        if (magnitude > 32768) return false;
-    }
-    long result = negative ? -magnitude : magnitude;
-    if (result > 32767) return false;
-    value = static_cast<int>(result);
-    return true;
-}
-
-// Real number after leading blanks; the whole rest must be the number and finite.
-bool ParseReal(const std::string& text, double& value) {
-    std::string rest = text.substr(SkipLeadingBlanks(text));
-    if (rest.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    double result = std::strtod(rest.c_str(), &end);
-    if (end != rest.c_str() + rest.size() || errno == ERANGE || !std::isfinite(result))
-        return false;
-    value = result;
-    return true;
+// The typed number without its leading blanks (a trailing blank is no number).
+std::string_view NumberText(const std::string& text) {
+    return std::string_view(text).substr(SkipLeadingBlanks(text));
 }
 
 } // namespace
@@ -120,7 +88,7 @@ Choice GetChoice(int handle, int escapeValue) {
             int key = input::ReadKey();
             if (key == 'h' || key == 'H' || key == '?') {
                 result.help = true;
-            } else if (key == KeyEsc) {
+            } else if (key == input::KeyEsc) {
                 result.number = escapeValue;
             } else if (key == 0) {
                 input::ReadKey(); // an extended key's scan code is no choice
@@ -246,29 +214,29 @@ std::string InputLine(int x, int y, const std::string& defaultText, int maxLengt
         int hit = buttons == LeftButton ? HitMenuItem(handle, mx, my) : 0;
         if (!input::KeyPressed()) {
             if (hit == 0) continue;
-            ch = KeyEnter; // the field was clicked
+            ch = input::KeyEnter; // the field was clicked
             break;
         }
         ch = input::ReadKey();
         if (Accepts(accepted, ch) && first) text.clear();
         first = false;
         if (ch == 0) {
-            if (input::ReadKey() == ScanDelete && !text.empty()) text.pop_back();
-        } else if (ch == KeyBackspace && !text.empty()) {
+            if (input::ReadKey() == input::ScanDel && !text.empty()) text.pop_back();
+        } else if (ch == input::KeyBackspace && !text.empty()) {
             text.pop_back();
         } else if (Accepts(accepted, ch) && static_cast<int>(text.size()) < limit) {
             text.push_back(static_cast<char>(ch));
-        } else if (ch == KeyEsc) {
+        } else if (ch == input::KeyEsc) {
             text = original;
-            ch = KeyEnter;
-        } else if (ch != KeyEnter) {
+            ch = input::KeyEnter;
+        } else if (ch != input::KeyEnter) {
             RingBell();
         }
         menu.entries[1] = FieldEntry(text);
         HideMouseCursor();
         RedrawMenuItem(handle, menu, colours);
         ShowMouseCursor();
-    } while (ch != KeyEnter);
+    } while (ch != input::KeyEnter);
     CloseItem(handle);
     return text;
 }
@@ -284,7 +252,7 @@ int InputInteger(int x, int y, int defaultValue, const std::string& prompt,
     std::string text =
         InputLine(x, y, shown, IntegerFieldLength, prompt, colours, InputCharacters::Integer);
     int value = 0;
-    if (!ParseInteger(text, value)) {
+    if (!ParseInteger(NumberText(text), value, -32768, 32767)) {
         SetPendingError(ErrorIntegerConversion);
         return 0;
     }
@@ -302,7 +270,7 @@ double InputReal(int x, int y, double defaultValue, const std::string& prompt,
     std::string text =
         InputLine(x, y, shown, RealFieldLength, prompt, colours, InputCharacters::Real);
     double value = 0;
-    if (!ParseReal(text, value)) {
+    if (!ParseReal(NumberText(text), value)) {
         SetPendingError(ErrorRealConversion);
         return 0;
     }

@@ -1,8 +1,6 @@
 // Graphics start-up and re-entry, screen rectangles saved in strips, and small helpers.
 #include "toolkit/graphics_startup.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -172,17 +170,6 @@ void AddDefaultExtension(std::string& name, const std::string& extension) {
     if (name.size() > std::size_t(FileNameLength)) {
         name.resize(FileNameLength);
     }
-}
-
-bool FileExists(const std::string& name) {
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    struct stat status;
-    bool isDirectory = fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
-    std::fclose(file);
-    return !isDirectory;
 }
 
 void TrimBlanks(std::string& text) {

@@ -65,7 +65,5 @@ int IntMin(int a, int b);
 int IntMax(int a, int b);
 // Appends "." + extension when the name holds no "." anywhere; the result is cut to 80.
 void AddDefaultExtension(std::string& name, const std::string& extension);
-// True when the file can be opened for reading and is not a directory; never changes it.
-bool FileExists(const std::string& name);
 // Removes blanks (character 32 only) from both ends.
 void TrimBlanks(std::string& text);

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/graphics_constants.h"
-#include "model/fixed_point.h"
+#include "platform/number_text.h"
 
 namespace topostscript {
 

@@ -151,10 +151,13 @@ TEST_F(Batch, ErrorsSayWhyAndWriteNothing) {
     struct Case {
         std::string args;
         int status;
-        const char* says;
+        std::string says;
     } cases[] = {
-        {"digest '" + dir + "/bad.map'", 1, "invalid work-file"},
-        {"score '" + dir + "/missing.map'", 1, "cannot read"},
+        {"digest '" + dir + "/bad.map'", 1, "bad.map: invalid work-file: file ends inside"},
+        {"score '" + dir + "/missing.map'", 1,
+         "cannot read work file " + dir + "/missing.map: not found"},
+        {"score '" + dir + "'", 1, dir + ": is a directory"},
+        {"digest /dev/zero", 1, "invalid work-file: line 1: no \"ZUBEN work:\" header"},
         {"optimise '" + dir + "/bad.map' '" + out + "'", 1, "invalid work-file"},
         {"optimise '" + map + "' '" + out + "' --fix 3.1", 1, "no such cut"},
         {"optimise '" + map + "' '" + out + "' --fix x", 1, "E.K"},

@@ -239,6 +239,30 @@ TEST_F(TableFiles, NoChoiceLeavesAnEmptyTable) {
     EXPECT_EQ(tableDirectory, "tables/");
 }
 
+// A table that is there but cannot be read is reported as such; a directory of the name is
+// no table either, and the user picks one.
+TEST_F(TableFiles, AnUnreadableTableIsNotCalledMissing) {
+    LoadMarkerTable("/proc/self/mem");
+    EXPECT_EQ(messages, "marker-table: /proc/self/mem cannot be read|60\n");
+    EXPECT_EQ(chooserMask, "");
+    EXPECT_EQ(markerTable.count, 0);
+    EXPECT_EQ(Config.markerTableFile, "zuben.mrk");
+
+    messages.clear();
+    std::string picked = Write("picked/lab.enz", "ZUBEN enzyme: PstI\nP\n");
+    chooserAnswer = picked;
+    LoadEnzymeTable(dir.string());
+    EXPECT_EQ(messages, "enzyme-table: " + dir.string() + " is a directory|60\n");
+    EXPECT_EQ(enzymeTable.count, 1);
+    EXPECT_EQ(Config.enzymeTableFile, picked);
+}
+
+TEST_F(TableFiles, AHugeOrEndlessTableIsRefused) {
+    LoadMarkerTable("/dev/zero");
+    EXPECT_EQ(messages, "marker-table: /dev/zero is too large|60\n");
+    EXPECT_EQ(markerTable.count, 0);
+}
+
 TEST_F(TableFiles, ADamagedTableKeepsTheConfiguredName) {
     std::string path = Write("bad.enz", "EcoRI\nE\n");
     LoadEnzymeTable(path);

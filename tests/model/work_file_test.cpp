@@ -257,6 +257,8 @@ TEST(WorkFile, CapacitiesThemselvesAreAccepted) {
     Work back;
     ASSERT_EQ(ParseWork(FormatWork(w), back), LoadStatus::Ok);
     EXPECT_EQ(FormatWork(back), FormatWork(w));
+    // The size limit of the reader lies far beyond the largest file there can be.
+    EXPECT_LT(FormatWork(w).size() * 20, MaxWorkFileBytes);
 }
 
 // Damaged copies of a full-size file (bytes changed, dropped, lines cut): each is either
@@ -319,6 +321,36 @@ TEST(WorkFile, RandomDamageNeverOverflowsOrHalfLoads) {
     }
 }
 
+// A refused file says where and why: the line (0 for the file as a whole) and the reason.
+TEST(WorkFile, DamagedFilesSayWhereAndWhy) {
+    struct Case {
+        std::string text;
+        WorkFileProblem problem;
+    } cases[] = {
+        {"", {1, "no \"ZUBEN work:\" header"}},
+        {Replace(TestPlasmidFile, "  2.686\r\nlast", "  2,686\r\nlast"), {3, "not a number: '2,686'"}},
+        {Replace(TestPlasmidFile, "lanes   : 2", "lanes   : 31"), {6, "31 lanes, at most 30"}},
+        {Replace(TestPlasmidFile, "lanes   : 2", "lanes   : two"), {6, "not a number: 'two'"}},
+        {TestPlasmidFile.substr(0, TestPlasmidFile.find("0.806")), {0, "file ends inside lane 2"}},
+        {TestPlasmidFile.substr(0, TestPlasmidFile.find("Total enzymes")),
+         {0, "file ends inside the enzyme list"}},
+        {TestPlasmidFile.substr(0, TestPlasmidFile.rfind("  what cuts")),
+         {0, "file ends inside enzyme 2"}},
+        {Replace(TestPlasmidFile, ":  1  2 ", ":  1  3 "), {14, "lane 2 names enzyme 3, the map has 2"}},
+        {Replace(TestPlasmidFile, "0.4500", "0.45x"), {25, "not a number: '0.45x'"}},
+    };
+    for (const Case& c : cases) {
+        Work w;
+        SetDefaultWork(w);
+        WorkFileProblem problem;
+        EXPECT_NE(ParseWork(c.text, w, &problem), LoadStatus::Ok);
+        EXPECT_EQ(problem.line, c.problem.line) << c.problem.reason;
+        EXPECT_EQ(problem.reason, c.problem.reason);
+    }
+    EXPECT_EQ(DescribeProblem({7, "not a number: '5,0'"}), "line 7: not a number: '5,0'");
+    EXPECT_EQ(DescribeProblem({0, "file ends inside lane 3"}), "file ends inside lane 3");
+}
+
 class WorkFileOnDisk : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -345,6 +377,35 @@ TEST_F(WorkFileOnDisk, SaveAndLoadThroughFiles) {
     ExpectSameWork(work, TestPlasmid());
     EXPECT_EQ(LoadWork(dir + "/missing.map"), LoadStatus::Unreadable);
     ExpectSameWork(work, TestPlasmid());
+}
+
+// What is no work file is told apart, and refused before it is read whole: an endless device
+// ends at its first line, a huge file at its size.
+TEST_F(WorkFileOnDisk, NamesThatAreNoWorkFileAreToldApart) {
+    work = TestPlasmid();
+    std::string huge = dir + "/huge.map";
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out << TestPlasmidFile << std::string(MaxWorkFileBytes, ' ');
+    }
+    struct Case {
+        std::string path;
+        LoadStatus status;
+        WorkFileProblem problem;
+    } cases[] = {
+        {dir + "/missing.map", LoadStatus::Unreadable, {0, "not found"}},
+        {dir, LoadStatus::Unreadable, {0, "is a directory"}},
+        {"/proc/self/mem", LoadStatus::Unreadable, {0, "cannot be read"}},
+        {"/dev/zero", LoadStatus::NoHeader, {1, "no \"ZUBEN work:\" header"}},
+        {huge, LoadStatus::Invalid, {0, "far larger than a work file (at most 1024 kB are read)"}},
+    };
+    for (const Case& c : cases) {
+        WorkFileProblem problem;
+        EXPECT_EQ(LoadWork(c.path, &problem), c.status) << c.path;
+        EXPECT_EQ(problem.line, c.problem.line) << c.path;
+        EXPECT_EQ(problem.reason, c.problem.reason) << c.path;
+        ExpectSameWork(work, TestPlasmid());
+    }
 }
 
 TEST_F(WorkFileOnDisk, FailedSaveIsReportedAndKeepsTheOldFile) {

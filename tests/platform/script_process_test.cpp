@@ -47,7 +47,7 @@ TEST(ScriptProcess, MissingScriptEndsWithItsMessage) {
     proc::Child child = proc::Start({DISPLAY_PROBE, "wait-enter"}, env, "missing.err");
     std::vector<std::string> out;
     EXPECT_EQ(proc::Finish(child, out), 2);
-    EXPECT_EQ(proc::ReadWholeFile("missing.err"), "event script no_such.events: cannot be read\n");
+    EXPECT_EQ(proc::ReadWholeFile("missing.err"), "event script no_such.events: not found\n");
 }
 
 TEST(ScriptProcess, UsedUpScriptEndsWithStatus3) {

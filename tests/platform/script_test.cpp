@@ -95,7 +95,7 @@ TEST_F(Script, LinesBecomeSteps) {
 TEST_F(Script, MissingFileIsReported) {
     std::string error;
     EXPECT_FALSE(events::LoadFile("no/such/script.txt", error));
-    EXPECT_EQ(error, "event script no/such/script.txt: cannot be read");
+    EXPECT_EQ(error, "event script no/such/script.txt: not found");
     EXPECT_FALSE(events::Active());
 }
 

@@ -3,22 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "model/configuration.h"
 #include "platform/event_script.h"
 #include "platform/graphics.h"
 #include "toolkit/graphics_startup.h"
 
 namespace {
-
-// A directory of this test's own under the working directory (tests may run in parallel).
-std::filesystem::path TestDirectory(const std::string& group) {
-    return std::filesystem::current_path() / (group + "_files") /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
 
 void StartWith(bool svga, const std::string& driver, int mode) {
     Config = Configuration{};
@@ -289,22 +279,6 @@ TEST(Helpers, TrimBlanks) {
         TrimBlanks(text);
         EXPECT_EQ(text, c.result);
     }
-}
-
-TEST(Helpers, FileExists) {
-    std::filesystem::path dir = TestDirectory("startup_test");
-    std::filesystem::create_directories(dir);
-    std::string file = (dir / "there.txt").string();
-    std::ofstream(file, std::ios::binary) << "contents";
-    EXPECT_TRUE(FileExists(file));
-    EXPECT_FALSE(FileExists((dir / "missing.txt").string()));
-    EXPECT_FALSE(FileExists((dir / "no dir" / "x").string()));
-    EXPECT_FALSE(FileExists(dir.string())); // a directory is no file
-    EXPECT_FALSE(FileExists(""));
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "contents");
 }
 
 } // namespace

@@ -1,8 +1,11 @@
-// Fixed-point number text with halves rounded away from zero.
-#include "model/fixed_point.h"
+// Number text: fixed-point formatting with halves rounded away from zero, strict reading.
+#include "platform/number_text.h"
 
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -79,4 +82,69 @@ std::string FormatInteger(long value, int width) {
     std::string text = std::to_string(value);
     if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
     return text;
+}
+
+namespace {
+
+std::size_t Digits(std::string_view text, std::size_t at) {
+    std::size_t n = 0;
+    while (at + n < text.size() && text[at + n] >= '0' && text[at + n] <= '9')
+        ++n;
+    return n;
+}
+
+std::size_t SignLength(std::string_view text) {
+    return !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+}
+
+} // namespace
+
+bool ParseInteger(std::string_view text, long& value, long min, long max) {
+    std::size_t at = SignLength(text);
+    if (at == text.size() || Digits(text, at) != text.size() - at) return false;
+    long parsed = 0;
+    // from_chars takes a minus sign but no plus sign.
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    auto [end, error] = std::from_chars(first, text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size()) return false;
+    if (parsed < min || parsed > max) return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseInteger(std::string_view text, int& value, int min, int max) {
+    long parsed = 0;
+    if (!ParseInteger(text, parsed, min, max)) return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool IsRealText(std::string_view text) {
+    std::size_t at = SignLength(text);
+    std::size_t whole = Digits(text, at);
+    at += whole;
+    std::size_t fraction = 0;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        fraction = Digits(text, at);
+        at += fraction;
+    }
+    if (whole + fraction == 0) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+        std::size_t exponent = Digits(text, at);
+        if (exponent == 0) return false;
+        at += exponent;
+    }
+    return at == text.size();
+}
+
+bool ParseReal(std::string_view text, double& value) {
+    if (!IsRealText(text)) return false;
+    std::string copy(text); // strtod needs the terminating NUL
+    double parsed = std::strtod(copy.c_str(), nullptr);
+    if (!std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
 }

@@ -1,0 +1,110 @@
+// The whole-file reader and FileExists: plain POSIX reads in blocks, stat for the kind of name.
+#include "platform/file_reading.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace files {
+
+namespace {
+
+ReadStatus StatusOfOpenError(int error) {
+    if (error == ENOENT || error == ENOTDIR) return ReadStatus::NotFound;
+    if (error == EISDIR) return ReadStatus::IsDirectory;
+    return ReadStatus::Unreadable;
+}
+
+// Closes the descriptor on every way out.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+// The first line of what has been read so far, once it is complete (a line end has come, or
+// MaxHeaderBytes have come without one, or the file ended); false while more is needed.
+bool FirstLine(std::string_view text, bool ended, std::string_view& line) {
+    std::size_t end = text.find_first_of("\r\n");
+    if (end != std::string_view::npos) {
+        line = text.substr(0, std::min(end, MaxHeaderBytes));
+        return true;
+    }
+    if (text.size() >= MaxHeaderBytes || ended) {
+        line = text.substr(0, MaxHeaderBytes);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ReadStatus ReadWholeFile(const std::string& path, std::string& contents, std::size_t maxBytes,
+                         const HeaderCheck& header) {
+    if (path.empty()) return ReadStatus::NotFound;
+    Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) return StatusOfOpenError(errno);
+    struct stat status;
+    if (fstat(file.fd, &status) != 0) return ReadStatus::Unreadable;
+    if (S_ISDIR(status.st_mode)) return ReadStatus::IsDirectory;
+    // A regular file says its size at once; devices and pipes are counted as they are read.
+    if (S_ISREG(status.st_mode) && maxBytes != NoSizeLimit &&
+        static_cast<unsigned long long>(status.st_size) > maxBytes)
+        return ReadStatus::TooLarge;
+
+    std::string text;
+    bool headerSeen = !header;
+    char block[65536];
+    for (;;) {
+        ssize_t n = read(file.fd, block, sizeof block);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno == EISDIR ? ReadStatus::IsDirectory : ReadStatus::Unreadable;
+        }
+        bool ended = n == 0;
+        // Never more than maxBytes + 1 bytes are kept: one more than allowed tells the size.
+        std::size_t room = maxBytes == NoSizeLimit ? static_cast<std::size_t>(n)
+                                                   : maxBytes + 1 - text.size();
+        text.append(block, std::min(static_cast<std::size_t>(n), room));
+        std::string_view line;
+        if (!headerSeen && FirstLine(text, ended, line)) {
+            if (!header(line)) return ReadStatus::NoHeader;
+            headerSeen = true;
+        }
+        if (maxBytes != NoSizeLimit && text.size() > maxBytes) return ReadStatus::TooLarge;
+        if (ended) break;
+    }
+    contents = std::move(text);
+    return ReadStatus::Ok;
+}
+
+std::string_view ReadStatusText(ReadStatus status) {
+    switch (status) {
+    case ReadStatus::Ok:
+        return "";
+    case ReadStatus::NotFound:
+        return "not found";
+    case ReadStatus::IsDirectory:
+        return "is a directory";
+    case ReadStatus::Unreadable:
+        return "cannot be read";
+    case ReadStatus::TooLarge:
+        return "is too large";
+    case ReadStatus::NoHeader:
+        return "has no header";
+    }
+    return "cannot be read";
+}
+
+bool FileExists(const std::string& path) {
+    if (path.empty()) return false;
+    // O_NONBLOCK: a FIFO without a writer must not hold the test up.
+    Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    struct stat status;
+    return file.fd >= 0 && fstat(file.fd, &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+} // namespace files

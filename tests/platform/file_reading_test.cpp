@@ -1,0 +1,126 @@
+// The whole-file reader and FileExists: every kind of name, the size limit on files and endless
+// devices, the first-line check that comes before the rest is read.
+#include "platform/file_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using files::ReadStatus;
+using files::ReadWholeFile;
+
+class FileReading : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::string(::testing::TempDir()) + "file_reading_XXXXXX";
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    std::string dir;
+};
+
+// /proc/self/mem opens but every read of its first page fails, even for root.
+const char* const UnreadableFile = "/proc/self/mem";
+
+TEST_F(FileReading, EveryKindOfNameGetsItsStatus) {
+    std::string file = Write("a.txt", "one\r\ntwo\n");
+    struct Case {
+        std::string path;
+        ReadStatus status;
+    } cases[] = {
+        {file, ReadStatus::Ok},
+        {"/dev/null", ReadStatus::Ok},
+        {dir + "/missing.txt", ReadStatus::NotFound},
+        {dir + "/no folder/a.txt", ReadStatus::NotFound},
+        {file + "/below a file", ReadStatus::NotFound},
+        {"", ReadStatus::NotFound},
+        {dir, ReadStatus::IsDirectory},
+        {UnreadableFile, ReadStatus::Unreadable},
+    };
+    for (const Case& c : cases) {
+        std::string contents = "before";
+        EXPECT_EQ(ReadWholeFile(c.path, contents), c.status) << c.path;
+        if (c.status != ReadStatus::Ok) {
+            EXPECT_EQ(contents, "before") << c.path;
+        }
+    }
+    std::string contents;
+    ASSERT_EQ(ReadWholeFile(file, contents), ReadStatus::Ok);
+    EXPECT_EQ(contents, "one\r\ntwo\n");
+}
+
+TEST_F(FileReading, RefusesWhatIsLargerThanTheLimitWithoutReadingIt) {
+    std::string file = Write("big.txt", std::string(1000, 'x'));
+    std::string contents;
+    EXPECT_EQ(ReadWholeFile(file, contents, 1000), ReadStatus::Ok);
+    EXPECT_EQ(contents.size(), 1000u);
+    contents = "before";
+    EXPECT_EQ(ReadWholeFile(file, contents, 999), ReadStatus::TooLarge);
+    EXPECT_EQ(contents, "before");
+    // An endless device is stopped by the limit too.
+    EXPECT_EQ(ReadWholeFile("/dev/zero", contents, 100000), ReadStatus::TooLarge);
+}
+
+TEST_F(FileReading, TheFirstLineIsCheckedBeforeTheRestIsRead) {
+    std::string seen;
+    auto expectHello = [&seen](std::string_view line) {
+        seen = line;
+        return line == "hello";
+    };
+    std::string contents;
+    EXPECT_EQ(ReadWholeFile(Write("crlf.txt", "hello\r\nrest\r\n"), contents, 100, expectHello),
+              ReadStatus::Ok);
+    EXPECT_EQ(seen, "hello");
+    EXPECT_EQ(contents, "hello\r\nrest\r\n");
+    EXPECT_EQ(ReadWholeFile(Write("short.txt", "hello"), contents, 100, expectHello),
+              ReadStatus::Ok);
+    EXPECT_EQ(ReadWholeFile(Write("empty.txt", ""), contents, 100, expectHello),
+              ReadStatus::NoHeader);
+    EXPECT_EQ(seen, "");
+    contents = "before";
+    EXPECT_EQ(ReadWholeFile(Write("other.txt", "goodbye\n" + std::string(500, 'x')), contents, 1000,
+                            expectHello),
+              ReadStatus::NoHeader);
+    EXPECT_EQ(seen, "goodbye");
+    EXPECT_EQ(contents, "before");
+    EXPECT_EQ(ReadWholeFile("/dev/zero", contents, files::NoSizeLimit, expectHello),
+              ReadStatus::NoHeader);
+    EXPECT_EQ(seen.size(), files::MaxHeaderBytes); // no line end: the first bytes stand for it
+}
+
+TEST_F(FileReading, StatusTexts) {
+    EXPECT_EQ(files::ReadStatusText(ReadStatus::NotFound), "not found");
+    EXPECT_EQ(files::ReadStatusText(ReadStatus::IsDirectory), "is a directory");
+    EXPECT_EQ(files::ReadStatusText(ReadStatus::Unreadable), "cannot be read");
+    EXPECT_EQ(files::ReadStatusText(ReadStatus::TooLarge), "is too large");
+}
+
+TEST_F(FileReading, FileExistsMeansItCanBeOpenedForReadingAndIsNoDirectory) {
+    std::string file = Write("there.txt", "contents");
+    EXPECT_TRUE(files::FileExists(file));
+    EXPECT_TRUE(files::FileExists("/dev/null"));
+    EXPECT_FALSE(files::FileExists(dir + "/missing.txt"));
+    EXPECT_FALSE(files::FileExists(dir + "/no dir/x"));
+    EXPECT_FALSE(files::FileExists(dir));
+    EXPECT_FALSE(files::FileExists(""));
+    std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_TRUE(files::FileExists(fifo)); // and no wait for a writer
+    if (geteuid() != 0) {
+        chmod(file.c_str(), 0);
+        EXPECT_FALSE(files::FileExists(file));
+    }
+}
+
+} // namespace
