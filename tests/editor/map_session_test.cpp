@@ -1,0 +1,156 @@
+// Scripted sessions of the real build/zuben on the lambda map: a cut added, moved and deleted
+// with the mouse and found again in the saved work, "which cut ?" on two close cuts, the marks
+// of the lanes following a drag, and DUDOVOR with ZUBEN_MAX_EVALS saving what zuben-batch
+// optimise --max-evals saves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/work.h"
+#include "model/work_file.h"
+#include "platform/process.h"
+#include "tests/support/zuben_session.h"
+
+namespace {
+
+using namespace zubentest;
+
+// The VGA screen of the run folder: MapArea (31, 311, 607, 455), margin 29, L 518.
+constexpr int LineStart = 31 + 29, L = 518;
+constexpr int MapRow = 380; // a row of the map area
+// The MAP menu opened by a click on the map, away from the cuts the tests pick.
+const std::string OpenMapMenu = "click left 300 430\n";
+// Its entries.
+constexpr int AddCut = 3, DeleteCut = 4, MoveCut = 5;
+const std::string Yes = Choose(1);
+
+int Column(double p) {
+    return LineStart + static_cast<int>(std::lround(p * L));
+}
+double PositionOf(int x) {
+    return static_cast<double>(x - LineStart) / L;
+}
+std::string ClickAt(int x) {
+    return "click left " + std::to_string(x) + " " + std::to_string(MapRow) + "\n";
+}
+std::string MoveTo(int x) {
+    return "move " + std::to_string(x) + " " + std::to_string(MapRow) + "\n";
+}
+
+// The lambda map's cuts, from the bundled file: EcoRI (1), HindIII (2), BamHI (3).
+const double Bam1 = 5505.0 / 48502, Eco5 = 44972.0 / 48502;
+
+// Loads the work the session saved on its way out into the one Work.
+void LoadSaved(const ZubenSession& session) {
+    ASSERT_EQ(LoadWork(session.Path("zuben.map")), LoadStatus::Ok);
+}
+
+TEST(MapSession, AddedCutIsSavedAtTheColumnOfTheClick) {
+    ZubenSession session("map_add_cut");
+    session.UseRunFolder();
+    const int x = 401;
+    ZubenRun run = session.Run(ResumeLastWork + OpenMapMenu + Choose(AddCut) + Choose(3) +
+                               MoveTo(x) + "click left\n" + ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    LoadSaved(session);
+    ASSERT_EQ(work.enzymes[3].cutCount, 6);
+    EXPECT_NEAR(work.enzymes[3].cuts[6], PositionOf(x), 0.00005) << "written with 4 decimals";
+}
+
+TEST(MapSession, MovedAndDeletedCuts) {
+    ZubenSession session("map_move_delete");
+    session.UseRunFolder();
+    const int to = 200;
+    // BamHI's first cut moved; then a click near no cut ("no cut selected"), and the moved cut
+    // chosen for deletion but answered no.
+    ZubenRun run = session.Run(ResumeLastWork + OpenMapMenu + Choose(MoveCut) +
+                               ClickAt(Column(Bam1)) + MoveTo(to) + "click left\n" + OpenMapMenu +
+                               Choose(DeleteCut) + ClickAt(Column(0.05)) + "key x\n" + OpenMapMenu +
+                               Choose(DeleteCut) + ClickAt(to) + "key {Esc}\n" + ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    LoadSaved(session);
+    ASSERT_EQ(work.enzymes[3].cutCount, 5);
+    EXPECT_NEAR(work.enzymes[3].cuts[1], PositionOf(to), 0.00005);
+
+    // Resumed: deleted where it was moved to; the next cut moves down into its place.
+    run =
+        session.Run(ResumeLastWork + OpenMapMenu + Choose(DeleteCut) + ClickAt(to) + Yes + ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    LoadSaved(session);
+    ASSERT_EQ(work.enzymes[3].cutCount, 4);
+    EXPECT_NEAR(work.enzymes[3].cuts[1], 22346.0 / 48502, 0.00005);
+}
+
+TEST(MapSession, WhichCutOffersBothCloseCuts) {
+    ZubenSession session("map_which_cut");
+    session.UseRunFolder();
+    // Near EcoRI's last cut lies HindIII's last (44141 bp): entries E, H, then their
+    // positions; the second position is HindIII's.
+    ZubenRun run =
+        session.Run(ResumeLastWork + OpenMapMenu + Choose(DeleteCut) + ClickAt(Column(Eco5)) +
+                    "snapshot which.png\n" + Choose(4) + Yes + ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    LoadSaved(session);
+    EXPECT_EQ(work.enzymes[1].cutCount, 5);
+    ASSERT_EQ(work.enzymes[2].cutCount, 6);
+    EXPECT_NEAR(work.enzymes[2].cuts[6], 37584.0 / 48502, 0.00005);
+    EXPECT_TRUE(session.Snapshot("which.png").Loaded());
+}
+
+TEST(MapSession, MarksOfTheLanesFollowTheDrag) {
+    ZubenSession session("map_drag_marks");
+    session.UseRunFolder();
+    const int to = Column(0.3);
+    ZubenRun run =
+        session.Run(ResumeLastWork + "snapshot before.png\n" + OpenMapMenu + Choose(MoveCut) +
+                    ClickAt(Column(Bam1)) + MoveTo(to - 40) + MoveTo(to) +
+                    "snapshot mid.png\nclick left\n" + "snapshot after.png\n" + ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    Picture before = session.Snapshot("before.png"), mid = session.Snapshot("mid.png"),
+            after = session.Snapshot("after.png");
+    ASSERT_TRUE(before.Loaded() && mid.Loaded() && after.Loaded());
+    // Gel area (31, 23, 607, 287): during the drag it already shows the marks the end shows
+    // (the full redraw at the end touches up a few pixels where marks meet bands).
+    long moved = 0, lagging = 0;
+    for (int y = 24; y < 287; ++y)
+        for (int x = 32; x < 607; ++x) {
+            moved += before.At(x, y) != mid.At(x, y);
+            lagging += mid.At(x, y) != after.At(x, y);
+        }
+    EXPECT_GT(moved, 100) << "the marks did not follow the pointer";
+    EXPECT_LT(lagging * 10, moved) << moved;
+}
+
+// DUDOVOR started and quit, then the exit: the saved work is what zuben-batch saves with the
+// same budget, byte for byte.
+TEST(MapSession, DudovorWithABudgetSavesWhatTheBatchToolSaves) {
+    struct Case {
+        const char* example;
+        long budget;
+    } cases[] = {{"lambda-perturbed.map", 5000}, {"pbr322-perturbed.map", 3000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.example);
+        ZubenSession session(std::string("dudovor_") + std::to_string(c.budget));
+        session.CopyExample(c.example, "zuben.map");
+        session.UseRunFolder(); // keeps that zuben.map
+        const std::string budget = std::to_string(c.budget);
+        ZubenRun run = session.Run(ResumeLastWork + "key g\n" + Choose(global::Dudovor) +
+                                       Choose(7) + Choose(8) + ExitYes,
+                                   "", {}, {"ZUBEN_MAX_EVALS=" + budget});
+        ASSERT_EQ(run.status, 0) << run.err;
+        process::Options quiet;
+        quiet.quiet = true;
+        process::Outcome batch =
+            process::Run({std::string(ZUBEN_BINARY_DIR) + "/zuben-batch", "optimise",
+                          ExampleFile(c.example), session.Path("batch.map"), "--max-evals", budget},
+                         quiet);
+        ASSERT_EQ(process::Problem("zuben-batch", batch), "");
+        const std::string saved = session.Read("zuben.map");
+        EXPECT_NE(saved, FileContent(ExampleFile(c.example))) << "the map was optimised";
+        EXPECT_EQ(saved, session.Read("batch.map"));
+    }
+}
+
+} // namespace
