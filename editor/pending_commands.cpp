@@ -5,8 +5,6 @@
 #include "model/configuration.h"
 #include "toolkit/dialogs.h"
 
-void RunLaneMenu(int x, int y, int) { NotImplementedBox(x, y, Config.c_message); }
-
 bool PreferencesMenu(int x, int y) {
     NotImplementedBox(x, y, Config.c_message);
     return false;

@@ -1,0 +1,151 @@
+// The lane menu: a lane of the gel chosen by a click or by its name, marked by a frame while
+// its menu is open, its digest and observed fragments changed, listed against the calculated
+// ones; the gel is redrawn once the menu closes, and only when something changed.
+#include <string>
+
+#include "editor/command_menu.h"
+#include "editor/commands.h"
+#include "editor/lane_listing.h"
+#include "editor/new_work.h"
+#include "editor/screen.h"
+#include "mapping/digest.h"
+#include "model/configuration.h"
+#include "model/work.h"
+#include "output/drawing_layer.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/mouse.h"
+
+namespace {
+
+constexpr int MessageWidth = 40;
+constexpr const char* MarkerMessage = "use global menu for changing the marker";
+constexpr const char* NegativeSizeMessage = "a fragment size cannot be negative";
+constexpr const char* NoSizeMessage = "a fragment needs a size above 0";
+
+// One run of the lane menu on lane i, opened at (x, y).
+struct LaneMenuRun {
+    int i = 0;
+    int x = 0, y = 0;
+    bool changed = false; // the gel no longer shows the lane as it stands
+    bool close = false;
+    Lane& lane() const { return work.lanes[i]; }
+};
+
+void Refuse(int x, int y, const char* text) {
+    RingBell();
+    MessageBox(x, y, text, MessageWidth, Config.c_message);
+}
+
+// The selection frame of lane i in colour.
+void DrawLaneFrame(int i, int colour) {
+    const ScreenLayoutType& s = ScreenLayout;
+    HideMouseCursor();
+    drawing::SetColor(colour);
+    drawing::SetLineStyle(gfx::SOLIDLN, 0, gfx::NORMWIDTH);
+    drawing::Rectangle(s.f + (i - 1) * s.w, s.GelArea.y1, s.f + i * s.w, s.GelArea.y2);
+    ShowMouseCursor();
+}
+
+// ---- The items, in the order of the menu -------------------------------------------------
+
+void ChangeCompleteLane(LaneMenuRun& run, int cx, int cy) {
+    while (!EnterLaneEnzymes(cx, cy, run.i)) {
+    }
+    EnterLaneFragments(cx, cy, run.i);
+    run.changed = true;
+}
+
+void ExplainFragment(LaneMenuRun& run, int cx, int cy) {
+    // The calculated sizes stand for the digest the gel showed; after a change of the lane
+    // they are brought up to date, in the order the redraw will give both columns.
+    if (run.changed) SortLaneFragments(run.i);
+    ChooseFromMenu(cx, cy, LaneListing(run.lane(), work.sequenceSize), Config.c_2_lev);
+}
+
+void AddFragment(LaneMenuRun& run, int cx, int cy) {
+    Lane& lane = run.lane();
+    if (lane.observedCount >= MaxFragments) return;
+    WaitMouseRelease();
+    const double size =
+        InputReal(cx, cy, 0, " add a " + lane.name + " fragment (in kB) ", Config.c_2_lev);
+    if (size < 0) {
+        Refuse(cx, cy, NegativeSizeMessage);
+        return;
+    }
+    if (size == 0) return; // an empty field adds nothing
+    lane.observed[++lane.observedCount] = size;
+    run.changed = true;
+}
+
+void DeleteFragment(LaneMenuRun& run, int cx, int cy) {
+    WaitMouseRelease();
+    const int k = ChooseFromMenu(cx, cy, FragmentChoice(run.lane(), "choose Fragment to delete"),
+                                 Config.c_2_lev);
+    if (DeleteObservedFragment(run.lane(), k)) run.changed = true;
+}
+
+void MoveFragment(LaneMenuRun& run, int cx, int cy) {
+    Lane& lane = run.lane();
+    const int k =
+        ChooseFromMenu(cx, cy, FragmentChoice(lane, "choose Fragment to move"), Config.c_2_lev);
+    WaitMouseRelease();
+    if (k < 1 || k > lane.observedCount) return;
+    const double size =
+        InputRealOffering(run.x, run.y, lane.observed[k], " new size (in kB) ", Config.c_2_lev);
+    if (size <= 0) {
+        Refuse(run.x, run.y, size < 0 ? NegativeSizeMessage : NoSizeMessage);
+        return;
+    }
+    if (size == lane.observed[k]) return;
+    lane.observed[k] = size;
+    run.changed = true;
+}
+
+void QuitLaneMenu(LaneMenuRun& run, int, int) {
+    run.close = true;
+}
+
+struct LaneItem {
+    const char* text;
+    void (*action)(LaneMenuRun&, int, int);
+};
+
+constexpr LaneItem LaneItems[] = {
+    {"change complete lane", ChangeCompleteLane},
+    {"explain fragment", ExplainFragment},
+    {"add fragment", AddFragment},
+    {"delete fragment", DeleteFragment},
+    {"move fragment", MoveFragment},
+    {"* quit this menu *", QuitLaneMenu},
+};
+constexpr int LaneItemCount = sizeof LaneItems / sizeof LaneItems[0];
+
+} // namespace
+
+void RunLaneMenu(int x, int y, int laneIndex) {
+    LaneMenuRun run;
+    run.x = x;
+    run.y = y;
+    run.i = laneIndex != 0 ? laneIndex
+                           : LaneAtColumn(x, ScreenLayout.f, ScreenLayout.w, work.laneCount);
+    if (run.i == MarkerColumn) {
+        MessageBox(x, y, MarkerMessage, MessageWidth, Config.c_message);
+        return;
+    }
+    if (run.i < 1 || run.i > work.laneCount) return; // no lane in use there
+
+    DrawLaneFrame(run.i, Config.c_gel.highlight);
+    LaneMenuDefinition.title = "lane: " + run.lane().name;
+    const int handle = OpenCommandMenu(x, y, LaneMenuDefinition, Config.c_lanem);
+    if (handle != 0) {
+        while (!run.close) {
+            const Choice choice = NextCommand(handle, LaneItemCount);
+            if (choice.number >= 1 && choice.number <= LaneItemCount)
+                LaneItems[choice.number - 1].action(run, choice.x, choice.y);
+        }
+        CloseCommandMenu(handle);
+    }
+    DrawLaneFrame(run.i, Config.c_gel.border);
+    if (run.changed) DrawGel();
+    WaitMouseRelease();
+}
