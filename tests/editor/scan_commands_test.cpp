@@ -14,9 +14,12 @@
 #include "model/work.h"
 #include "platform/event_script.h"
 #include "scan/calibration.h"
+#include "model/work_file.h"
 #include "tests/editor/screen_support.h"
 #include "tests/scan/tif_support.h"
+#include "tests/support/zuben_session.h"
 #include "tests/toolkit/window_stack_test_support.h"
+#include "toolkit/file_chooser.h"
 
 namespace {
 
@@ -37,6 +40,20 @@ const std::string Right = "click right\n";
 // The lines every session draws: the top one tilted, the lower one straight.
 const ReferenceLines Lines{{40, 60, 560, 70}, {40, 380, 560, 380}};
 const std::string DrawLines = Drag(40, 60, 560, 70) + Drag(560, 380, 40, 380);
+
+// The size that marker bands clicked at x = 200 (row, size) give for a click at (x, y) between
+// the session's reference lines.
+double Expected(int x, int y, const std::vector<std::pair<int, double>>& knots) {
+    Calibration c;
+    double last = NoBandYet, r = 0;
+    for (auto [ky, size] : knots) {
+        EXPECT_TRUE(RelativeDistance(Lines, 200, ky, r));
+        AcceptMarkerBand(c, r, size, last);
+    }
+    SplineSetup(c);
+    EXPECT_TRUE(RelativeDistance(Lines, x, y, r));
+    return CalibratedSize(r, c);
+}
 
 class ScanGelTest : public ::testing::Test {
   protected:
@@ -66,18 +83,6 @@ class ScanGelTest : public ::testing::Test {
     bool Run(const std::string& script, std::string& message) {
         stack_test::Script(script);
         return !ScanGel(tif, message);
-    }
-    // The size the calibration of bands at (200, y10), (200, y5), (200, y2) gives for (x, y).
-    static double Expected(int x, int y, const std::vector<std::pair<int, double>>& knots) {
-        Calibration c;
-        double last = NoBandYet, r = 0;
-        for (auto [ky, size] : knots) {
-            EXPECT_TRUE(RelativeDistance(Lines, 200, ky, r));
-            AcceptMarkerBand(c, r, size, last);
-        }
-        SplineSetup(c);
-        EXPECT_TRUE(RelativeDistance(Lines, x, y, r));
-        return CalibratedSize(r, c);
     }
     std::string dir, tif;
 };
@@ -199,6 +204,98 @@ TEST_F(ScanGelTest, FilesThatCannotBeShownAreReportedAndChangeNothing) {
     stack_test::Script("");
     EXPECT_TRUE(ScanGel(dir + "missing.tif", message));
     EXPECT_EQ(message, "TIF-file cannot be opened");
+}
+
+// ---- Sessions of build/zuben ---------------------------------------------------------------
+
+using zubentest::Choose;
+
+class ZubenScanSession : public ::testing::Test {
+  protected:
+    // The run folder with pBR322 cut to its first two lanes as the last work, and gel.tif.
+    void Prepare(const std::string& name, const std::string& tifBytes) {
+        session = std::make_unique<zubentest::ZubenSession>(name);
+        session->UseRunFolder();
+        Work w;
+        ASSERT_EQ(ParseWork(zubentest::FileContent(zubentest::ExampleFile("pbr322.map")), w),
+                  LoadStatus::Ok);
+        w.laneCount = 2;
+        lastWork = FormatWork(w);
+        session->Write("zuben.map", lastWork);
+        session->Write("gel.tif", tifBytes);
+    }
+    // From the main loop: "new map", "add fragments on gel", "scanned TIF-file", gel.tif.
+    std::string ChooseTheGel() const {
+        DirectoryListing listing;
+        EXPECT_TRUE(ReadDirectoryListing(session->Folder() + "/", "*.tif", listing));
+        int entry = 0;
+        for (int k = 1; k <= listing.entryCount; ++k)
+            if (listing.names[k] == "gel.tif") entry = k;
+        EXPECT_GT(entry, 0);
+        return "key g\n" + Choose(zubentest::global::NewMap) + Choose(3) + Choose(2) +
+               Choose(entry);
+    }
+    // The saved work.
+    Work Saved() const {
+        Work w;
+        EXPECT_EQ(ParseWork(session->Read("zuben.map"), w), LoadStatus::Ok);
+        return w;
+    }
+    std::unique_ptr<zubentest::ZubenSession> session;
+    std::string lastWork; // the work file the session resumes
+};
+
+// The sizes of a lane largest first, as the redrawn gel leaves them.
+std::vector<double> Sorted(std::vector<double> sizes) {
+    std::sort(sizes.rbegin(), sizes.rend());
+    return sizes;
+}
+
+void ExpectFragments(const Lane& lane, const std::vector<double>& expected) {
+    ASSERT_EQ(lane.observedCount, static_cast<int>(expected.size())) << lane.name;
+    for (int k = 1; k <= lane.observedCount; ++k)
+        EXPECT_NEAR(lane.observed[k], expected[k - 1], 0.0005) << lane.name << " " << k;
+}
+
+TEST_F(ZubenScanSession, FromAddFragmentsOnGelToTheSavedWork) {
+    Prepare("scan_to_saved", tiftest::MakeTif(tiftest::Pattern(600, 400)));
+    // lambda/Hind asks for 23.13 down to 0.125: three are clicked, the others skipped.
+    const std::string marker = Choose(1) + Left(200, 100) + Right + Left(200, 200) + Right + Right +
+                               Left(200, 330) + Right + Right;
+    const std::string lanes = Left(120, 150) + Left(130, 260) + Right + Left(400, 230) + Right;
+    zubentest::ZubenRun run =
+        session->Run(zubentest::ResumeLastWork + ChooseTheGel() + "snapshot image.png\n" +
+                     DrawLines + marker + lanes + "key x\n" + zubentest::ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::pair<int, double>> knots{{100, 23.13}, {200, 6.557}, {330, 2.027}};
+    Work saved = Saved();
+    ASSERT_EQ(saved.laneCount, 2);
+    ExpectFragments(saved.lanes[1],
+                    Sorted({4.361, Expected(120, 150, knots), Expected(130, 260, knots)}));
+    ExpectFragments(saved.lanes[2], Sorted({4.361, Expected(400, 230, knots)}));
+    // The picture was shown on the cleared scan screen, set bits in the standard colour.
+    zubentest::Picture image = session->Snapshot("image.png");
+    ASSERT_TRUE(image.Loaded());
+    const tiftest::Picture p = tiftest::Pattern(600, 400);
+    int wrong = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 500; ++x)
+            wrong += (image.At(6 + x, 6 + y) == image.At(1, 1)) == p.At(x, y);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(ZubenScanSession, AFileThatCannotBeShownIsToldOverTheRedrawnScreen) {
+    const std::string whole = tiftest::MakeTif(tiftest::Pattern(200, 100));
+    Prepare("scan_damaged", whole.substr(0, whole.size() / 2));
+    zubentest::ZubenRun run =
+        session->Run(zubentest::ResumeLastWork + "snapshot before.png\n" + ChooseTheGel() +
+                     "snapshot told.png\nkey x\n" + "snapshot after.png\n" + zubentest::ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    zubentest::Picture before = session->Snapshot("before.png"),
+                       told = session->Snapshot("told.png"), after = session->Snapshot("after.png");
+    EXPECT_EQ(zubentest::Differences(before, after), 0) << "the gel and map are drawn again";
+    EXPECT_GT(zubentest::Differences(before, told), 0) << "the message box is shown";
+    EXPECT_EQ(session->Read("zuben.map"), lastWork);
 }
 
 } // namespace
