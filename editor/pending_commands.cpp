@@ -4,8 +4,3 @@
 
 #include "model/configuration.h"
 #include "toolkit/dialogs.h"
-
-bool PreferencesMenu(int x, int y) {
-    NotImplementedBox(x, y, Config.c_message);
-    return false;
-}

@@ -4,10 +4,8 @@
 // its arguments untouched, and every failure told instead of "done".
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +20,7 @@
 #include "output/drawing_layer.h"
 #include "output/printer_raster.h"
 #include "platform/graphics.h"
-#include "tests/editor/message_support.h"
+#include "tests/editor/command_support.h"
 #include "tests/editor/screen_support.h"
 #include "tests/toolkit/window_stack_test_support.h"
 
@@ -46,16 +44,9 @@ class HardcopyTest : public ::testing::Test {
         int driver = gfx::VGA, mode = gfx::VGAHI;
         drawing::InitGraph(driver, mode, ""); // remembered for the metafile's INIT record
         screen_test::StartEditorScreen();
-        dir = fs::temp_directory_path() /
-              ("hardcopy_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "tables");
-        home = fs::current_path();
-        fs::current_path(dir);
-        tableDirectory = (dir / "tables").string() + "/";
+        folder = std::make_unique<command_test::CommandFolder>("hardcopy");
+        dir = folder->Path();
         ConfigurationPath = "zuben.cfg";
-        monochrome = false;
         ASSERT_EQ(LoadWork(std::string(ZUBEN_SOURCE_DIR) + "/examples/lambda.map"),
                   LoadStatus::Ok);
         AssignEnzymeColours(Config.c_map.background, gfx::GetMaxColor() + 1);
@@ -65,13 +56,9 @@ class HardcopyTest : public ::testing::Test {
         settings = Config;
     }
     void TearDown() override {
-        fs::current_path(home);
-        tableDirectory.clear();
-        monochrome = false;
+        folder.reset();
         EXPECT_EQ(CurrentWindowStack().count, 0) << "an item was left open";
         EXPECT_EQ(events::Remaining(), 0) << "the command did not ask what the script answers";
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
     // Carries the request out; the message box it ends with is photographed, then closed.
     void CarryOut(const PendingHardcopy& request) {
@@ -127,7 +114,8 @@ class HardcopyTest : public ::testing::Test {
         r.fileName = name;
         return r;
     }
-    fs::path dir, home;
+    std::unique_ptr<command_test::CommandFolder> folder;
+    fs::path dir;
     std::vector<std::uint8_t> colours;
     Configuration settings;
 };

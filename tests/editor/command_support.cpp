@@ -1,7 +1,9 @@
-// Helpers of the editor's command tests (see message_support.h).
-#include "tests/editor/message_support.h"
+// Helpers of the editor's command tests (see command_support.h).
+#include "tests/editor/command_support.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,21 +11,22 @@
 #include <sstream>
 #include <vector>
 
+#include "model/tables.h"
 #include "platform/graphics.h"
 #include "platform/png_writer.h"
 #include "toolkit/window_stack.h"
 
 namespace command_test {
 
-bool ShowsCentredMessage(const std::string& snapshot, const std::string& text, int width,
-                         const ColourSet& colours, std::string& why) {
+bool ShowsMessage(const std::string& snapshot, int x, int y, const std::string& text, int width,
+                  const ColourSet& colours, std::string& why) {
     int w = 0, h = 0;
     std::vector<std::uint8_t> shown;
     if (!pngfile::ReadRgb(snapshot, w, h, shown)) {
         why = "no snapshot " + snapshot;
         return false;
     }
-    int handle = OpenTextItem(gfx::GetMaxX() / 2, gfx::GetMaxY() / 2, text, width, colours);
+    int handle = OpenTextItem(x, y, text, width, colours);
     if (handle != CurrentWindowStack().count || handle == 0) {
         why = "the box cannot be drawn";
         return false;
@@ -50,6 +53,12 @@ bool ShowsCentredMessage(const std::string& snapshot, const std::string& text, i
     return true;
 }
 
+bool ShowsCentredMessage(const std::string& snapshot, const std::string& text, int width,
+                         const ColourSet& colours, std::string& why) {
+    return ShowsMessage(snapshot, gfx::GetMaxX() / 2, gfx::GetMaxY() / 2, text, width, colours,
+                        why);
+}
+
 void WriteFakeProgram(const std::string& path, const std::string& argumentsFile,
                       const std::string& inputFile, int status) {
     std::ofstream script(path, std::ios::binary | std::ios::trunc);
@@ -67,6 +76,27 @@ std::string FileText(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+CommandFolder::CommandFolder(const std::string& prefix) {
+    namespace fs = std::filesystem;
+    dir_ = fs::temp_directory_path() /
+           (prefix + "_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "tables");
+    home_ = fs::current_path();
+    fs::current_path(dir_);
+    tableDirectory = (dir_ / "tables").string() + "/";
+    monochrome = false;
+}
+
+CommandFolder::~CommandFolder() {
+    std::filesystem::current_path(home_);
+    tableDirectory.clear();
+    monochrome = false;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
 }
 
 SavedPath::SavedPath() {

@@ -1,0 +1,210 @@
+// Hardcopies and preferences in scripted sessions of the real build/zuben, from the global
+// menu: a metafile that orvaview replays to the very screen ZUBEN showed and that orvatops and
+// Ghostscript turn into a clean page; special PRINT with the bundled zu_print and with a fake
+// one that keeps its arguments; a print queue that refuses the job; the preferences saved, and
+// a configuration that cannot be written.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/configuration.h"
+#include "platform/graphics.h"
+#include "platform/process.h"
+#include "tests/editor/command_support.h"
+#include "tests/support/zuben_session.h"
+#include "tests/toolkit/window_stack_test_support.h"
+
+namespace {
+
+using namespace zubentest;
+
+const std::string OrvaView = std::string(ZUBEN_BINARY_DIR) + "/orvaview";
+const std::string OrvaToPs = std::string(ZUBEN_BINARY_DIR) + "/orvatops";
+
+// The "print screen" menu's entries.
+inline constexpr int HardcopyToPrinter = 1, HardcopyToFile = 2, OrvaToFile = 3,
+                     MonochromeOrva = 4, SpecialPrint = 5;
+
+// The hardcopy menu from the global menu by key, entry chosen, the name typed.
+std::string Hardcopy(int entry, const std::string& name = "") {
+    std::string script = "key g\n" + Choose(global::HardcopyScreen) + Choose(entry);
+    if (!name.empty()) script += "key " + name + "{Enter}\n";
+    return script;
+}
+
+// Whether the session's snapshot shows message text (width characters) at (x, y), or at the
+// screen centre, drawn here in the session's own colours and mode.
+::testing::AssertionResult ShowsMessageAt(const ZubenSession& session, const std::string& png,
+                                          int x, int y, const std::string& text, int width) {
+    stack_test::StartScreen();
+    Configuration kept = Config;
+    bool read = ParseConfiguration(session.Read("zuben.cfg"), Config, 16, Config);
+    std::string why;
+    if (x < 0) {
+        x = gfx::GetMaxX() / 2;
+        y = gfx::GetMaxY() / 2;
+    }
+    bool shown = read && command_test::ShowsMessage(session.Path(png), x, y, text, width,
+                                                    Config.c_message, why);
+    Config = kept;
+    gfx::CloseGraph();
+    if (!read) return ::testing::AssertionFailure() << "zuben.cfg cannot be read";
+    if (!shown) return ::testing::AssertionFailure() << why;
+    return ::testing::AssertionSuccess();
+}
+::testing::AssertionResult ShowsMessage(const ZubenSession& session, const std::string& png,
+                                        const std::string& text, int width) {
+    return ShowsMessageAt(session, png, -1, -1, text, width);
+}
+
+// orvaview's screen after replaying the metafile.
+Picture Replay(const ZubenSession& session, const std::string& metafile) {
+    session.Write("view.events", "snapshot " + session.Path("replay.png") + "\nkey {Enter}\n");
+    setenv("ZUBEN_EVENTS", session.Path("view.events").c_str(), 1);
+    process::Options quiet;
+    quiet.quiet = true;
+    process::Outcome outcome = process::Run({OrvaView, session.Path(metafile)}, quiet);
+    unsetenv("ZUBEN_EVENTS");
+    EXPECT_EQ(process::Problem("orvaview", outcome), "");
+    return session.Snapshot("replay.png");
+}
+
+TEST(HardcopySession, MetafileReplaysToTheScreenZubenShowed) {
+    ZubenSession session("hardcopy_metafile");
+    session.UseRunFolder();
+    ZubenRun run = session.Run(ResumeLastWork + "snapshot shown.png\n" +
+                               Hardcopy(OrvaToFile, "gel.orv") + "snapshot after.png\n" + ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    Picture shown = session.Snapshot("shown.png");
+    ASSERT_TRUE(shown.Loaded());
+    EXPECT_EQ(Differences(shown, session.Snapshot("after.png")), 0)
+        << "the screen is not as before the hardcopy";
+    Picture replayed = Replay(session, "gel.orv");
+    ASSERT_TRUE(replayed.Loaded());
+    EXPECT_EQ(Differences(shown, replayed), 0) << "orvaview shows another picture";
+    EXPECT_FALSE(session.Exists("temp.cfg"));
+
+    // orvatops makes a page of it that Ghostscript renders without an error.
+    process::Options quiet;
+    quiet.quiet = true;
+    ASSERT_EQ(process::Problem("orvatops",
+                               process::Run({OrvaToPs, "/QUIET", "/IN=" + session.Path("gel.orv"),
+                                             "/OUT=" + session.Path("gel.ps")},
+                                            quiet)),
+              "");
+    if (process::FindProgram("gs").empty()) GTEST_SKIP() << "Ghostscript is not installed";
+    process::Outcome gs = process::Run({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER",
+                                        "-sDEVICE=nullpage", "-sstdout=%stderr",
+                                        session.Path("gel.ps")},
+                                       quiet);
+    EXPECT_EQ(process::Problem("gs", gs), "");
+}
+
+TEST(HardcopySession, MonochromeMetafileKeepsTheColoursInTempCfg) {
+    ZubenSession session("hardcopy_mono");
+    session.UseRunFolder();
+    ZubenRun run = session.Run(ResumeLastWork + "snapshot shown.png\n" +
+                               Hardcopy(MonochromeOrva, "mono.orv") + "snapshot after.png\n" +
+                               ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    Picture shown = session.Snapshot("shown.png");
+    EXPECT_EQ(Differences(shown, session.Snapshot("after.png")), 0)
+        << "the colours did not come back";
+    EXPECT_TRUE(session.Exists("temp.cfg")) << "the colours were not kept in temp.cfg";
+    Picture replayed = Replay(session, "mono.orv");
+    ASSERT_TRUE(replayed.Loaded());
+    EXPECT_GT(Differences(shown, replayed), 1000) << "the metafile is in colour";
+    // Black and white only: the white background and the black drawing.
+    for (int y = 0; y < replayed.height; y += 7)
+        for (int x = 0; x < replayed.width; x += 7) {
+            std::uint32_t c = replayed.At(x, y);
+            ASSERT_TRUE(c == 0xFFFFFFu || c == 0) << x << ", " << y << ": " << std::hex << c;
+        }
+}
+
+TEST(HardcopySession, SpecialPrintHandsTheTypedNameToZuPrintUntouched) {
+    ZubenSession session("hardcopy_special");
+    session.UseRunFolder();
+    command_test::WriteFakeProgram(session.Path("zu_print"), session.Path("zu.args"), "", 0);
+    const std::string name = "my \"lab\" printer; touch hacked 'x'";
+    ZubenRun run = session.Run(ResumeLastWork + Hardcopy(SpecialPrint, name) +
+                               "snapshot done.png\nkey x\n" + ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(session.Read("zu.args"), "zuben.orv\n" + name + "\n");
+    EXPECT_FALSE(session.Exists("hacked"));
+    EXPECT_TRUE(session.Exists("zuben.orv"));
+    EXPECT_TRUE(ShowsMessage(session, "done.png", "print done", 14));
+}
+
+TEST(HardcopySession, BundledZuPrintMakesAnEpsFigure) {
+    ZubenSession session("hardcopy_zu_print");
+    session.UseRunFolder();
+    std::filesystem::copy_file(ExampleFile("zu_print"), session.Path("zu_print"));
+    ZubenRun run =
+        session.Run(ResumeLastWork + Hardcopy(SpecialPrint, "gel figure.eps") +
+                        "snapshot done.png\nkey x\n" + ExitYes,
+                    "", {}, {"ORVATOPS=" + OrvaToPs});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(ShowsMessage(session, "done.png", "print done", 14));
+    std::string eps = session.Read("gel figure.eps");
+    EXPECT_EQ(eps.substr(0, 10), "%!PS-Adobe") << eps.substr(0, 80);
+    EXPECT_NE(eps.find("%%BoundingBox"), std::string::npos);
+}
+
+TEST(HardcopySession, FailingZuPrintIsToldInsteadOfPrintDone) {
+    ZubenSession session("hardcopy_special_fails");
+    session.UseRunFolder();
+    command_test::WriteFakeProgram(session.Path("zu_print"), session.Path("zu.args"), "", 2);
+    ZubenRun run = session.Run(ResumeLastWork + Hardcopy(SpecialPrint, "lpt1") +
+                               "snapshot told.png\nkey x\n" + ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(ShowsMessage(session, "told.png", "print failed: zu_print failed with status 2",
+                             40));
+}
+
+TEST(HardcopySession, QueueThatRefusesTheJobIsToldAndFilesGetTheBytes) {
+    ZubenSession session("hardcopy_queue");
+    session.UseRunFolder();
+    std::filesystem::create_directories(session.Path("bin"));
+    command_test::WriteFakeProgram(session.Path("bin/lp"), session.Path("lp.args"),
+                                   session.Path("lp.data"), 1);
+    ZubenRun run = session.Run(ResumeLastWork + Hardcopy(HardcopyToPrinter) +
+                                   "snapshot told.png\nkey x\n" +
+                                   Hardcopy(HardcopyToFile, "screen.prn") +
+                                   "snapshot done.png\nkey x\n" + ExitYes,
+                               "", {}, {"PATH=" + session.Path("bin"), "ZUBEN_LPT1=lab"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(session.Read("lp.args"), "-o\nraw\n-d\nlab\n");
+    EXPECT_TRUE(session.Read("lp.data") == session.Read("screen.prn"))
+        << "the queue and the file got other bytes";
+    EXPECT_EQ(session.Read("screen.prn").substr(0, 5), "\x1b@\x1b"
+                                                       "A\x08");
+    EXPECT_TRUE(ShowsMessage(session, "told.png",
+                             "hardcopy failed: the print queue did not take the hardcopy (lp "
+                             "failed with status 1)",
+                             40));
+    EXPECT_TRUE(ShowsMessage(session, "done.png", "hardcopy done", 14));
+}
+
+TEST(HardcopySession, PreferencesAreSavedAndAFailedSaveIsTold) {
+    ZubenSession session("preferences_save");
+    session.UseRunFolder();
+    // PREFERENCES: choose printer 4, save in "lab.cfg", save in a folder that is not there,
+    // quit; then the GLOBAL MENU is quit too. The pointer stays at (320, 200).
+    const std::string script = ResumeLastWork + "move 320 200\nkey g\n" + Choose(global::Preferences) +
+                               Choose(5) + Choose(4) + Choose(6) + "key lab.cfg{Enter}\n" +
+                               Choose(6) + "key no/lab.cfg{Enter}\nsnapshot told.png\nkey x\n" +
+                               Choose(8) + Choose(global::QuitThisMenu) + ExitYes;
+    ZubenRun run = session.Run(script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string saved = session.Read("lab.cfg");
+    EXPECT_NE(saved.find("      printer type: 4\r\n"), std::string::npos) << saved;
+    EXPECT_FALSE(session.Exists("no"));
+    EXPECT_TRUE(ShowsMessageAt(session, "told.png", 320, 200,
+                               "The configuration could not be written to no/lab.cfg.", 40));
+}
+
+} // namespace
