@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-#ifdef DISPLAY_TEST_XLIB
-#include <X11/Xlib.h>
-#endif
-
 #include "tests/platform/xvfb_session.h"
 
 namespace {
@@ -101,22 +97,6 @@ TEST_F(Xvfb, ResizedWindowKeepsThePictureCentred) {
 }
 
 #ifdef DISPLAY_TEST_XLIB
-// The window manager's close button: a WM_DELETE_WINDOW message to the window.
-void SendCloseRequest(const std::string& display, const std::string& window) {
-    Display* x = XOpenDisplay(display.c_str());
-    ASSERT_NE(x, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = std::stoul(window);
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
-    XFlush(x);
-    XCloseDisplay(x);
-}
-
 TEST_F(Xvfb, CloseButtonReachesTheProgram) {
     StartInWindow({DISPLAY_PROBE, "wait-enter"}, "display_probe", 1, "ready");
     SendCloseRequest(display, window);

@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef DISPLAY_TEST_XLIB
+#include <X11/Xlib.h>
+#endif
+
 #include "platform/display.h"
 #include "platform/png_writer.h"
 #include "tests/platform/display_process.h"
@@ -239,5 +243,23 @@ inline Picture HeadlessSnapshot(const std::vector<std::string>& args, const std:
     EXPECT_TRUE(LoadPng(png, picture)) << png;
     return picture;
 }
+
+#ifdef DISPLAY_TEST_XLIB
+// The window manager's close button: a WM_DELETE_WINDOW message to the window.
+inline void SendCloseRequest(const std::string& display, const std::string& window) {
+    Display* x = XOpenDisplay(display.c_str());
+    ASSERT_NE(x, nullptr);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::stoul(window);
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
+    XFlush(x);
+    XCloseDisplay(x);
+}
+#endif
 
 } // namespace xvfb

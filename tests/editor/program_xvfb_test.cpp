@@ -1,0 +1,103 @@
+// ZUBEN in a real window at scale 2 under a private Xvfb server: a right click opens the global
+// menu where it was clicked, the key G opens it at the pointer, and the close button and SIGTERM
+// end the program with the work saved. Skipped when Xvfb, xdotool or xwd is missing.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "tests/platform/xvfb_session.h"
+#include "tests/support/zuben_session.h"
+
+namespace {
+
+using namespace zubentest;
+using ZubenWindow = xvfb::Session;
+
+constexpr int Scale = 2;
+
+// The headless picture of the run folder's session after the script's events.
+xvfb::Picture HeadlessFrame(const std::string& name, const std::string& events) {
+    // Named after the test too: the tests run side by side in one folder.
+    ZubenSession session(
+        std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_frame_" +
+        name);
+    session.UseRunFolder();
+    ZubenRun run = session.Run(events + "snapshot frame.png\n");
+    EXPECT_EQ(run.status, 3) << "the script runs out while the program waits: " << run.err;
+    xvfb::Picture frame;
+    EXPECT_TRUE(xvfb::LoadPng(session.Path("frame.png"), frame));
+    return frame;
+}
+
+const std::string RightClick = ResumeLastWork + "click right 200 150\n";
+
+class ZubenInWindow : public ZubenWindow {
+  protected:
+    // Types the keys once the window shows what the script up to here leaves on the screen
+    // (a dialog drops the keys typed before it opened).
+    void KeysWhenShown(const std::string& before, std::initializer_list<const char*> keys) {
+        ASSERT_EQ(CompareWindow(HeadlessFrame(std::to_string(++step), before), Scale), 0)
+            << "step " << step;
+        for (const char* key : keys)
+            Key(key);
+    }
+    // Starts build/zuben in the session folder in a window, resumes the lambda work and opens
+    // the global menu with a right click at frame pixel (200, 150).
+    void StartWithMenu(const ZubenSession& session) {
+        const std::string zuben = std::string(ZUBEN_BINARY_DIR) + "/zuben";
+        StartInWindow({"/bin/sh", "-c", "cd '" + session.Folder() + "' && exec '" + zuben + "'"},
+                      "zuben", Scale, "");
+        KeysWhenShown("", {"1", "Return"});
+        KeysWhenShown(ResumeLastWork, {});
+        Tool({"xdotool", "mousemove", "--window", window, std::to_string(200 * Scale),
+              std::to_string(150 * Scale), "click", "3"});
+        KeysWhenShown(RightClick, {});
+    }
+    // The work made circular ("toggle circular" answered yes), and the "save work" name field
+    // open when the end comes.
+    void CircularInsideADialog() {
+        KeysWhenShown(RightClick, {"9", "Return"});
+        KeysWhenShown(RightClick + "key 9{Enter}\n", {"1", "Return", "4", "Return"});
+        KeysWhenShown(RightClick + "key 9{Enter}\nkey 1{Enter}\nkey 4{Enter}\n", {});
+    }
+    int step = 0;
+};
+
+TEST_F(ZubenInWindow, RightClickAndKeyGOpenTheGlobalMenuAtThePointer) {
+    ZubenSession session("xvfb_menu");
+    session.UseRunFolder();
+    StartWithMenu(session);
+    KeysWhenShown(RightClick, {"Escape"}); // "* quit this menu *"
+    KeysWhenShown(ResumeLastWork, {"g"});
+    EXPECT_EQ(CompareWindow(HeadlessFrame("menu", RightClick), Scale), 0)
+        << "the menu at the pointer after the key G";
+    kill(probe.pid, SIGTERM);
+    EXPECT_EQ(proc::Wait(probe), 0);
+}
+
+#ifdef DISPLAY_TEST_XLIB
+TEST_F(ZubenInWindow, CloseButtonInsideADialogSavesTheWorkAndEnds) {
+    ZubenSession session("xvfb_close");
+    session.UseRunFolder();
+    StartWithMenu(session);
+    CircularInsideADialog();
+    xvfb::SendCloseRequest(display, window);
+    EXPECT_EQ(proc::Wait(probe), 0);
+    EXPECT_NE(session.Read("zuben.map").find("circular sequence : TRUE\r\n"), std::string::npos);
+}
+#endif
+
+TEST_F(ZubenInWindow, SigtermInsideADialogSavesTheWorkAndEnds) {
+    ZubenSession session("xvfb_sigterm");
+    session.UseRunFolder();
+    StartWithMenu(session);
+    CircularInsideADialog();
+    kill(probe.pid, SIGTERM);
+    EXPECT_EQ(proc::Wait(probe), 0);
+    EXPECT_NE(session.Read("zuben.map").find("circular sequence : TRUE\r\n"), std::string::npos);
+}
+
+} // namespace
