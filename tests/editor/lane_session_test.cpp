@@ -1,0 +1,157 @@
+// Scripted sessions of the real build/zuben on the lambda map's lanes: fragments added (an
+// empty field adds nothing, a negative size is refused), deleted and moved (to 0 and below
+// refused), the whole lane entered again and found by its new name, the lane framed while its
+// menu is open, clicks beside the lanes; each checked in the work saved on the way out and,
+// where nothing may change, in the screen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/work.h"
+#include "model/work_file.h"
+#include "tests/support/zuben_session.h"
+
+namespace {
+
+using namespace zubentest;
+
+// The VGA screen of the run folder: GelArea (31, 23, 607, 287); lambda's 7 lanes and the marker
+// give 8 lanes from column 117, 61 wide, so the first sample lane starts at column 178.
+constexpr int F = 178, W = 61, GelTop = 23;
+constexpr int MenuRow = 250; // the lane menu opens low, the frame shows above it
+
+std::string OpenLane(int i) {
+    return "click left " + std::to_string(F + (i - 1) * W + W / 2) + " " + std::to_string(MenuRow) +
+           "\n";
+}
+// The lane menu's entries.
+constexpr int ChangeCompleteLane = 1, ExplainFragment = 2, AddFragment = 3, DeleteFragment = 4,
+              MoveFragment = 5, QuitLaneMenu = 6;
+// Any key takes a message box away.
+const std::string Dismiss = "key x\n";
+
+std::vector<double> Observed(int lane) {
+    const Lane& l = work.lanes[lane];
+    return std::vector<double>(l.observed + 1, l.observed + 1 + l.observedCount);
+}
+
+const std::vector<double> Eco = {21.226, 7.421, 5.804, 5.643, 4.878, 3.530};
+const std::vector<double> Hind = {23.130, 9.416, 6.557, 4.361, 2.322, 2.027, 0.564, 0.125};
+const std::vector<double> Bam = {16.841, 7.233, 6.770, 6.527, 5.626, 5.505};
+
+class LaneSession : public ::testing::Test {
+  protected:
+    LaneSession() : session(::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+        session.UseRunFolder();
+    }
+    // Runs the commands after resuming lambda, then exits (which saves) and loads what was saved.
+    void RunAndLoad(const std::string& commands) {
+        ZubenRun run = session.Run(ResumeLastWork + commands + ExitYes);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(LoadWork(session.Path("zuben.map")), LoadStatus::Ok);
+    }
+    // What the session saves when nothing is done.
+    std::string Untouched() {
+        ZubenSession plain(std::string(session.Folder()).substr(session.Folder().rfind('/') + 1) +
+                           "_untouched");
+        plain.UseRunFolder();
+        ZubenRun run = plain.Run(ResumeLastWork + ExitYes);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return plain.Read("zuben.map");
+    }
+    ZubenSession session;
+};
+
+TEST_F(LaneSession, AddedFragmentsEmptyFieldAndNegativeSize) {
+    // An empty field, then -2 (refused; the menu stays open), the listing looked at, then 1.5.
+    RunAndLoad(OpenLane(2) + Choose(AddFragment) + "key {Enter}\n" + Choose(AddFragment) +
+               "key -2{Enter}\n" + Dismiss + Choose(ExplainFragment) + "key {Esc}\n" +
+               Choose(AddFragment) + "key 1.5{Enter}\n" + Choose(QuitLaneMenu));
+    // The redraw on closing sorted the new size into its place.
+    EXPECT_EQ(Observed(2),
+              (std::vector<double>{23.130, 9.416, 6.557, 4.361, 2.322, 2.027, 1.5, 0.564, 0.125}));
+    EXPECT_EQ(Observed(1), Eco);
+    EXPECT_EQ(Observed(3), Bam);
+}
+
+TEST_F(LaneSession, DeletedSecondFragmentTheRestMoveDown) {
+    // "* quit this menu *" of the choice first: nothing deleted.
+    RunAndLoad(OpenLane(1) + Choose(DeleteFragment) + Choose(7) + Choose(DeleteFragment) +
+               Choose(2) + Choose(QuitLaneMenu));
+    EXPECT_EQ(Observed(1), (std::vector<double>{21.226, 5.804, 5.643, 4.878, 3.530}));
+    EXPECT_EQ(Observed(2), Hind);
+}
+
+TEST_F(LaneSession, MovedFragmentIsSavedWithItsNewSize) {
+    RunAndLoad(OpenLane(3) + Choose(MoveFragment) + Choose(2) + "key 17.5{Enter}\n" +
+               Choose(QuitLaneMenu));
+    EXPECT_EQ(Observed(3), (std::vector<double>{17.5, 16.841, 6.770, 6.527, 5.626, 5.505}));
+}
+
+TEST_F(LaneSession, RefusedMovesChangeNeitherTheWorkNorTheScreen) {
+    // Moves to 0 and to -3 refused, one accepted as offered, one chosen and quit; the gel is not
+    // redrawn and the frame leaves no trace.
+    ZubenRun run = session.Run(
+        ResumeLastWork + "snapshot before.png\n" + OpenLane(3) + Choose(MoveFragment) + Choose(1) +
+        "key 0{Enter}\n" + "snapshot refused.png\n" + Dismiss + Choose(MoveFragment) + Choose(4) +
+        "key -3{Enter}\n" + Dismiss + Choose(MoveFragment) + Choose(2) + "key {Enter}\n" +
+        Choose(MoveFragment) + Choose(7) + Choose(QuitLaneMenu) + "snapshot after.png\n" + ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(session.Read("zuben.map"), Untouched());
+    const Picture before = session.Snapshot("before.png"), after = session.Snapshot("after.png");
+    ASSERT_TRUE(before.Loaded() && after.Loaded());
+    EXPECT_EQ(Differences(before, after), 0);
+    EXPECT_GT(Differences(before, session.Snapshot("refused.png")), 0) << "no refusal shown";
+}
+
+TEST_F(LaneSession, TheLaneIsFramedWhileItsMenuIsOpen) {
+    ZubenRun run =
+        session.Run(ResumeLastWork + "snapshot before.png\n" + OpenLane(2) + "snapshot open.png\n" +
+                    Choose(QuitLaneMenu) + "snapshot after.png\n" + ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture before = session.Snapshot("before.png"), open = session.Snapshot("open.png"),
+                  after = session.Snapshot("after.png");
+    ASSERT_TRUE(before.Loaded() && open.Loaded() && after.Loaded());
+    // Lane 2 runs from column 239 to 300: its left and right edges and its top row take the
+    // gel's highlight colour, the next lane's edge does not.
+    const int left = F + W, right = F + 2 * W, row = 60;
+    const std::uint32_t highlight = open.At(left, row);
+    EXPECT_NE(highlight, before.At(left, row));
+    EXPECT_EQ(open.At(right, row), highlight);
+    EXPECT_EQ(open.At(left + W / 2, GelTop), highlight);
+    EXPECT_EQ(open.At(right + W, row), before.At(right + W, row));
+    EXPECT_EQ(Differences(before, after), 0);
+}
+
+TEST_F(LaneSession, ClicksBesideTheSampleLanes) {
+    // Right of the last lane (columns 605 and 606): nothing opens. On the marker lane and its
+    // labels: the message, gone again after a key.
+    ZubenRun run =
+        session.Run(ResumeLastWork + "snapshot before.png\n" + "click left 606 150\n" +
+                    "snapshot right.png\n" + "click left 150 150\n" + "snapshot marker.png\n" +
+                    Dismiss + "click left 60 150\n" + Dismiss + "snapshot after.png\n" + ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Picture before = session.Snapshot("before.png");
+    ASSERT_TRUE(before.Loaded());
+    EXPECT_EQ(Differences(before, session.Snapshot("right.png")), 0);
+    EXPECT_GT(Differences(before, session.Snapshot("marker.png")), 0);
+    EXPECT_EQ(Differences(before, session.Snapshot("after.png")), 0);
+}
+
+TEST_F(LaneSession, ChangedCompleteLaneIsFoundByItsNewName) {
+    // Lane 1 becomes a HindIII digest (after one "RESTART choice") with two typed fragments,
+    // which renames it "H"; the key L with "H" opens its menu, where one more is added.
+    RunAndLoad(OpenLane(1) + Choose(ChangeCompleteLane) + Choose(3) + Choose(5) + Choose(2) +
+               Choose(4) + "key 9{Enter}\nkey 4.5{Enter}\nkey 0{Enter}\n" + Choose(QuitLaneMenu) +
+               "key l\nkey h{Enter}\n" + Choose(AddFragment) + "key 2{Enter}\n" +
+               Choose(QuitLaneMenu));
+    const Lane& lane = work.lanes[1];
+    EXPECT_EQ(lane.name, "H");
+    ASSERT_EQ(lane.enzymeCount, 1);
+    EXPECT_EQ(lane.enzymeIndexes[1], 2);
+    EXPECT_EQ(Observed(1), (std::vector<double>{9, 4.5, 2}));
+    EXPECT_EQ(Observed(2), Hind);
+}
+
+} // namespace
