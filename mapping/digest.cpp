@@ -41,22 +41,6 @@ void SortDescending(double* values, int count) {
 
 } // namespace
 
-double NormalisePosition(double p, bool circular) {
-    if (!circular) {
-        if (p < 0) return 0;
-        if (p > 1) return 1;
-        return p;
-    }
-    // Far outside, the whole turns are taken off at once (exactly) so the loops stay short.
-    if (p < -2 || p > 2) {
-        double reduced = std::fmod(p, 1.0);
-        p = (p > 0 && reduced == 0) ? 1.0 : reduced;
-    }
-    while (p < 0) p += 1;
-    while (p > 1) p -= 1;
-    return p;
-}
-
 bool InsertCut(int enzyme, double position) {
     if (enzyme < 1 || enzyme > MaxMapEnzymes) return false;
     CutNode* node = TakeNode();

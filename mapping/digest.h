@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/capacities.h"
+#include "model/work.h" // NormalisePosition, which the list applies to every cut
 
 // One cut of the list, at its normalised position.
 struct CutNode {
@@ -25,10 +26,6 @@ struct CutList {
 
 // The one cut list, beside the one Work.
 extern CutList cutList;
-
-// The position as the list holds it. Linear: clamped to 0..1. Circular: whole turns added
-// while below 0 and taken off while above 1 (0 and 1 stay as they are).
-double NormalisePosition(double position, bool circular);
 
 // Normalises the position (for work.circular) and inserts a node for the cut, before any
 // nodes at the same position. Returns false, changing nothing, when the pool is used up or

@@ -1,6 +1,8 @@
 // The one Work of the program, its defaults and its reset operations.
 #include "model/work.h"
 
+#include <cmath>
+
 Work work = [] {
     Work w;
     SetDefaultWork(w);
@@ -55,3 +57,19 @@ void AssignEnzymeColours(int backgroundColour, int colourCount) {
 }
 
 void AssignMonochromeColour(int colour) { AssignMonochromeColour(work, colour); }
+
+double NormalisePosition(double p, bool circular) {
+    if (!circular) {
+        if (p < 0) return 0;
+        if (p > 1) return 1;
+        return p;
+    }
+    // Far outside, the whole turns are taken off at once (exactly) so the loops stay short.
+    if (p < -2 || p > 2) {
+        double reduced = std::fmod(p, 1.0);
+        p = (p > 0 && reduced == 0) ? 1.0 : reduced;
+    }
+    while (p < 0) p += 1;
+    while (p > 1) p -= 1;
+    return p;
+}

@@ -64,6 +64,11 @@ void AssignEnzymeColours(Work& w, int backgroundColour, int colourCount);
 // Monochrome mode: every map enzyme gets the single drawing colour.
 void AssignMonochromeColour(Work& w, int colour);
 
+// A cut position brought into 0..1, as the cut list and the work file hold it. Linear: clamped
+// to 0..1. Circular: whole turns added while below 0 and taken off while above 1 (0 and 1 stay
+// as they are), which leaves the circle the same.
+double NormalisePosition(double position, bool circular);
+
 // The same two operations on the one Work.
 void AssignEnzymeColours(int backgroundColour, int colourCount);
 void AssignMonochromeColour(int colour);

@@ -158,7 +158,11 @@ std::string FormatWork(const Work& w) {
         Line(out, "  No. of cuts     : ", FormatInteger(enzyme.cutCount));
         std::string list;
         for (int k = 1; k <= enzyme.cutCount; ++k) {
-            AppendFixed(list, enzyme.cuts[k], 6, 4);
+            // A circle is written with its cuts in 0..1 (whole turns taken off): the same map,
+            // where an optimised one may have turned past the origin. A linear map's cuts are
+            // written as they stand, so a cut outside the sequence is still seen as one.
+            double cut = w.circular ? NormalisePosition(enzyme.cuts[k], true) : enzyme.cuts[k];
+            AppendFixed(list, cut, 6, 4);
             list += ' ';
         }
         Line(out, "  what cuts       : ", list);

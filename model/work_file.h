@@ -18,6 +18,7 @@
 //     "  Abbreviation    : " the letter
 //     "  No. of cuts     : " count
 //     "  what cuts       : " each position, fixed point width 6, 4 decimals, then a blank
+//                            (a circular map's positions brought into 0..1 by whole turns)
 // Numbers are read after skipping blanks, tabs and line ends, up to the next blank or control
 // character, so list values may continue on the following lines. Counts are integers in their
 // shortest form. Not in the file: calculated fragments, weights, fixed cuts, sizeFixed, marker.

@@ -145,6 +145,27 @@ TEST(WorkFile, RoundTripRoundsSizesAndPositions) {
     EXPECT_EQ(back.lanes[1].observedCount, 0);
 }
 
+TEST(WorkFile, CircularCutsAreWrittenWithinOneTurnLinearOnesAsTheyStand) {
+    struct Case {
+        bool circular;
+        double cut;
+        const char* written;
+    } cases[] = {
+        {true, 1.0098, "0.0098"},  {true, -0.25, "0.7500"}, {true, 2.5, "0.5000"},
+        {true, 1.0, "1.0000"},     {true, 0.3, "0.3000"},   {false, 1.0098, "1.0098"},
+        {false, -0.25, "-0.2500"},
+    };
+    for (const Case& c : cases) {
+        Work w = TestPlasmid();
+        w.circular = c.circular;
+        w.enzymes[2].cuts[1] = c.cut;
+        std::string text = FormatWork(w);
+        EXPECT_NE(text.find("  what cuts       : " + std::string(c.written) + " \r\n"),
+                  std::string::npos)
+            << c.cut << (c.circular ? " circular" : " linear");
+    }
+}
+
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
