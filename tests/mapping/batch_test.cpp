@@ -1,12 +1,16 @@
 // zuben-batch run as a process on small work files written by the test.
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +18,9 @@
 #include "mapping/report.h"
 #include "mapping/score.h"
 #include "model/work.h"
+#include "platform/number_text.h"
 #include "model/work_file.h"
+#include "mapping/score.h"
 #include "tests/mapping/mapping_support.h"
 #include "tests/support/safe_writing_cases.h"
 
@@ -76,7 +82,8 @@ class Batch : public ::testing::Test {
 int MessageLines(const std::string& text) {
     int n = 0;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) n += line.rfind("zuben-batch: ", 0) == 0;
+    for (std::string line; std::getline(in, line);)
+        n += line.rfind("zuben-batch: ", 0) == 0;
     return n;
 }
 
@@ -191,24 +198,205 @@ TEST_F(Batch, OptimisedMapsPassTheCasesOfEveryWriter) {
     chmod(dir.c_str(), 0755); // the unprivileged writer reads the map
     safe_writing_test::ExpectSafeWriting(
         [&](const std::string& name) {
-            std::string cmd = std::string("'") + ZUBEN_BINARY_DIR + "/zuben-batch' optimise '" + map +
-                              "' '" + name + "' --fix-cuts --fix-size >/dev/null 2>&1";
+            std::string cmd = std::string("'") + ZUBEN_BINARY_DIR + "/zuben-batch' optimise '" +
+                              map + "' '" + name + "' --fix-cuts --fix-size >/dev/null 2>&1";
             return std::system(cmd.c_str()) == 0;
         },
         cases);
     // A refusal says why.
     Result r = Run("optimise '" + map + "' '" + cases + "'");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("zuben-batch: cannot write " + cases + ": is a directory; nothing was saved\n"),
+    EXPECT_EQ(r.err,
+              "zuben-batch: cannot write " + cases + ": is a directory; nothing was saved\n");
+}
+
+// The score of the saved map as the summary line gives it ("score A -> B after ..."), and as
+// "score" gives it for the saved file with the same weights.
+std::string SummaryScore(const std::string& err) {
+    size_t arrow = err.find(" -> ");
+    if (arrow == std::string::npos) return "";
+    return err.substr(arrow + 4, err.find(' ', arrow + 4) - arrow - 4);
+}
+
+std::string WeightedScore(const std::string& out) {
+    size_t at = out.find("weighted\t");
+    if (at == std::string::npos) return "";
+    return out.substr(at + 9, out.find('\n', at) - at - 9);
+}
+
+TEST_F(Batch, WithoutATerminalOptimiseTellsOnlyTheScoreOfTheSavedMap) {
+    LambdaLike(0.01);
+    const std::string map = Save("lambda.map");
+    const std::string out = dir + "/fitted.map";
+    Result r = Run("optimise '" + map + "' --fix-size '" + out + "' --max-evals 3000 --weight 2=2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find('\r'), std::string::npos) << "no progress line";
+    EXPECT_EQ(r.err.rfind("zuben-batch: score ", 0), 0u) << r.err;
+    EXPECT_EQ(MessageLines(r.err), std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
+    Result s = Run("score --weight 2=2 '" + out + "'");
+    ASSERT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(SummaryScore(r.err), WeightedScore(s.out)) << r.err << s.out;
+}
+
+TEST_F(Batch, OnATerminalOneProgressLineIsRewrittenInPlace) {
+    LambdaLike(0.01);
+    const std::string map = Save("lambda.map");
+    int master = -1, terminal = -1;
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(master);
+        dup2(terminal, STDERR_FILENO);
+        const std::string program = std::string(ZUBEN_BINARY_DIR) + "/zuben-batch";
+        execl(program.c_str(), program.c_str(), "optimise", map.c_str(),
+              (dir + "/out.map").c_str(), "--fix-size", "--max-evals", "3000",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(terminal);
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, n);
+    close(master);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Progress lines that each start by going back to the line start, then the line cleared
+    // for the summary, which is the first line end.
+    EXPECT_EQ(shown.rfind("\rscore ", 0), 0u) << shown;
+    EXPECT_NE(shown.find("evaluations "), std::string::npos);
+    size_t cleared = shown.find("\r\033[Kzuben-batch: score ");
+    ASSERT_NE(cleared, std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\n'), shown.find('\n', cleared)) << shown;
+}
+
+TEST_F(Batch, RoundingThatWorsensTheSavedMapIsTold) {
+    // The best cut lies at 0.60005 (or 0.39995) of 1000 kB; the file holds it 50 bp off.
+    StartWork(1000, false);
+    AddEnzyme("A", 'A', {0.59});
+    AddLane("A", {1}, {600.05, 399.95});
+    const std::string map = Save("fine.map");
+    const std::string out = dir + "/rounded.map";
+    Result r = Run("optimise '" + map + "' '" + out + "' --fix-size --max-evals 3000");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Result s = Run("score '" + out + "'");
+    const std::string saved = WeightedScore(s.out);
+    EXPECT_EQ(SummaryScore(r.err), saved) << r.err;
+    EXPECT_NE(saved, "0.0000");
+    EXPECT_NE(r.err.find("\nzuben-batch: the saved map scores " + saved +
+                         ", not the 0.0000 found: "
+                         "the file holds its cuts with 4 decimals and its size with 3\n"),
               std::string::npos)
         << r.err;
+}
+
+TEST_F(Batch, ASignalStopsTheOptimisationAndTheBestMapIsSaved) {
+    LambdaLike(0.02);
+    const std::string map = Save("lambda.map");
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::string out = dir + "/stopped.map";
+        pid_t child = fork();
+        if (child == 0) {
+            if (!std::freopen((dir + "/err").c_str(), "w", stderr)) _exit(127);
+            for (int s : {SIGINT, SIGTERM})
+                std::signal(s, SIG_DFL);
+            const std::string program = std::string(ZUBEN_BINARY_DIR) + "/zuben-batch";
+            execl(program.c_str(), program.c_str(), "optimise", map.c_str(), out.c_str(),
+                  "--max-evals", "2000000000", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The output is opened (a temporary file beside it) when the optimisation starts.
+        bool started = false;
+        for (int wait = 0; wait < 1000 && !started; ++wait) {
+            for (const std::string& name : safe_writing_test::Names(dir))
+                started = started || name.rfind("stopped.map.tmp", 0) == 0;
+            if (!started) usleep(10000);
+        }
+        ASSERT_TRUE(started);
+        usleep(100000); // a little optimising
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        const std::string err = ReadAll(dir + "/err");
+        EXPECT_NE(err.find(" (stopped by a signal); saved to " + out + "\n"), std::string::npos)
+            << err;
+        Result s = Run("score '" + out + "'");
+        ASSERT_EQ(s.status, 0) << s.err;
+        EXPECT_EQ(SummaryScore(err), WeightedScore(s.out)) << err;
+        EXPECT_EQ(safe_writing_test::Names(dir),
+                  (std::vector<std::string>{"err", "lambda.map", "out", "stopped.map"}));
+    }
+}
+
+TEST_F(Batch, CirclesWithFewerThanTwoFixedCutsAreWarnedAndSavedWithinOneTurn) {
+    TestPlasmid();
+    work.enzymes[2].cuts[1] = 1.45; // the same circle as 0.45
+    const std::string map = Save("turned.map");
+    EXPECT_NE(ReadAll(map).find("  what cuts       : 0.4500 \r\n"), std::string::npos);
+    const std::string out = dir + "/out.map";
+    const std::string warning = "zuben-batch: the map is circular and has 1 fixed cut(s): it may "
+                                "come out turned as a whole; fix two cuts you trust (--fix E.K) "
+                                "to hold it in place\n";
+    Result r = Run("optimise '" + map + "' '" + out + "' --fix 1.1 --max-evals 500");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.rfind(warning, 0), 0u) << r.err;
+    r = Run("optimise '" + map + "' '" + out + "' --fix 1.1 --fix 2.1 --max-evals 500");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("circular"), std::string::npos) << r.err;
+}
+
+TEST_F(Batch, ImplausibleWorkFilesAreWarnedAbout) {
+    StartWork(0, false);
+    AddEnzyme("A", 'A', {-0.1, 0.5, 1.25});
+    AddLane("A", {1}, {1.0});
+    const std::string map = Save("odd.map");
+    Result r = Run("digest '" + map + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "zuben-batch: " + map +
+                         ": the sequence size is 0.000 kB; it must be above 0\n" +
+                         "zuben-batch: " + map +
+                         ": cut 1 of A at -0.1000 lies outside the linear "
+                         "sequence (0..1)\n" +
+                         "zuben-batch: " + map +
+                         ": cut 3 of A at 1.2500 lies outside the linear "
+                         "sequence (0..1)\n");
+}
+
+TEST_F(Batch, OptionsStandAnywhereAfterTheCommandAndScoreTakesWeights) {
+    TestPlasmid();
+    work.enzymes[2].cuts[1] = 0.47;
+    const std::string map = Save("plasmid.map");
+    Result plain = Run("score '" + map + "'");
+    Result weighted = Run("score --weight 2=3 '" + map + "' --weight 1=0");
+    ASSERT_EQ(weighted.status, 0) << weighted.err;
+    // Lane scores and their plain total stay; the weighted sum is 3 x lane 2.
+    EXPECT_EQ(weighted.out.substr(0, weighted.out.find("weighted")),
+              plain.out.substr(0, plain.out.find("weighted")));
+    TestPlasmid();
+    work.enzymes[2].cuts[1] = 0.47;
+    DigestAll();
+    EXPECT_EQ(WeightedScore(weighted.out), FormatFixed(3 * LaneScore(2), 0, 4));
+    Result full = Run("report --full '" + map + "'");
+    EXPECT_EQ(full.status, 0) << full.err;
+    EXPECT_EQ(full.out, Run("report '" + map + "' --full").out);
+    EXPECT_EQ(Run("-- report '" + map + "'").status, 2);
+    Result r = Run("score --weight 9=1 '" + map + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zuben-batch: --weight: the work has no lane 9\n");
+    r = Run("digest --full '" + map + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("unknown option --full"), std::string::npos);
 }
 
 TEST_F(Batch, TooManyFreeValuesAndTooManyFragmentsAreReported) {
     StartWork(10, false);
     for (int e = 1; e <= 2; ++e) {
         AddEnzyme("E", 'E', {});
-        for (int k = 1; k <= 20; ++k) work.enzymes[e].cuts[++work.enzymes[e].cutCount] = (e * 20 + k) / 45.0;
+        for (int k = 1; k <= 20; ++k)
+            work.enzymes[e].cuts[++work.enzymes[e].cutCount] = (e * 20 + k) / 45.0;
     }
     AddLane("both", {1, 2}, {1.0});
     const std::string map = Save("crowded.map");
