@@ -1,5 +1,7 @@
 // ORVAVIEW: shows an ORVA metafile on the screen and keeps the picture until Enter is pressed
-// (in the window, or on the terminal it was started from) or the window is closed.
+// (in the window, or on the terminal it was started from) or the window is closed. Format
+// errors in the file appear on standard output, over the picture; the errors that end the
+// program go to standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
@@ -58,19 +60,20 @@ void WaitForEnter() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::printf("orvaview: no metafile named. Usage: orvaview FILE\n");
+        std::fprintf(stderr, "orvaview: no metafile named. Usage: orvaview FILE\n");
         return 2;
     }
     viewer::ReplayResult result = viewer::ViewerReplay(argv[1], stdout);
     if (result.status == viewer::ReplayStatus::OpenFailed) {
-        std::printf("orvaview: %s\n", result.message.c_str());
+        std::fprintf(stderr, "orvaview: %s\n", result.message.c_str());
         return 2;
     }
     if (result.status != viewer::ReplayStatus::Done) {
         if (gfx::InGraphicsMode()) gfx::CloseGraph();
         // Drawing without graphics ends with the graphics interface's own report, unprefixed.
         const char* prefix = result.status == viewer::ReplayStatus::NoGraphics ? "" : "orvaview: ";
-        std::printf("%s%s\n", prefix, result.message.c_str());
+        std::fflush(stdout); // the format errors shown before it come first
+        std::fprintf(stderr, "%s%s\n", prefix, result.message.c_str());
         return 1;
     }
     std::fflush(stdout);

@@ -154,10 +154,15 @@ TEST_F(ViewerSessionTest, ErrorsEndTheProgramWithOneLineAndAStatus) {
         // The graphics interface's own report, as it stands.
         {noInit, "BGI Error: Graphics not initialized (use InitGraph)\n"},
     };
+    std::string events = Write("events.txt", script);
+    std::string errors = (dir / "errors.txt").string();
     for (const Case& c : cases) {
-        Session s = Run(c.arguments, script);
+        // The message goes to standard error alone.
+        Session s = Command("ZUBEN_EVENTS='" + events + "' '" + Program + "' " + c.arguments +
+                            " </dev/null 2>'" + errors + "'");
         EXPECT_NE(s.status, 0) << c.arguments;
-        EXPECT_EQ(s.output, c.message);
+        EXPECT_EQ(s.output, "") << c.arguments;
+        EXPECT_EQ(safe_writing_test::ReadAll(errors), c.message);
         EXPECT_FALSE(std::filesystem::exists(png)) << "the program waited for the user";
     }
 }
