@@ -1,7 +1,6 @@
 // Writer of ORVA metafiles: formatting of record and continuation lines, and the file itself.
 #include "metafile/orva_writer.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -13,13 +12,16 @@ constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view ContinuationId = "*   ";
 constexpr char CtrlZ = 26;
 
-void AppendNumbers(std::string& line, std::initializer_list<long> numbers) {
-    bool first = true;
+// The numbers, each held in the range of its kind (those beyond the kinds given as Signed).
+void AppendNumbers(std::string& line, const ArgumentList& kinds,
+                   std::initializer_list<long> numbers) {
+    int i = 0;
     for (long value : numbers) {
-        if (!first) line += ' ';
-        first = false;
+        if (i > 0) line += ' ';
+        ArgumentKind kind = i < kinds.count ? kinds.kinds[i] : ArgumentKind::Signed;
+        ++i;
         char digits[24];
-        auto result = std::to_chars(digits, digits + sizeof digits, value);
+        auto result = std::to_chars(digits, digits + sizeof digits, HeldInRange(kind, value));
         line.append(digits, result.ptr);
     }
 }
@@ -32,6 +34,15 @@ void AppendIdentifier(std::string& line, std::string_view id) {
     line += ' ';
 }
 
+std::string FormatLine(std::string_view id, const ArgumentList& kinds,
+                       std::initializer_list<long> numbers) {
+    std::string line;
+    AppendIdentifier(line, id);
+    AppendNumbers(line, kinds, numbers);
+    line += LineEnd;
+    return line;
+}
+
 void WriteLine(OrvaWriter& writer, const std::string& line) {
     std::FILE* file = writer.output.file;
     if (writer.failed || file == nullptr) return;
@@ -40,29 +51,14 @@ void WriteLine(OrvaWriter& writer, const std::string& line) {
 
 } // namespace
 
-long Signed(long value) {
-    return std::clamp(value, -32768L, 32767L);
-}
-long Unsigned(long value) {
-    return std::clamp(value, 0L, 65535L);
-}
-long PaletteValue(long value) {
-    return std::clamp(value, -128L, 127L);
-}
-long PatternByte(long value) {
-    return std::clamp(value, 0L, 255L);
+std::string FormatRecord(OrvaRecord record, std::initializer_list<long> numbers) {
+    const RecordLayout& layout = LayoutOf(record);
+    return FormatLine(layout.identifier, layout.arguments, numbers);
 }
 
-std::string FormatRecord(std::string_view id, std::initializer_list<long> numbers) {
-    std::string line;
-    AppendIdentifier(line, id);
-    AppendNumbers(line, numbers);
-    line += LineEnd;
-    return line;
-}
-
-std::string FormatContinuation(std::initializer_list<long> numbers) {
-    return FormatRecord(ContinuationId, numbers);
+std::string FormatContinuation(OrvaRecord record, std::initializer_list<long> numbers) {
+    return FormatLine(ContinuationId, ContinuationArguments(LayoutOf(record).continuation),
+                      numbers);
 }
 
 std::string FormatContinuationText(std::string_view text) {
@@ -86,12 +82,15 @@ bool WriterOpen(const OrvaWriter& writer) {
     return writer.output.file != nullptr;
 }
 
-void WriteRecord(OrvaWriter& writer, std::string_view id, std::initializer_list<long> numbers) {
-    WriteLine(writer, FormatRecord(id, numbers));
+void WriteRecord(OrvaWriter& writer, OrvaRecord record, std::initializer_list<long> numbers) {
+    if (static_cast<int>(numbers.size()) != LayoutOf(record).arguments.count) writer.failed = true;
+    WriteLine(writer, FormatRecord(record, numbers));
 }
 
-void WriteContinuation(OrvaWriter& writer, std::initializer_list<long> numbers) {
-    WriteLine(writer, FormatContinuation(numbers));
+void WriteContinuation(OrvaWriter& writer, OrvaRecord record, std::initializer_list<long> numbers) {
+    ArgumentList kinds = ContinuationArguments(LayoutOf(record).continuation);
+    if (static_cast<int>(numbers.size()) != kinds.count) writer.failed = true;
+    WriteLine(writer, FormatContinuation(record, numbers));
 }
 
 void WriteContinuationText(OrvaWriter& writer, std::string_view text) {

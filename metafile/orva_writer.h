@@ -1,4 +1,4 @@
-// Writer of ORVA metafiles: record lines, continuation lines and the number encodings.
+// Writer of ORVA metafiles: record lines and continuation lines as the record table lays them out.
 //
 // File format written (a text file, every line ended by CR LF, no empty lines):
 //   record line        ID (4 characters, padded with blanks) + one blank + numbers
@@ -6,10 +6,10 @@
 //   continuation line  "*    " + numbers, or "*    " + a text as drawn (a CR, LF or Ctrl-Z
 //                      in it is written as a blank, since it would end the line or the file)
 // Numbers are decimal integers in their shortest form (no leading zeros, no plus sign),
-// separated by exactly one blank. Each value is first brought into the range of its kind:
-// signed -32768..32767, unsigned 0..65535, palette value -128..127, pattern byte 0..255,
-// text length 0..255; a value outside its range is held at the nearest end (a 16-bit reader
-// could not take it back otherwise).
+// separated by exactly one blank. Each record line and continuation line carries the numbers
+// the record table (metafile/orva_records.h) gives it, each first brought into the range of its
+// kind; a value outside that range is held at the nearest end (a 16-bit reader could not take
+// it back otherwise).
 //
 // The file is written with the suite's safe writer (platform/files.h): a recording that fails
 // leaves an existing file of that name as it was, and a device or link stays what it is.
@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "metafile/orva_records.h"
 #include "platform/files.h"
 
 namespace orva {
@@ -31,21 +32,17 @@ struct OrvaWriter {
     bool failed = false;
 };
 
-// The encodings of the record arguments: each returns the value held inside its range.
-long Signed(long value);       // coordinates, offsets, modes: -32768..32767
-long Unsigned(long value);     // colours, styles, counts: 0..65535
-long PaletteValue(long value); // palette colour values: -128..127
-long PatternByte(long value);  // fill pattern bytes: 0..255
-
 // Starts a metafile that will replace path. Returns false when it cannot be created (the
 // writer is then marked failed and every write is skipped).
 bool OpenWriter(OrvaWriter& writer, const std::string& path);
 // True while the writer has an open file.
 bool WriterOpen(const OrvaWriter& writer);
-// Writes a record line: id (up to 4 characters), then the already encoded numbers.
-void WriteRecord(OrvaWriter& writer, std::string_view id, std::initializer_list<long> numbers);
-// Writes a continuation line carrying the already encoded numbers.
-void WriteContinuation(OrvaWriter& writer, std::initializer_list<long> numbers);
+// Writes the record line of record with its numbers, as many as its layout gives and in that
+// order. Another count marks the writer failed: readers could not read the file back.
+void WriteRecord(OrvaWriter& writer, OrvaRecord record, std::initializer_list<long> numbers);
+// Writes one numeric continuation line of record (a point, a palette value, a pattern byte, the
+// second line of INIT), with the numbers its layout gives such a line.
+void WriteContinuation(OrvaWriter& writer, OrvaRecord record, std::initializer_list<long> numbers);
 // Writes a continuation line carrying a text as it stands.
 void WriteContinuationText(OrvaWriter& writer, std::string_view text);
 // Finishes the file: the target is replaced only when every write succeeded; otherwise it is
@@ -55,8 +52,8 @@ bool CloseWriter(OrvaWriter& writer);
 
 // Formats a record line or continuation line (with its CR LF) as the writer writes it; used by
 // the writer and by code that builds metafiles in memory.
-std::string FormatRecord(std::string_view id, std::initializer_list<long> numbers);
-std::string FormatContinuation(std::initializer_list<long> numbers);
+std::string FormatRecord(OrvaRecord record, std::initializer_list<long> numbers);
+std::string FormatContinuation(OrvaRecord record, std::initializer_list<long> numbers);
 std::string FormatContinuationText(std::string_view text);
 
 } // namespace orva

@@ -16,6 +16,9 @@ namespace viewer {
 
 namespace {
 
+using orva::ArgumentKind;
+using orva::ArgumentList;
+using orva::MaxArguments;
 using orva::MAXBITMAP;
 using orva::MaxOrvaPalette;
 using orva::MaxOrvaText;
@@ -23,37 +26,6 @@ using orva::MAXPOLY;
 using orva::OrvaRecord;
 
 std::size_t captureMemoryLimit = DefaultCaptureMemory;
-
-// What a recorded argument may hold; a number outside its range stops the replay.
-enum class Kind {
-    Signed,     // coordinates, offsets, modes, driver numbers
-    Unsigned,   // colours, angles, radii, styles, counts, identification numbers
-    Palette,    // palette colour values
-    ColorNum,   // palette entry numbers
-    Byte,       // fill pattern bytes
-    Boolean,    // coded booleans: any 16-bit value
-    TextLength, // TXTLEN and PATHLEN
-};
-
-bool InRange(Kind kind, long value) {
-    switch (kind) {
-    case Kind::Signed:
-        return value >= -32768 && value <= 32767;
-    case Kind::Unsigned:
-        return value >= 0 && value <= 65535;
-    case Kind::Palette:
-        return value >= -128 && value <= 127;
-    case Kind::ColorNum:
-        return value >= 0 && value <= gfx::MAXCOLORS;
-    case Kind::Byte:
-        return value >= 0 && value <= 255;
-    case Kind::Boolean:
-        return value >= -32768 && value <= 65535;
-    case Kind::TextLength:
-        return value >= 0 && value <= MaxOrvaText;
-    }
-    return false;
-}
 
 struct Capture {
     long ISEG = 0, IOFS = 0;
@@ -100,15 +72,16 @@ std::string AtLine(const Replay& r) {
     return " in ORVA file at line no." + std::to_string(r.reader.LCOUNT);
 }
 
-// Reads one argument of the given kind; 0 once the replay has stopped.
-long Arg(Replay& r, Kind kind) {
+// Reads one argument of the given kind; a number outside its range stops the replay. 0 once
+// the replay has stopped.
+long Arg(Replay& r, ArgumentKind kind) {
     if (r.stopped) return 0;
     long value = 0;
     if (!orva::ReadInteger(r.reader, value)) {
         Stop(r, ReplayStatus::Unreadable, orva::ReadErrorMessage(r.reader));
         return 0;
     }
-    if (!InRange(kind, value)) {
+    if (!orva::InRange(kind, value)) {
         Stop(r, ReplayStatus::OutOfRange,
              "Number out of range" + AtLine(r) + ": " + std::to_string(value));
         return 0;
@@ -116,8 +89,15 @@ long Arg(Replay& r, Kind kind) {
     return value;
 }
 
-int ArgI(Replay& r, Kind kind) {
-    return static_cast<int>(Arg(r, kind));
+// The numbers of one line, as the record table gives them; false once the replay has stopped.
+struct Numbers {
+    long value[MaxArguments] = {};
+    int operator[](int i) const { return static_cast<int>(value[i]); }
+};
+bool ReadNumbers(Replay& r, const ArgumentList& kinds, Numbers& numbers) {
+    for (int i = 0; i < kinds.count; ++i)
+        numbers.value[i] = Arg(r, kinds.kinds[i]);
+    return !r.stopped;
 }
 
 void Continue(Replay& r) {
@@ -131,33 +111,36 @@ bool Finish(Replay& r) {
     return true;
 }
 
-// Reads a polygon's points into POLYPOINTS; returns the count, -1 when the replay stopped.
-int ReadPolygon(Replay& r) {
-    long count = Arg(r, Kind::Unsigned);
+// Reads the continuation lines of a point list into POLYPOINTS (count from the record line);
+// returns the count, -1 when the replay stopped.
+int ReadPolygon(Replay& r, OrvaRecord record, long count) {
     if (!r.stopped && count > MAXPOLY) {
         Stop(r, ReplayStatus::TooManyPoints,
              "Polygon of " + std::to_string(count) + " points" + AtLine(r) + " (at most " +
                  std::to_string(MAXPOLY) + ")");
     }
+    ArgumentList point = orva::ContinuationArguments(orva::LayoutOf(record).continuation);
     for (long i = 0; i < count && !r.stopped; ++i) {
         Continue(r);
-        r.POLYPOINTS[2 * i] = ArgI(r, Kind::Signed);
-        r.POLYPOINTS[2 * i + 1] = ArgI(r, Kind::Signed);
+        Numbers xy;
+        ReadNumbers(r, point, xy);
+        r.POLYPOINTS[2 * i] = xy[0];
+        r.POLYPOINTS[2 * i + 1] = xy[1];
     }
     return Finish(r) ? static_cast<int>(count) : -1;
 }
 
-void HandleInit(Replay& r) {
+void HandleInit(Replay& r, const Numbers& a) {
     ViewerState& s = r.state;
-    s.MAXX = Arg(r, Kind::Signed);
-    s.MAXY = Arg(r, Kind::Signed);
-    s.MAXCOLOR = Arg(r, Kind::Unsigned);
+    s.MAXX = a.value[0];
+    s.MAXY = a.value[1];
+    s.MAXCOLOR = a.value[2];
     Continue(r);
-    s.GD = Arg(r, Kind::Signed);
-    s.GM = Arg(r, Kind::Signed);
-    long pathLength = Arg(r, Kind::TextLength);
-    if (r.stopped) return;
-    s.DRIVERPATH = orva::ReadTextArgument(r.reader, pathLength);
+    Numbers line;
+    if (!ReadNumbers(r, orva::ContinuationArguments(orva::Continuation::Driver), line)) return;
+    s.GD = line.value[0];
+    s.GM = line.value[1];
+    s.DRIVERPATH = orva::ReadTextArgument(r.reader, line.value[2]);
     if (!Finish(r)) return;
     int driver = static_cast<int>(s.GD), mode = static_cast<int>(s.GM);
     gfx::InitGraph(driver, mode, s.DRIVERPATH.c_str());
@@ -180,10 +163,9 @@ void HandleInit(Replay& r) {
     s.ACTCOLOR = s.MAXCOLOR;
 }
 
-void HandleGetImage(Replay& r) {
-    int x1 = ArgI(r, Kind::Signed), y1 = ArgI(r, Kind::Signed);
-    int x2 = ArgI(r, Kind::Signed), y2 = ArgI(r, Kind::Signed);
-    long seg = Arg(r, Kind::Unsigned), ofs = Arg(r, Kind::Unsigned);
+void HandleGetImage(Replay& r, const Numbers& a) {
+    int x1 = a[0], y1 = a[1], x2 = a[2], y2 = a[3];
+    long seg = a.value[4], ofs = a.value[5];
     if (!Finish(r)) return;
     if (static_cast<int>(r.captures.size()) >= MAXBITMAP) {
         Stop(r, ReplayStatus::TooManyImages,
@@ -205,10 +187,10 @@ void HandleGetImage(Replay& r) {
     r.captures.push_back(std::move(capture));
 }
 
-void HandlePutImage(Replay& r) {
-    int x = ArgI(r, Kind::Signed), y = ArgI(r, Kind::Signed);
-    long seg = Arg(r, Kind::Unsigned), ofs = Arg(r, Kind::Unsigned);
-    int op = ArgI(r, Kind::Unsigned);
+void HandlePutImage(Replay& r, const Numbers& a) {
+    int x = a[0], y = a[1];
+    long seg = a.value[2], ofs = a.value[3];
+    int op = a[4];
     if (!Finish(r)) return;
     for (const Capture& capture : r.captures) {
         if (capture.ISEG == seg && capture.IOFS == ofs) {
@@ -223,36 +205,26 @@ void HandlePutImage(Replay& r) {
     }
 }
 
-// Records that only change state or draw, one case each.
+// One record: its record line read and range-checked as the record table gives it, then its
+// continuation lines and its graphics operation.
 void Handle(Replay& r, OrvaRecord record) {
     ViewerState& s = r.state;
-    using K = Kind;
+    const orva::RecordLayout& layout = orva::LayoutOf(record);
+    Numbers a;
+    if (!ReadNumbers(r, layout.arguments, a)) return;
     switch (record) {
-    case OrvaRecord::ARC: {
-        int x = ArgI(r, K::Signed), y = ArgI(r, K::Signed);
-        int a0 = ArgI(r, K::Unsigned), a1 = ArgI(r, K::Unsigned), rad = ArgI(r, K::Unsigned);
-        if (Finish(r)) gfx::Arc(x, y, a0, a1, rad);
+    case OrvaRecord::ARC:
+        if (Finish(r)) gfx::Arc(a[0], a[1], a[2], a[3], a[4]);
         break;
-    }
-    case OrvaRecord::BAR: {
-        int x1 = ArgI(r, K::Signed), y1 = ArgI(r, K::Signed);
-        int x2 = ArgI(r, K::Signed), y2 = ArgI(r, K::Signed);
-        if (Finish(r)) gfx::Bar(x1, y1, x2, y2);
+    case OrvaRecord::BAR:
+        if (Finish(r)) gfx::Bar(a[0], a[1], a[2], a[3]);
         break;
-    }
-    case OrvaRecord::BAR3: {
-        int x1 = ArgI(r, K::Signed), y1 = ArgI(r, K::Signed);
-        int x2 = ArgI(r, K::Signed), y2 = ArgI(r, K::Signed);
-        int depth = ArgI(r, K::Unsigned);
-        bool top = orva::BO(Arg(r, K::Boolean));
-        if (Finish(r)) gfx::Bar3D(x1, y1, x2, y2, depth, top);
+    case OrvaRecord::BAR3:
+        if (Finish(r)) gfx::Bar3D(a[0], a[1], a[2], a[3], a[4], orva::BO(a.value[5]));
         break;
-    }
-    case OrvaRecord::CIRC: {
-        int x = ArgI(r, K::Signed), y = ArgI(r, K::Signed), rad = ArgI(r, K::Unsigned);
-        if (Finish(r)) gfx::Circle(x, y, rad);
+    case OrvaRecord::CIRC:
+        if (Finish(r)) gfx::Circle(a[0], a[1], a[2]);
         break;
-    }
     case OrvaRecord::CLRD:
         if (Finish(r)) {
             s.ACTX = s.ACTY = 0;
@@ -264,7 +236,7 @@ void Handle(Replay& r, OrvaRecord record) {
         break;
     case OrvaRecord::DPOL:
     case OrvaRecord::FPOL: {
-        int count = ReadPolygon(r);
+        int count = ReadPolygon(r, record, a.value[0]);
         if (count < 0) break;
         if (record == OrvaRecord::DPOL)
             gfx::DrawPoly(count, r.POLYPOINTS);
@@ -273,129 +245,102 @@ void Handle(Replay& r, OrvaRecord record) {
         break;
     }
     case OrvaRecord::ELLI:
-    case OrvaRecord::SECT: {
-        int x = ArgI(r, K::Signed), y = ArgI(r, K::Signed);
-        int a0 = ArgI(r, K::Unsigned), a1 = ArgI(r, K::Unsigned);
-        int xr = ArgI(r, K::Unsigned), yr = ArgI(r, K::Unsigned);
+    case OrvaRecord::SECT:
         if (!Finish(r)) break;
         if (record == OrvaRecord::ELLI)
-            gfx::Ellipse(x, y, a0, a1, xr, yr);
+            gfx::Ellipse(a[0], a[1], a[2], a[3], a[4], a[5]);
         else
-            gfx::Sector(x, y, a0, a1, xr, yr);
+            gfx::Sector(a[0], a[1], a[2], a[3], a[4], a[5]);
         break;
-    }
-    case OrvaRecord::FELL: {
-        int x = ArgI(r, K::Signed), y = ArgI(r, K::Signed);
-        int xr = ArgI(r, K::Unsigned), yr = ArgI(r, K::Unsigned);
-        if (Finish(r)) gfx::FillEllipse(x, y, xr, yr);
+    case OrvaRecord::FELL:
+        if (Finish(r)) gfx::FillEllipse(a[0], a[1], a[2], a[3]);
         break;
-    }
-    case OrvaRecord::FLOD: {
-        int x = ArgI(r, K::Signed), y = ArgI(r, K::Signed), border = ArgI(r, K::Unsigned);
-        if (Finish(r)) gfx::FloodFill(x, y, border);
+    case OrvaRecord::FLOD:
+        if (Finish(r)) gfx::FloodFill(a[0], a[1], a[2]);
         break;
-    }
     case OrvaRecord::GETI:
-        HandleGetImage(r);
+        HandleGetImage(r, a);
         break;
     case OrvaRecord::GDEF:
         if (Finish(r)) gfx::GraphDefaults();
         break;
     case OrvaRecord::INIT:
-        HandleInit(r);
+        HandleInit(r, a);
         break;
-    case OrvaRecord::LINE: {
-        int x1 = ArgI(r, K::Signed), y1 = ArgI(r, K::Signed);
-        int x2 = ArgI(r, K::Signed), y2 = ArgI(r, K::Signed);
-        if (Finish(r)) gfx::Line(x1, y1, x2, y2);
+    case OrvaRecord::LINE:
+        if (Finish(r)) gfx::Line(a[0], a[1], a[2], a[3]);
         break;
-    }
     case OrvaRecord::LINT:
-    case OrvaRecord::MOVT: {
-        int x = ArgI(r, K::Signed), y = ArgI(r, K::Signed);
+    case OrvaRecord::MOVT:
         if (!Finish(r)) break;
-        s.ACTX = x;
-        s.ACTY = y;
+        s.ACTX = a[0];
+        s.ACTY = a[1];
         if (record == OrvaRecord::LINT)
-            gfx::LineTo(x, y);
+            gfx::LineTo(a[0], a[1]);
         else
-            gfx::MoveTo(x, y);
+            gfx::MoveTo(a[0], a[1]);
         break;
-    }
     case OrvaRecord::LINR:
-    case OrvaRecord::MOVR: {
-        int dx = ArgI(r, K::Signed), dy = ArgI(r, K::Signed);
+    case OrvaRecord::MOVR:
         if (!Finish(r)) break;
-        s.ACTX += dx;
-        s.ACTY += dy;
+        s.ACTX += a[0];
+        s.ACTY += a[1];
         if (record == OrvaRecord::LINR)
-            gfx::LineRel(dx, dy);
+            gfx::LineRel(a[0], a[1]);
         else
-            gfx::MoveRel(dx, dy);
+            gfx::MoveRel(a[0], a[1]);
         break;
-    }
-    case OrvaRecord::TEXT: {
-        long length = Arg(r, K::TextLength);
-        if (r.stopped) break;
-        std::string text = orva::ReadTextArgument(r.reader, length);
-        if (Finish(r)) gfx::OutText(text.c_str());
-        break;
-    }
+    case OrvaRecord::TEXT:
     case OrvaRecord::TEXY: {
-        int x = ArgI(r, K::Signed), y = ArgI(r, K::Signed);
-        long length = Arg(r, K::TextLength);
-        if (r.stopped) break;
-        std::string text = orva::ReadTextArgument(r.reader, length);
-        if (Finish(r)) gfx::OutTextXY(x, y, text.c_str());
+        // The text's length is the record line's last number.
+        std::string text = orva::ReadTextArgument(r.reader, a.value[layout.arguments.count - 1]);
+        if (!Finish(r)) break;
+        if (record == OrvaRecord::TEXT)
+            gfx::OutText(text.c_str());
+        else
+            gfx::OutTextXY(a[0], a[1], text.c_str());
         break;
     }
-    case OrvaRecord::PIES: {
-        int x = ArgI(r, K::Signed), y = ArgI(r, K::Signed);
-        int a0 = ArgI(r, K::Unsigned), a1 = ArgI(r, K::Unsigned), rad = ArgI(r, K::Unsigned);
-        if (Finish(r)) gfx::PieSlice(x, y, a0, a1, rad);
+    case OrvaRecord::PIES:
+        if (Finish(r)) gfx::PieSlice(a[0], a[1], a[2], a[3], a[4]);
         break;
-    }
     case OrvaRecord::PUTI:
-        HandlePutImage(r);
+        HandlePutImage(r, a);
         break;
-    case OrvaRecord::PIXL: {
-        int x = ArgI(r, K::Signed), y = ArgI(r, K::Signed), color = ArgI(r, K::Unsigned);
-        if (Finish(r)) gfx::PutPixel(x, y, color);
+    case OrvaRecord::PIXL:
+        if (Finish(r)) gfx::PutPixel(a[0], a[1], a[2]);
         break;
-    }
-    case OrvaRecord::RECT: {
-        int x1 = ArgI(r, K::Signed), y1 = ArgI(r, K::Signed);
-        int x2 = ArgI(r, K::Signed), y2 = ArgI(r, K::Signed);
-        if (Finish(r)) gfx::Rectangle(x1, y1, x2, y2);
+    case OrvaRecord::RECT:
+        if (Finish(r)) gfx::Rectangle(a[0], a[1], a[2], a[3]);
         break;
-    }
     case OrvaRecord::RCRM:
         if (Finish(r)) gfx::RestoreCrtMode();
         break;
     case OrvaRecord::SACP:
-    case OrvaRecord::SVPA: {
-        int page = ArgI(r, K::Unsigned);
+    case OrvaRecord::SVPA:
         if (!Finish(r)) break;
         if (record == OrvaRecord::SACP) {
-            s.ACTIVEPAGE = page;
-            gfx::SetActivePage(page);
+            s.ACTIVEPAGE = a[0];
+            gfx::SetActivePage(a[0]);
         } else {
-            s.VISUALPAGE = page;
-            gfx::SetVisualPage(page);
+            s.VISUALPAGE = a[0];
+            gfx::SetVisualPage(a[0]);
         }
         break;
-    }
     case OrvaRecord::SAPA: {
-        long size = Arg(r, K::Unsigned);
-        if (!r.stopped && size > MaxOrvaPalette) {
+        long size = a.value[0];
+        if (size > MaxOrvaPalette) {
             Stop(r, ReplayStatus::OutOfRange,
                  "Number out of range" + AtLine(r) + ": " + std::to_string(size));
         }
+        ArgumentList entry = orva::ContinuationArguments(layout.continuation);
         gfx::PaletteType palette{};
         palette.size = static_cast<int>(size);
-        for (long entry = 0; entry < size && !r.stopped; ++entry) {
+        for (long i = 0; i < size && !r.stopped; ++i) {
             Continue(r);
-            palette.colors[entry] = static_cast<signed char>(Arg(r, K::Palette));
+            Numbers value;
+            ReadNumbers(r, entry, value);
+            palette.colors[i] = static_cast<signed char>(value.value[0]);
         }
         if (!Finish(r)) break;
         s.MAXCOLOR = size - 1;
@@ -403,122 +348,96 @@ void Handle(Replay& r, OrvaRecord record) {
         if (size > 0) gfx::SetAllPalette(palette);
         break;
     }
-    case OrvaRecord::SASR: {
-        int xasp = ArgI(r, K::Unsigned), yasp = ArgI(r, K::Unsigned);
-        if (Finish(r)) gfx::SetAspectRatio(xasp, yasp);
+    case OrvaRecord::SASR:
+        if (Finish(r)) gfx::SetAspectRatio(a[0], a[1]);
         break;
-    }
     case OrvaRecord::SBKC:
-    case OrvaRecord::SCOL: {
-        int color = ArgI(r, K::Unsigned);
+    case OrvaRecord::SCOL:
         if (!Finish(r)) break;
         if (record == OrvaRecord::SBKC) {
-            s.ACTBKCOLOR = color;
-            gfx::SetBkColor(color);
+            s.ACTBKCOLOR = a[0];
+            gfx::SetBkColor(a[0]);
         } else {
-            s.ACTCOLOR = color;
-            gfx::SetColor(color);
+            s.ACTCOLOR = a[0];
+            gfx::SetColor(a[0]);
         }
         break;
-    }
-    case OrvaRecord::SGMO: {
-        int mode = ArgI(r, K::Signed);
-        if (Finish(r)) gfx::SetGraphMode(mode);
+    case OrvaRecord::SGMO:
+        if (Finish(r)) gfx::SetGraphMode(a[0]);
         break;
-    }
     case OrvaRecord::STLS: {
-        int style = ArgI(r, K::Unsigned);
-        unsigned pattern = static_cast<unsigned>(Arg(r, K::Unsigned));
-        int thickness = ArgI(r, K::Unsigned);
         if (!Finish(r)) break;
-        s.ACTLINESETTINGS = {style, pattern, thickness};
-        gfx::SetLineStyle(style, pattern, thickness);
+        unsigned pattern = static_cast<unsigned>(a.value[1]);
+        s.ACTLINESETTINGS = {a[0], pattern, a[2]};
+        gfx::SetLineStyle(a[0], pattern, a[2]);
         break;
     }
-    case OrvaRecord::SPAL: {
-        int entry = ArgI(r, K::ColorNum), value = ArgI(r, K::Palette);
+    case OrvaRecord::SPAL:
         if (!Finish(r)) break;
-        s.ACTPALETTE.colors[entry] = static_cast<signed char>(value);
-        gfx::SetPalette(entry, value);
+        s.ACTPALETTE.colors[a[0]] = static_cast<signed char>(a[1]);
+        gfx::SetPalette(a[0], a[1]);
         break;
-    }
-    case OrvaRecord::SRGB: {
-        int entry = ArgI(r, K::ColorNum);
-        int red = ArgI(r, K::Unsigned), green = ArgI(r, K::Unsigned), blue = ArgI(r, K::Unsigned);
+    case OrvaRecord::SRGB:
         if (!Finish(r)) break;
-        s.ACTRGBPALETTE[entry][0] = red;
-        s.ACTRGBPALETTE[entry][1] = green;
-        s.ACTRGBPALETTE[entry][2] = blue;
-        gfx::SetRGBPalette(entry, red, green, blue);
+        s.ACTRGBPALETTE[a[0]][0] = a[1];
+        s.ACTRGBPALETTE[a[0]][1] = a[2];
+        s.ACTRGBPALETTE[a[0]][2] = a[3];
+        gfx::SetRGBPalette(a[0], a[1], a[2], a[3]);
         break;
-    }
-    case OrvaRecord::STJU: {
-        int horizontal = ArgI(r, K::Unsigned), vertical = ArgI(r, K::Unsigned);
+    case OrvaRecord::STJU:
         if (!Finish(r)) break;
-        s.ACTTEXTSETTINGS.horiz = horizontal;
-        s.ACTTEXTSETTINGS.vert = vertical;
-        gfx::SetTextJustify(horizontal, vertical);
+        s.ACTTEXTSETTINGS.horiz = a[0];
+        s.ACTTEXTSETTINGS.vert = a[1];
+        gfx::SetTextJustify(a[0], a[1]);
         break;
-    }
-    case OrvaRecord::STST: {
-        int font = ArgI(r, K::Unsigned), direction = ArgI(r, K::Unsigned);
-        int size = ArgI(r, K::Unsigned);
-        long width = Arg(r, K::Unsigned), height = Arg(r, K::Unsigned);
+    case OrvaRecord::STST:
         if (!Finish(r)) break;
-        s.ACTTEXTSETTINGS.font = font;
-        s.ACTTEXTSETTINGS.direction = direction;
-        s.ACTTEXTSETTINGS.charsize = size;
-        s.CWIDTH = static_cast<double>(width);
-        s.CHEIGHT = static_cast<double>(height);
-        gfx::SetTextStyle(font, direction, size);
+        s.ACTTEXTSETTINGS.font = a[0];
+        s.ACTTEXTSETTINGS.direction = a[1];
+        s.ACTTEXTSETTINGS.charsize = a[2];
+        s.CWIDTH = static_cast<double>(a.value[3]);
+        s.CHEIGHT = static_cast<double>(a.value[4]);
+        gfx::SetTextStyle(a[0], a[1], a[2]);
         break;
-    }
-    case OrvaRecord::SUCS: {
-        int multx = ArgI(r, K::Unsigned), divx = ArgI(r, K::Unsigned);
-        int multy = ArgI(r, K::Unsigned), divy = ArgI(r, K::Unsigned);
+    case OrvaRecord::SUCS:
         if (!Finish(r)) break;
         // A divisor of 0 names no size: the record changes nothing.
-        if (divx == 0 || divy == 0) break;
-        s.CWIDTH = static_cast<double>(multx) / divx;
-        s.CHEIGHT = static_cast<double>(multy) / divy;
-        gfx::SetUserCharSize(multx, divx, multy, divy);
+        if (a[1] == 0 || a[3] == 0) break;
+        s.CWIDTH = static_cast<double>(a[0]) / a[1];
+        s.CHEIGHT = static_cast<double>(a[2]) / a[3];
+        gfx::SetUserCharSize(a[0], a[1], a[2], a[3]);
         break;
-    }
     case OrvaRecord::STVP: {
-        int x1 = ArgI(r, K::Signed), y1 = ArgI(r, K::Signed);
-        int x2 = ArgI(r, K::Signed), y2 = ArgI(r, K::Signed);
-        bool clip = orva::BO(Arg(r, K::Boolean));
         if (!Finish(r)) break;
-        s.ACTVIEWPORT = {x1, y1, x2, y2, clip};
-        gfx::SetViewPort(x1, y1, x2, y2, clip);
+        bool clip = orva::BO(a.value[4]);
+        s.ACTVIEWPORT = {a[0], a[1], a[2], a[3], clip};
+        gfx::SetViewPort(a[0], a[1], a[2], a[3], clip);
         break;
     }
-    case OrvaRecord::SWMO: {
-        int mode = ArgI(r, K::Signed);
+    case OrvaRecord::SWMO:
         if (!Finish(r)) break;
-        s.ACTWRITEMODE = mode;
-        gfx::SetWriteMode(mode);
+        s.ACTWRITEMODE = a[0];
+        gfx::SetWriteMode(a[0]);
         break;
-    }
-    case OrvaRecord::SFST: {
-        int pattern = ArgI(r, K::Unsigned), color = ArgI(r, K::Unsigned);
+    case OrvaRecord::SFST:
         if (!Finish(r)) break;
-        s.ACTFILLSETTINGS = {pattern, color};
-        gfx::SetFillStyle(pattern, color);
+        s.ACTFILLSETTINGS = {a[0], a[1]};
+        gfx::SetFillStyle(a[0], a[1]);
         break;
-    }
     case OrvaRecord::SFPA: {
-        int color = ArgI(r, K::Unsigned);
+        ArgumentList byte = orva::ContinuationArguments(layout.continuation);
         gfx::FillPatternType pattern{};
-        for (int byte = 0; byte < 8 && !r.stopped; ++byte) {
+        for (int i = 0; i < orva::PatternLines && !r.stopped; ++i) {
             Continue(r);
-            pattern[byte] = static_cast<unsigned char>(Arg(r, K::Byte));
+            Numbers value;
+            ReadNumbers(r, byte, value);
+            pattern[i] = static_cast<unsigned char>(value.value[0]);
         }
         if (!Finish(r)) break;
-        for (int byte = 0; byte < 8; ++byte)
-            s.USERFILLPATTERN[byte] = pattern[byte];
-        s.ACTFILLSETTINGS.color = color;
-        gfx::SetFillPattern(pattern, color);
+        for (int i = 0; i < orva::PatternLines; ++i)
+            s.USERFILLPATTERN[i] = pattern[i];
+        s.ACTFILLSETTINGS.color = a[0];
+        gfx::SetFillPattern(pattern, a[0]);
         break;
     }
     default:

@@ -10,10 +10,7 @@ namespace drawing {
 
 namespace {
 
-using orva::PaletteValue;
-using orva::PatternByte;
-using orva::Signed;
-using orva::Unsigned;
+using orva::OrvaRecord;
 
 // All state of the layer, for the whole run of the program.
 struct LayerState {
@@ -35,11 +32,10 @@ std::string BoundedPath(const char* path) {
 }
 
 void WriteInit(int driver, int mode, const std::string& directory) {
-    orva::WriteRecord(
-        state.writer, "INIT",
-        {Signed(gfx::GetMaxX()), Signed(gfx::GetMaxY()), Unsigned(gfx::GetMaxColor())});
-    orva::WriteContinuation(state.writer, {Signed(driver), Signed(mode),
-                                           Unsigned(static_cast<long>(directory.size()))});
+    orva::WriteRecord(state.writer, OrvaRecord::INIT,
+                      {gfx::GetMaxX(), gfx::GetMaxY(), gfx::GetMaxColor()});
+    orva::WriteContinuation(state.writer, OrvaRecord::INIT,
+                            {driver, mode, static_cast<long>(directory.size())});
     orva::WriteContinuationText(state.writer, directory);
 }
 
@@ -118,139 +114,131 @@ void ResetStartupValues() {
 
 void Bar(int x1, int y1, int x2, int y2) {
     gfx::Bar(x1, y1, x2, y2);
-    if (state.recording)
-        orva::WriteRecord(state.writer, "BAR", {Signed(x1), Signed(y1), Signed(x2), Signed(y2)});
+    if (state.recording) orva::WriteRecord(state.writer, OrvaRecord::BAR, {x1, y1, x2, y2});
 }
 
 void ClearViewPort() {
     gfx::ClearViewPort();
-    if (state.recording) orva::WriteRecord(state.writer, "CLRV", {});
+    if (state.recording) orva::WriteRecord(state.writer, OrvaRecord::CLRV, {});
 }
 
 void Line(int x1, int y1, int x2, int y2) {
     gfx::Line(x1, y1, x2, y2);
-    if (state.recording)
-        orva::WriteRecord(state.writer, "LINE", {Signed(x1), Signed(y1), Signed(x2), Signed(y2)});
+    if (state.recording) orva::WriteRecord(state.writer, OrvaRecord::LINE, {x1, y1, x2, y2});
 }
 
 void LineTo(int x, int y) {
     gfx::LineTo(x, y);
-    if (state.recording) orva::WriteRecord(state.writer, "LINT", {Signed(x), Signed(y)});
+    if (state.recording) orva::WriteRecord(state.writer, OrvaRecord::LINT, {x, y});
 }
 
 void LineRel(int dx, int dy) {
     gfx::LineRel(dx, dy);
-    if (state.recording) orva::WriteRecord(state.writer, "LINR", {Signed(dx), Signed(dy)});
+    if (state.recording) orva::WriteRecord(state.writer, OrvaRecord::LINR, {dx, dy});
 }
 
 void MoveTo(int x, int y) {
     gfx::MoveTo(x, y);
-    if (state.recording) orva::WriteRecord(state.writer, "MOVT", {Signed(x), Signed(y)});
+    if (state.recording) orva::WriteRecord(state.writer, OrvaRecord::MOVT, {x, y});
 }
 
 void MoveRel(int dx, int dy) {
     gfx::MoveRel(dx, dy);
-    if (state.recording) orva::WriteRecord(state.writer, "MOVR", {Signed(dx), Signed(dy)});
+    if (state.recording) orva::WriteRecord(state.writer, OrvaRecord::MOVR, {dx, dy});
 }
 
 void OutText(const std::string& text) {
     gfx::OutText(text.c_str());
     if (!state.recording) return;
     std::string_view recorded = RecordedText(text);
-    orva::WriteRecord(state.writer, "TEXT", {TextLength(recorded)});
+    orva::WriteRecord(state.writer, OrvaRecord::TEXT, {TextLength(recorded)});
     orva::WriteContinuationText(state.writer, recorded);
-    orva::WriteRecord(state.writer, "MOVT", {Signed(gfx::GetX()), Signed(gfx::GetY())});
+    orva::WriteRecord(state.writer, OrvaRecord::MOVT, {gfx::GetX(), gfx::GetY()});
 }
 
 void OutTextXY(int x, int y, const std::string& text) {
     gfx::OutTextXY(x, y, text.c_str());
     if (!state.recording) return;
     std::string_view recorded = RecordedText(text);
-    orva::WriteRecord(state.writer, "TEXY", {Signed(x), Signed(y), TextLength(recorded)});
+    orva::WriteRecord(state.writer, OrvaRecord::TEXY, {x, y, TextLength(recorded)});
     orva::WriteContinuationText(state.writer, recorded);
 }
 
 void Rectangle(int x1, int y1, int x2, int y2) {
     gfx::Rectangle(x1, y1, x2, y2);
-    if (state.recording)
-        orva::WriteRecord(state.writer, "RECT", {Signed(x1), Signed(y1), Signed(x2), Signed(y2)});
+    if (state.recording) orva::WriteRecord(state.writer, OrvaRecord::RECT, {x1, y1, x2, y2});
 }
 
 void RestoreCrtMode() {
     gfx::RestoreCrtMode();
-    if (state.recording) orva::WriteRecord(state.writer, "RCRM", {});
+    if (state.recording) orva::WriteRecord(state.writer, OrvaRecord::RCRM, {});
 }
 
 void SetAllPalette(const gfx::PaletteType& palette) {
     gfx::SetAllPalette(palette);
     if (!state.recording) return;
     int size = std::clamp(palette.size, 0, 16);
-    orva::WriteRecord(state.writer, "SAPA", {Unsigned(size)});
+    orva::WriteRecord(state.writer, OrvaRecord::SAPA, {size});
     for (int entry = 0; entry < size; ++entry)
-        orva::WriteContinuation(state.writer, {PaletteValue(palette.colors[entry])});
+        orva::WriteContinuation(state.writer, OrvaRecord::SAPA, {palette.colors[entry]});
 }
 
 void SetBkColor(int color) {
     gfx::SetBkColor(color);
-    if (state.recording) orva::WriteRecord(state.writer, "SBKC", {Unsigned(color)});
+    if (state.recording) orva::WriteRecord(state.writer, OrvaRecord::SBKC, {color});
 }
 
 void SetColor(int color) {
     gfx::SetColor(color);
-    if (state.recording) orva::WriteRecord(state.writer, "SCOL", {Unsigned(color)});
+    if (state.recording) orva::WriteRecord(state.writer, OrvaRecord::SCOL, {color});
 }
 
 void SetGraphMode(int mode) {
     gfx::SetGraphMode(mode);
-    if (state.recording) orva::WriteRecord(state.writer, "SGMO", {Signed(mode)});
+    if (state.recording) orva::WriteRecord(state.writer, OrvaRecord::SGMO, {mode});
 }
 
 void SetLineStyle(int style, unsigned pattern, int thickness) {
     gfx::SetLineStyle(style, pattern, thickness);
     if (state.recording)
-        orva::WriteRecord(
-            state.writer, "STLS",
-            {Unsigned(style), Unsigned(static_cast<long>(pattern)), Unsigned(thickness)});
+        orva::WriteRecord(state.writer, OrvaRecord::STLS,
+                          {style, static_cast<long>(pattern), thickness});
 }
 
 void SetTextJustify(int horizontal, int vertical) {
     gfx::SetTextJustify(horizontal, vertical);
-    if (state.recording)
-        orva::WriteRecord(state.writer, "STJU", {Unsigned(horizontal), Unsigned(vertical)});
+    if (state.recording) orva::WriteRecord(state.writer, OrvaRecord::STJU, {horizontal, vertical});
 }
 
 void SetTextStyle(int font, int direction, int charsize) {
     gfx::SetTextStyle(font, direction, charsize);
     if (state.recording)
-        orva::WriteRecord(state.writer, "STST",
-                          {Unsigned(font), Unsigned(direction), Unsigned(charsize),
-                           Unsigned(gfx::TextWidth("W")), Unsigned(gfx::TextHeight("W"))});
+        orva::WriteRecord(state.writer, OrvaRecord::STST,
+                          {font, direction, charsize, gfx::TextWidth("W"), gfx::TextHeight("W")});
 }
 
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
     gfx::SetViewPort(x1, y1, x2, y2, clip);
     if (state.recording)
-        orva::WriteRecord(state.writer, "STVP",
-                          {Signed(x1), Signed(y1), Signed(x2), Signed(y2), clip ? 1L : 0L});
+        orva::WriteRecord(state.writer, OrvaRecord::STVP, {x1, y1, x2, y2, clip ? 1L : 0L});
 }
 
 void SetWriteMode(int mode) {
     gfx::SetWriteMode(mode);
-    if (state.recording) orva::WriteRecord(state.writer, "SWMO", {Signed(mode)});
+    if (state.recording) orva::WriteRecord(state.writer, OrvaRecord::SWMO, {mode});
 }
 
 void SetFillStyle(int pattern, int color) {
     gfx::SetFillStyle(pattern, color);
-    if (state.recording)
-        orva::WriteRecord(state.writer, "SFST", {Unsigned(pattern), Unsigned(color)});
+    if (state.recording) orva::WriteRecord(state.writer, OrvaRecord::SFST, {pattern, color});
 }
 
 void SetFillPattern(const gfx::FillPatternType pattern, int color) {
     gfx::SetFillPattern(pattern, color);
     if (!state.recording) return;
-    orva::WriteRecord(state.writer, "SFPA", {Unsigned(color)});
+    orva::WriteRecord(state.writer, OrvaRecord::SFPA, {color});
     for (int byte = 0; byte < 8; ++byte)
-        orva::WriteContinuation(state.writer, {PatternByte(pattern[byte])});
+        orva::WriteContinuation(state.writer, OrvaRecord::SFPA, {pattern[byte]});
 }
 
 } // namespace drawing

@@ -389,40 +389,50 @@ void ConvertViewPort(OrvaReader& reader, PostScriptState& state, std::string& ou
     Line(out, "closepath clip newpath");
 }
 
-// Records that write nothing: their arguments are read (coordinates, radii and angles first,
-// as real numbers, then the integers) and dropped, with a note.
+// Records that write nothing, with the note each gives (null: none). Their arguments, as the
+// record table lays them out, are read and dropped: the coordinates, radii and angles (which
+// come first) as real numbers, then the integers.
 struct Unsupported {
     OrvaRecord record;
-    int reals, integers;
-    const char* note; // null: no note
+    const char* note;
 };
 
 constexpr Unsupported UnsupportedRecords[] = {
-    {OrvaRecord::SPAL, 0, 2, "PAlETTE Operations not supported"},
-    {OrvaRecord::SRGB, 0, 4, "PALETTE Operations not supported"},
-    {OrvaRecord::ELLI, 6, 0, "ELLIPSE not supported"},
-    {OrvaRecord::FELL, 4, 0, "fillELLIPSE not supported"},
-    {OrvaRecord::FLOD, 2, 1, "FLOODFILL not supported"},
-    {OrvaRecord::GETI, 4, 2, "GETIMAGE not supported"},
-    {OrvaRecord::PUTI, 2, 3, "PUTIMAGE not supported"},
-    {OrvaRecord::PIES, 5, 0, "PIESLICE not supported"},
-    {OrvaRecord::SECT, 6, 0, "SECTOR not supported"},
-    {OrvaRecord::SVPA, 0, 1, "PAGES not supported"},
-    {OrvaRecord::SWMO, 0, 1, "WRITEMODE not supported"},
-    {OrvaRecord::GDEF, 0, 0, nullptr},
-    {OrvaRecord::RCRM, 0, 0, nullptr},
-    {OrvaRecord::SACP, 0, 1, nullptr},
-    {OrvaRecord::SASR, 0, 2, nullptr},
-    {OrvaRecord::SGMO, 0, 1, nullptr},
+    {OrvaRecord::SPAL, "PAlETTE Operations not supported"},
+    {OrvaRecord::SRGB, "PALETTE Operations not supported"},
+    {OrvaRecord::ELLI, "ELLIPSE not supported"},
+    {OrvaRecord::FELL, "fillELLIPSE not supported"},
+    {OrvaRecord::FLOD, "FLOODFILL not supported"},
+    {OrvaRecord::GETI, "GETIMAGE not supported"},
+    {OrvaRecord::PUTI, "PUTIMAGE not supported"},
+    {OrvaRecord::PIES, "PIESLICE not supported"},
+    {OrvaRecord::SECT, "SECTOR not supported"},
+    {OrvaRecord::SVPA, "PAGES not supported"},
+    {OrvaRecord::SWMO, "WRITEMODE not supported"},
+    {OrvaRecord::GDEF, nullptr},
+    {OrvaRecord::RCRM, nullptr},
+    {OrvaRecord::SACP, nullptr},
+    {OrvaRecord::SASR, nullptr},
+    {OrvaRecord::SGMO, nullptr},
 };
+
+// How many of the record line's arguments, from the first, are read as real numbers.
+int LeadingGeometric(const orva::ArgumentList& arguments) {
+    int n = 0;
+    while (n < arguments.count && orva::IsGeometric(arguments.kinds[n]))
+        ++n;
+    return n;
+}
 
 // True if record is one of the table above, which has then been read and noted.
 bool ConvertUnsupported(OrvaReader& reader, OrvaRecord record, std::FILE* messages) {
     for (const Unsupported& entry : UnsupportedRecords) {
         if (entry.record != record) continue;
-        double reals[6];
-        ReadReals(reader, reals, entry.reals);
-        SkipIntegers(reader, entry.integers);
+        const orva::ArgumentList& arguments = orva::LayoutOf(record).arguments;
+        int reals = LeadingGeometric(arguments);
+        double values[orva::MaxArguments];
+        ReadReals(reader, values, reals);
+        SkipIntegers(reader, arguments.count - reals);
         orva::EndRecord(reader);
         if (!reader.failed && entry.note != nullptr) Note(messages, entry.note);
         return true;

@@ -28,31 +28,46 @@ std::string TempDir() {
     return dir.string();
 }
 
+using orva::OrvaRecord;
+
 TEST(OrvaWriterFormat, IdentifierPaddedToFourThenOneBlank) {
-    EXPECT_EQ(orva::FormatRecord("BAR", {1, 2, 3, 4}), "BAR  1 2 3 4\r\n");
-    EXPECT_EQ(orva::FormatRecord("LINE", {-5, 0}), "LINE -5 0\r\n");
-    EXPECT_EQ(orva::FormatRecord("CLRV", {}), "CLRV \r\n");
-    EXPECT_EQ(orva::FormatContinuation({640, -480}), "*    640 -480\r\n");
+    EXPECT_EQ(orva::FormatRecord(OrvaRecord::BAR, {1, 2, 3, 4}), "BAR  1 2 3 4\r\n");
+    EXPECT_EQ(orva::FormatRecord(OrvaRecord::LINT, {-5, 0}), "LINT -5 0\r\n");
+    EXPECT_EQ(orva::FormatRecord(OrvaRecord::CLRV, {}), "CLRV \r\n");
+    EXPECT_EQ(orva::FormatContinuation(OrvaRecord::DPOL, {640, -480}), "*    640 -480\r\n");
     EXPECT_EQ(orva::FormatContinuationText(""), "*    \r\n");
     EXPECT_EQ(orva::FormatContinuationText("EcoRI  7.5"), "*    EcoRI  7.5\r\n");
     // A line end or Ctrl-Z inside a text would end the line or the file for a reader.
-    EXPECT_EQ(orva::FormatContinuationText("a\rb\nc\x1a" "d"), "*    a b c d\r\n");
+    EXPECT_EQ(orva::FormatContinuationText("a\rb\nc\x1a"
+                                           "d"),
+              "*    a b c d\r\n");
 }
 
-TEST(OrvaWriterFormat, EncodingsHoldValuesInTheirRanges) {
-    struct Case {
-        long (*encode)(long);
-        long in, out;
-    } cases[] = {
-        {orva::Signed, -1, -1},           {orva::Signed, 40000, 32767},
-        {orva::Signed, -40000, -32768},   {orva::Unsigned, -1, 0},
-        {orva::Unsigned, 65535, 65535},   {orva::Unsigned, 70000, 65535},
-        {orva::PaletteValue, -128, -128}, {orva::PaletteValue, 200, 127},
-        {orva::PatternByte, 255, 255},    {orva::PatternByte, 256, 255},
-        {orva::PatternByte, -3, 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.encode(c.in), c.out) << c.in;
+// Each number is held in the range of its kind in the record table.
+TEST(OrvaWriterFormat, NumbersAreHeldInTheRangesOfTheirKinds) {
+    EXPECT_EQ(orva::FormatRecord(OrvaRecord::CIRC, {40000, -40000, -1}), "CIRC 32767 -32768 0\r\n");
+    EXPECT_EQ(orva::FormatRecord(OrvaRecord::SPAL, {20, 200}), "SPAL 15 127\r\n");
+    EXPECT_EQ(orva::FormatRecord(OrvaRecord::STVP, {0, 0, 10, 10, 70000}),
+              "STVP 0 0 10 10 65535\r\n");
+    EXPECT_EQ(orva::FormatRecord(OrvaRecord::TEXT, {300}), "TEXT 255\r\n");
+    EXPECT_EQ(orva::FormatContinuation(OrvaRecord::SAPA, {-200}), "*    -128\r\n");
+    EXPECT_EQ(orva::FormatContinuation(OrvaRecord::SFPA, {256}), "*    255\r\n");
+    EXPECT_EQ(orva::FormatContinuation(OrvaRecord::INIT, {-40000, 3, 999}),
+              "*    -32768 3 255\r\n");
+}
+
+// A record written with another count of numbers than its layout gives could not be read back.
+TEST(OrvaWriterFormat, AWrongCountOfNumbersFailsTheRecording) {
+    std::string dir = TempDir();
+    orva::OrvaWriter writer;
+    ASSERT_TRUE(orva::OpenWriter(writer, dir + "/pic.orv"));
+    orva::WriteRecord(writer, OrvaRecord::LINE, {1, 2, 3, 4});
+    EXPECT_FALSE(writer.failed);
+    orva::WriteRecord(writer, OrvaRecord::LINE, {1, 2, 3});
+    EXPECT_TRUE(writer.failed);
+    EXPECT_FALSE(orva::CloseWriter(writer));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/pic.orv"));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(OrvaWriterFile, WritesRecordsAndReplacesTheFileOnClose) {
@@ -61,7 +76,7 @@ TEST(OrvaWriterFile, WritesRecordsAndReplacesTheFileOnClose) {
     { std::ofstream(path) << "old contents"; }
     orva::OrvaWriter writer;
     ASSERT_TRUE(orva::OpenWriter(writer, path));
-    orva::WriteRecord(writer, "TEXY", {10, -2, 3});
+    orva::WriteRecord(writer, OrvaRecord::TEXY, {10, -2, 3});
     orva::WriteContinuationText(writer, "abc");
     // Until the recording is complete the old file stays as it was.
     EXPECT_EQ(ReadWhole(path), "old contents");
@@ -75,7 +90,7 @@ TEST(OrvaWriterFile, FileThatCannotBeCreatedIsReportedAndWritesAreSkipped) {
     orva::OrvaWriter writer;
     EXPECT_FALSE(orva::OpenWriter(writer, "/nonexistent-dir/x/pic.orv"));
     EXPECT_TRUE(writer.failed);
-    orva::WriteRecord(writer, "CLRV", {}); // harmless
+    orva::WriteRecord(writer, OrvaRecord::CLRV, {}); // harmless
     EXPECT_FALSE(orva::CloseWriter(writer));
 }
 
@@ -93,7 +108,7 @@ TEST(OrvaWriterFile, FailedWriteKeepsTheOldFileAndIsReported) {
     orva::OrvaWriter writer;
     bool opened = orva::OpenWriter(writer, path);
     for (int i = 0; i < 200; ++i)
-        orva::WriteRecord(writer, "LINE", {i, i, 600, 400});
+        orva::WriteRecord(writer, OrvaRecord::LINE, {i, i, 600, 400});
     bool closed = orva::CloseWriter(writer);
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_TRUE(opened);
@@ -109,7 +124,7 @@ TEST(OrvaWriterFile, PassesTheCasesOfEveryWriter) {
         [](const std::string& name) {
             orva::OrvaWriter writer;
             orva::OpenWriter(writer, name);
-            orva::WriteRecord(writer, "LINE", {0, 0, 600, 400});
+            orva::WriteRecord(writer, OrvaRecord::LINE, {0, 0, 600, 400});
             return orva::CloseWriter(writer);
         },
         dir);
