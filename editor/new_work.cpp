@@ -168,7 +168,13 @@ bool ChooseMapEnzymes(int x, int y) {
     while (chosen < n) {
         int f = ChooseFromMenu(x, y, menu, Config.c_globalm);
         if (f == t + 2) return false;
-        if (f < 1 || f > t + 1 || menu.entries[f] == Marked) continue;
+        if (f == 0) {
+            // The menu cannot open (its error has been shown): asking again would fail again.
+            // The map keeps the enzymes chosen so far.
+            work.enzymeCount = chosen;
+            break;
+        }
+        if (f > t + 1 || menu.entries[f] == Marked) continue;
         chosen++;
         MapEnzyme& enzyme = work.enzymes[chosen];
         if (f <= t) {
@@ -240,6 +246,13 @@ bool EnterLaneEnzymes(int x, int y, int lane) {
         l.enzymeIndexes[chosen] = f;
         menu.entries[f] = Marked;
     }
+    // A lane finished without a choice keeps its earlier digest, but not an enzyme a new map
+    // no longer has: the lane would name a missing enzyme, which no work file can hold.
+    int kept = 0;
+    for (int k = 1; k <= l.enzymeCount; k++)
+        if (l.enzymeIndexes[k] >= 1 && l.enzymeIndexes[k] <= m)
+            l.enzymeIndexes[++kept] = l.enzymeIndexes[k];
+    l.enzymeCount = kept;
     l.name.clear();
     for (int k = 1; k <= l.enzymeCount && k <= LaneNameLength; k++)
         l.name += work.enzymes[l.enzymeIndexes[k]].letter;

@@ -1,0 +1,200 @@
+// Scripted sessions of build/zuben entering new work through the dialogs: a whole work compared
+// byte for byte with its expected work file, the refused answers asked again, the lanes named
+// by their letters, and the fragment lists ended by 0 or by the thirtieth value.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "model/tables.h"
+#include "model/work.h"
+#include "model/work_file.h"
+#include "tests/support/zuben_session.h"
+
+namespace {
+
+using namespace zubentest;
+
+// Entries of the enzyme menus: the table's (examples/zuben.enz), then "other enzyme" and
+// "RESTART choice".
+constexpr int EcoRI = 1, HindIII = 2, BamHI = 3, PstI = 5;
+
+int TableEnzymes() {
+    EnzymeTable table;
+    EXPECT_TRUE(
+        ParseEnzymeTable(FileContent(ExampleFile("zuben.enz")), "zuben.enz", table, nullptr));
+    return table.count;
+}
+const int OtherEnzyme = TableEnzymes() + 1, RestartMapChoice = TableEnzymes() + 2;
+
+std::string Type(const std::string& text) {
+    return "key " + text + "{Enter}\n";
+}
+
+// The start-up question answered "start new work", then "start new work" of "choose:".
+const std::string NewWork = StartNewWork + Choose(1);
+
+TEST(ZubenNewWork, AWholeWorkThroughTheDialogsIsSavedAsExpected) {
+    ZubenSession session("new_work_whole");
+    session.UseRunFolder();
+    // Lane menus: the three map enzymes, then "* finished *" (4) and "RESTART choice" (5).
+    const std::string script = NewWork + Type("pUC19 digests") + Type("2.686") + Type("3") +
+                               // BamHI, then RESTART: the choice starts over.
+                               Choose(EcoRI) + Choose(BamHI) + Choose(RestartMapChoice) +
+                               Choose(EcoRI) + Choose(PstI) + Choose(OtherEnzyme) + Type("AatII") +
+                               Type("W") + Type("4") + Choose(1) + Choose(4) + // lane 1: E
+                               Choose(2) + Choose(4) +                         // lane 2: P
+                               Choose(1) + Choose(2) + Choose(4) +             // lane 3: EP
+                               Choose(3) + Choose(1) + Choose(5) + Choose(2) + Choose(3) +
+                               Choose(4) +                               // lane 4: PW
+                               Choose(1) +                               // "manually"
+                               Type("2.686") + Type("0") +               //
+                               Type("2.686") + Type("0") +               //
+                               Type("1.186") + Type("1.5") + Type("0") + //
+                               Type("0.486") + Type("2.2") + Type("0") + ExitYes;
+    ZubenRun run = session.Run(script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Each lane's fragments largest first, as the redrawn gel leaves them.
+    const std::string expected = "ZUBEN work:         \r\n"
+                                 "name              : pUC19 digests\r\n"
+                                 "size (in kB)      :   2.686\r\n"
+                                 "last pos (0<x<1)  : 0.0000\r\n"
+                                 "circular sequence : FALSE\r\n"
+                                 "Number of lanes   : 4\r\n"
+                                 "lane              : E\r\n"
+                                 "  No of enzymes   : 1\r\n"
+                                 "  what enzymes    :  1 \r\n"
+                                 "  No of fragments : 1\r\n"
+                                 "  what fragments  :   2.686 \r\n"
+                                 "lane              : P\r\n"
+                                 "  No of enzymes   : 1\r\n"
+                                 "  what enzymes    :  2 \r\n"
+                                 "  No of fragments : 1\r\n"
+                                 "  what fragments  :   2.686 \r\n"
+                                 "lane              : EP\r\n"
+                                 "  No of enzymes   : 2\r\n"
+                                 "  what enzymes    :  1  2 \r\n"
+                                 "  No of fragments : 2\r\n"
+                                 "  what fragments  :   1.500   1.186 \r\n"
+                                 "lane              : PW\r\n"
+                                 "  No of enzymes   : 2\r\n"
+                                 "  what enzymes    :  2  3 \r\n"
+                                 "  No of fragments : 2\r\n"
+                                 "  what fragments  :   2.200   0.486 \r\n"
+                                 "Total enzymes     : 3\r\n"
+                                 "Enzyme            : EcoRI\r\n"
+                                 "  Abbreviation    : E\r\n"
+                                 "  No. of cuts     : 0\r\n"
+                                 "  what cuts       : \r\n"
+                                 "Enzyme            : PstI\r\n"
+                                 "  Abbreviation    : P\r\n"
+                                 "  No. of cuts     : 0\r\n"
+                                 "  what cuts       : \r\n"
+                                 "Enzyme            : AatII\r\n"
+                                 "  Abbreviation    : W\r\n"
+                                 "  No. of cuts     : 0\r\n"
+                                 "  what cuts       : \r\n";
+    EXPECT_EQ(session.Read("zuben.map"), expected);
+}
+
+// The saved work.
+Work Saved(const ZubenSession& session) {
+    Work w;
+    EXPECT_EQ(ParseWork(session.Read("zuben.map"), w), LoadStatus::Ok);
+    return w;
+}
+
+TEST(ZubenNewWork, RefusedAnswersAreAskedAgainAndTheLanesAreNamedByTheirLetters) {
+    ZubenSession session("new_work_edges");
+    session.UseRunFolder();
+    std::string thirty;
+    for (int v = 30; v >= 1; --v)
+        thirty += Type(std::to_string(v));
+    const std::string dismiss = "key x\n"; // closes a message box
+    const std::string script = NewWork + Type("edges") + Type("-1") + dismiss + Type("0") +
+                               dismiss + Type("5.5") + // size above 0
+                               Type("0") + dismiss + "snapshot asked.png\n" + Type("11") +
+                               "snapshot refused.png\n" + dismiss + Type("3") + // enzymes 1..10
+                               Choose(EcoRI) + Choose(BamHI) + Choose(HindIII) + Type("31") +
+                               dismiss + Type("2") +               // lanes 0..30
+                               Choose(2) + Choose(1) + Choose(4) + // lane 1: BamHI then EcoRI
+                               Choose(1) + Choose(2) + Choose(4) + // lane 2: EcoRI then BamHI
+                               Choose(1) +                         // "manually"
+                               Type("4.2") + Type("-1") + dismiss + Type("2.1") +
+                               Type("0") +       // a size below 0
+                               thirty + ExitYes; // after the thirtieth value no field is shown
+    ZubenRun run = session.Run(script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Six refusals, each with the bell, and the bell of the exit.
+    EXPECT_EQ(run.out, std::string(7, '\a'));
+    EXPECT_GT(Differences(session.Snapshot("asked.png"), session.Snapshot("refused.png")), 0)
+        << "the range message is shown";
+    Work w = Saved(session);
+    EXPECT_EQ(w.mapName, "edges");
+    EXPECT_EQ(w.sequenceSize, 5.5);
+    ASSERT_EQ(w.enzymeCount, 3);
+    EXPECT_EQ(w.enzymes[2].name, "BamHI");
+    ASSERT_EQ(w.laneCount, 2);
+    EXPECT_EQ(w.lanes[1].name, "BE");
+    EXPECT_EQ(w.lanes[2].name, "EB");
+    ASSERT_EQ(w.lanes[1].observedCount, 2);
+    EXPECT_EQ(w.lanes[1].observed[1], 4.2);
+    EXPECT_EQ(w.lanes[1].observed[2], 2.1);
+    ASSERT_EQ(w.lanes[2].observedCount, 30);
+    for (int k = 1; k <= 30; ++k)
+        EXPECT_EQ(w.lanes[2].observed[k], 31 - k);
+}
+
+TEST(ZubenNewWork, AdditionalEnzymesUpToTenAndOtherEnzymesLetters) {
+    ZubenSession session("new_work_additional");
+    session.UseRunFolder();
+    // lambda has EcoRI, HindIII and BamHI; "choose:" is reached through "new map".
+    const std::string additional = "key g\n" + Choose(global::NewMap) + Choose(2);
+    std::string script = ResumeLastWork + additional + Choose(EcoRI) + // taken: nothing added
+                         additional + Choose(OtherEnzyme) + Type("Xyz") + "key {Enter}\n" +
+                         additional + Choose(OtherEnzyme) + "key {Enter}\nkey {Enter}\n";
+    for (int k = 4; k <= 8; ++k) // SalI ... SmaI: ten enzymes then
+        script += additional + Choose(k);
+    script += additional + "snapshot full.png\nkey x\n"; // refused with a message
+    // "add fragments on gel", "* no fragments now *": only the screen is drawn again.
+    script += "snapshot before.png\nkey g\n" + Choose(global::NewMap) + Choose(3) + Choose(3) +
+              "snapshot redrawn.png\n" + ExitYes;
+    ZubenRun run = session.Run(script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    Work w = Saved(session);
+    ASSERT_EQ(w.enzymeCount, 10);
+    EXPECT_GT(w.enzymes[1].cutCount, 0); // lambda's enzymes keep their cuts
+    EXPECT_EQ(w.enzymes[4].name, "Xyz");
+    EXPECT_EQ(w.enzymes[4].letter, 'X'); // no letter typed: the name's first
+    EXPECT_EQ(w.enzymes[5].name, "");
+    EXPECT_EQ(w.enzymes[5].letter, '?'); // neither name nor letter
+    EXPECT_EQ(w.enzymes[6].name, "SalI");
+    EXPECT_EQ(w.enzymes[10].name, "SmaI");
+    for (int e = 4; e <= 10; ++e)
+        EXPECT_EQ(w.enzymes[e].cutCount, 0) << e;
+    EXPECT_GT(Differences(session.Snapshot("full.png"), session.Snapshot("before.png")), 0)
+        << "the eleventh enzyme is refused with a message";
+    EXPECT_EQ(Differences(session.Snapshot("before.png"), session.Snapshot("redrawn.png")), 0);
+}
+
+TEST(ZubenNewWork, ALaneFinishedAtOnceKeepsOnlyTheEnzymesTheNewMapStillHas) {
+    ZubenSession session("new_work_kept_digest");
+    session.UseRunFolder();
+    // lambda's lanes 1 and 2 are digests with EcoRI (1) and HindIII (2); the new map has only
+    // EcoRI. Lane menus: EcoRI, then "* finished *" (2).
+    const std::string script = ResumeLastWork + "key g\n" + Choose(global::NewMap) + Choose(1) +
+                               "key {Enter}\nkey {Enter}\n" + Type("1") + Choose(EcoRI) +
+                               Type("2") + Choose(2) + Choose(2) + Choose(3) + ExitYes;
+    ZubenRun run = session.Run(script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    Work w = Saved(session); // a lane naming a missing enzyme would make the file unreadable
+    EXPECT_EQ(w.mapName, "bacteriophage lambda (48502 bp), EcoRI HindIII BamHI"); // kept
+    ASSERT_EQ(w.laneCount, 2);
+    EXPECT_EQ(w.lanes[1].enzymeCount, 1);
+    EXPECT_EQ(w.lanes[1].name, "E");
+    EXPECT_EQ(w.lanes[2].enzymeCount, 0);
+    EXPECT_EQ(w.lanes[2].name, "");
+    EXPECT_EQ(w.lanes[1].observedCount, 0); // new work starts without fragments
+}
+
+} // namespace
