@@ -37,6 +37,11 @@ Choice NextCommand(int handle, int escapeValue) {
     }
 }
 
+void RefuseAnswer(int x, int y, const std::string& text, int lineWidth) {
+    RingBell();
+    MessageBox(x, y, text, lineWidth, Config.c_message);
+}
+
 void CloseCommandMenu(int handle) {
     HideMouseCursor();
     RemoveItem(handle);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 
 #include "model/configuration.h"
 #include "toolkit/dialogs.h"
@@ -21,5 +22,7 @@ Choice NextCommand(int handle, int escapeValue);
 // decimals) gives value itself, so accepting the offer never changes a value of more decimals.
 double InputRealOffering(int x, int y, double value, const std::string& prompt,
                          const ColourSet& colours);
+// The refusal of a typed answer: the bell and text in a message box, lines of lineWidth.
+void RefuseAnswer(int x, int y, const std::string& text, int lineWidth);
 // Takes menu handle off the screen with the cursor hidden and waits for the button release.
 void CloseCommandMenu(int handle);

@@ -31,11 +31,6 @@ struct LaneMenuRun {
     Lane& lane() const { return work.lanes[i]; }
 };
 
-void Refuse(int x, int y, const char* text) {
-    RingBell();
-    MessageBox(x, y, text, MessageWidth, Config.c_message);
-}
-
 // The selection frame of lane i in colour.
 void DrawLaneFrame(int i, int colour) {
     const ScreenLayoutType& s = ScreenLayout;
@@ -69,7 +64,7 @@ void AddFragment(LaneMenuRun& run, int cx, int cy) {
     const double size =
         InputReal(cx, cy, 0, " add a " + lane.name + " fragment (in kB) ", Config.c_2_lev);
     if (size < 0) {
-        Refuse(cx, cy, NegativeSizeMessage);
+        RefuseAnswer(cx, cy, NegativeSizeMessage, MessageWidth);
         return;
     }
     if (size == 0) return; // an empty field adds nothing
@@ -93,7 +88,7 @@ void MoveFragment(LaneMenuRun& run, int cx, int cy) {
     const double size =
         InputRealOffering(run.x, run.y, lane.observed[k], " new size (in kB) ", Config.c_2_lev);
     if (size <= 0) {
-        Refuse(run.x, run.y, size < 0 ? NegativeSizeMessage : NoSizeMessage);
+        RefuseAnswer(run.x, run.y, size < 0 ? NegativeSizeMessage : NoSizeMessage, MessageWidth);
         return;
     }
     if (size == lane.observed[k]) return;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/command_menu.h"
 #include "editor/commands.h"
 #include "editor/screen.h"
 #include "mapping/digest.h"
@@ -58,12 +59,6 @@ MenuDefinition TableEnzymeMenu(const std::string& title, int width) {
     menu.rows = std::min(t + 2, MenuRowsAtMost);
     menu.width = width;
     return menu;
-}
-
-// The refusal of a typed answer: the bell and a message, after which the question is asked again.
-void Refuse(int x, int y, const std::string& text) {
-    RingBell();
-    MessageBox(x, y, text, MessageWidth, Config.c_message);
 }
 
 // The drawing colours of the map enzymes as the current screen mode gives them.
@@ -130,7 +125,7 @@ void EnterNewWork(int x, int y) {
             work.sequenceSize = size;
             break;
         }
-        Refuse(x, y, "the sequence size has to be greater than 0");
+        RefuseAnswer(x, y, "the sequence size has to be greater than 0", MessageWidth);
     }
     for (;;) {
         int n = InputInteger(x, y, work.enzymeCount, " how many enzymes have been mapped ",
@@ -139,7 +134,8 @@ void EnterNewWork(int x, int y) {
             work.enzymeCount = n;
             break;
         }
-        Refuse(x, y, "value has to be between 1 and " + std::to_string(MaxMapEnzymes));
+        RefuseAnswer(x, y, "value has to be between 1 and " + std::to_string(MaxMapEnzymes),
+                     MessageWidth);
     }
     while (!ChooseMapEnzymes(x, y)) {
     }
@@ -150,7 +146,8 @@ void EnterNewWork(int x, int y) {
             work.laneCount = n;
             break;
         }
-        Refuse(x, y, "value has to be between 0 and " + std::to_string(MaxLanes));
+        RefuseAnswer(x, y, "value has to be between 0 and " + std::to_string(MaxLanes),
+                     MessageWidth);
     }
     for (int i = 1; i <= work.laneCount; i++) {
         while (!EnterLaneEnzymes(x, y, i)) {
@@ -270,7 +267,8 @@ bool EnterLaneFragments(int x, int y, int lane) {
         for (;;) {
             answer = InputReal(x, y, l.observed[d], prompt, Config.c_globalm);
             if (answer >= 0) break;
-            Refuse(x, y, "a fragment size cannot be negative (0 ends the list)");
+            RefuseAnswer(x, y, "a fragment size cannot be negative (0 ends the list)",
+                         MessageWidth);
         }
         l.observed[d] = answer;
     } while (answer != 0 && d < MaxFragments);
