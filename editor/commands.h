@@ -8,7 +8,8 @@
 #include "toolkit/window_stack.h"
 
 // ---- Program (program.cpp) -----------------------------------------------------------------
-// Set by the confirmed exit of the global menu, or by a close request or signal.
+// Set by the confirmed exit of the global menu. The close button and the end signals do not
+// come through here: they save the work and end the program at once (program.cpp).
 extern bool ExitRequested;
 
 // ---- Global menu (global_menu.cpp) ---------------------------------------------------------

@@ -357,4 +357,18 @@ TEST(ZubenGlobalMenu, SpawnWithoutTerminalStartsTheTerminalEmulatorElseTellsSo) 
     EXPECT_TRUE(session.Exists("emulator_ran"));
 }
 
+TEST(ZubenGlobalMenu, SpawnOnATerminalRunsTheUsersShellThere) {
+    ZubenSession session("spawn_terminal");
+    session.UseRunFolder();
+    session.Write("shell", "#!/bin/sh\ntty > shell_ran\n");
+    chmod(session.Path("shell").c_str(), 0755);
+    // The shell runs on ZUBEN's terminal; afterwards the program goes on and ends normally.
+    ZubenRun run;
+    const std::string script = ResumeLastWork + "key g\n" + Choose(global::SpawnToDos) + ExitYes;
+    if (!session.RunOnTerminal(script, {"SHELL=" + session.Path("shell")}, run))
+        GTEST_SKIP() << "no script(1) to give ZUBEN a terminal";
+    EXPECT_EQ(run.status, 0) << "back from the shell, then the exit: " << run.out;
+    EXPECT_EQ(session.Read("shell_ran").rfind("/dev/", 0), 0u) << "on the terminal";
+}
+
 } // namespace

@@ -101,9 +101,24 @@ void ZubenSession::UseRunFolder() const {
 pid_t ZubenSession::Start(const std::string& script, const std::string& input,
                           const std::vector<std::string>& arguments,
                           const std::vector<std::string>& env) const {
+    std::vector<std::string> command = {std::string(ZUBEN_BINARY_DIR) + "/zuben"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return StartProgram(command, script, input, env);
+}
+
+bool ZubenSession::RunOnTerminal(const std::string& script, const std::vector<std::string>& env,
+                                 ZubenRun& run) const {
+    if (std::system("script -qec true /dev/null >/dev/null 2>&1 </dev/null") != 0) return false;
+    const std::string zuben = std::string(ZUBEN_BINARY_DIR) + "/zuben";
+    run = Finish(StartProgram({"script", "-qec", zuben, "/dev/null"}, script, "", env));
+    return true;
+}
+
+pid_t ZubenSession::StartProgram(const std::vector<std::string>& command, const std::string& script,
+                                 const std::string& input,
+                                 const std::vector<std::string>& env) const {
     Write(ScriptFile, script);
     Write(InputFile, input);
-    const std::string program = std::string(ZUBEN_BINARY_DIR) + "/zuben";
     pid_t pid = fork();
     if (pid != 0) return pid;
     if (chdir(folder_.c_str()) != 0) _exit(126);
@@ -119,11 +134,10 @@ pid_t ZubenSession::Start(const std::string& script, const std::string& input,
             setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments)
+    for (const std::string& a : command)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
 }
 

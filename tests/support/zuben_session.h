@@ -78,10 +78,17 @@ class ZubenSession {
                 const std::vector<std::string>& env = {}) const;
     ZubenRun Finish(pid_t pid, int timeoutMs = 20000) const;
 
+    // Run, with build/zuben on a terminal of its own (a pseudo-terminal made by script(1)); its
+    // output is what the terminal showed. False when there is no script(1) to do that.
+    bool RunOnTerminal(const std::string& script, const std::vector<std::string>& env,
+                       ZubenRun& run) const;
+
     // A snapshot the script wrote ("snapshot NAME.png" names a file in the folder).
     Picture Snapshot(const std::string& file) const;
 
   private:
+    pid_t StartProgram(const std::vector<std::string>& command, const std::string& script,
+                       const std::string& input, const std::vector<std::string>& env) const;
     std::string folder_;
 };
 
