@@ -13,6 +13,7 @@
 #include "mapping/optimise.h"
 #include "mapping/score.h"
 #include "model/configuration.h"
+#include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/number_text.h"
@@ -77,11 +78,15 @@ bool StopWanted(void* context, long evaluations) {
     Clock::time_point now = Clock::now();
     if (box.dirty && now - box.lastDrawn >= ScoreBoxInterval) box.Draw(now);
     if (now - box.lastKeyTest >= KeyTestInterval) {
-        box.keyPending = input::KeyPressed();
+        box.keyPending = input::KeyPressed() || display::CloseRequested();
         box.lastKeyTest = now;
     }
     return box.keyPending;
 }
+
+// A close request (the window's button, an end signal) during a run ends it as a key does; the
+// program answers it (saving the work) once the map holds the best vector again, never a trial.
+void EndRunOnClose() {}
 
 void DiscardPending(void* context) {
     ScoreBox& box = *static_cast<ScoreBox*>(context);
@@ -287,9 +292,12 @@ OptimiseOutcome RunOptimisation(int x, int y) {
     control.stopWanted = StopWanted;
     control.discardPending = DiscardPending;
     control.showScore = ShowScore;
+    display::CloseHandler programAnswer = display::SetCloseHandler(EndRunOnClose);
     outcome = Optimise(control);
+    display::SetCloseHandler(programAnswer);
     RemoveItem(box.handle);
     ShowMouseCursor();
+    if (display::CloseRequested()) display::RequestClose();
     WaitMouseRelease();
     return outcome;
 }

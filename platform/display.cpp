@@ -373,8 +373,10 @@ void Pump() {
     PresentIfDue();
 }
 
-void SetCloseHandler(CloseHandler handler) {
+CloseHandler SetCloseHandler(CloseHandler handler) {
+    CloseHandler previous = state.closeHandler;
     state.closeHandler = handler;
+    return previous;
 }
 
 bool CloseRequested() {

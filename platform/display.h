@@ -36,7 +36,8 @@ void Pump();
 // does not call it again. After the handler returns (or with no handler) an Esc is queued as a
 // key, so that a program waiting in ReadKey wakes up and can look at CloseRequested.
 using CloseHandler = void (*)();
-void SetCloseHandler(CloseHandler handler);
+// Returns the handler it replaces, so that a part of the program can answer for a while.
+CloseHandler SetCloseHandler(CloseHandler handler);
 // True once a close request arrived (and stays true until CancelCloseRequest).
 bool CloseRequested();
 // Delivers a close request as the window's close button does.

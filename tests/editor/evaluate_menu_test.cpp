@@ -3,8 +3,13 @@
 // optimisation, which with ZUBEN_MAX_EVALS saves the same work file as zuben-batch does.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,7 @@
 #include "mapping/score.h"
 #include "model/work_file.h"
 #include "platform/number_text.h"
+#include "platform/display.h"
 #include "platform/process.h"
 #include "tests/examples/examples_support.h"
 #include "tests/mapping/mapping_support.h"
@@ -203,6 +209,16 @@ TEST(EvaluationBudget, WholeNumbersAboveZeroOnly) {
     EXPECT_EQ(EvaluationBudget(), 0);
 }
 
+// A bundled example as the program holds it once loaded and drawn: size free, the cut list
+// built, the lanes in redraw order.
+bool LoadExample(const std::string& name) {
+    if (LoadWork(ExamplePath(name)) != LoadStatus::Ok) return false;
+    work.sizeFixed = false;
+    RebuildCutList();
+    SortAllLaneFragments();
+    return true;
+}
+
 // DUDOVOR on a bundled example against zuben-batch optimise on the same file: with the same
 // budget, settings and weights both save the same work file, byte for byte.
 struct BatchCase {
@@ -240,10 +256,7 @@ TEST_P(AgainstBatchTest, SameSavedWorkFile) {
     process::Outcome outcome = process::Run(batch, quiet);
     ASSERT_EQ(process::Problem("zuben-batch", outcome), "");
 
-    ASSERT_EQ(LoadWork(ExamplePath(c.example)), LoadStatus::Ok);
-    work.sizeFixed = false; // as at program start
-    RebuildCutList();
-    SortAllLaneFragments(); // as the screen leaves the lanes
+    ASSERT_TRUE(LoadExample(c.example));
     const double before = TotalScore();
     setenv(MaxEvaluationsVariable, std::to_string(c.budget).c_str(), 1);
     Script(c.menuScript + StartOptimisation + Quit);
@@ -274,10 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AgainstBatch, FixedCutStaysWhereItWas) {
     StartScreen();
-    ASSERT_EQ(LoadWork(ExamplePath("lambda-perturbed.map")), LoadStatus::Ok);
-    work.sizeFixed = false;
-    RebuildCutList();
-    SortAllLaneFragments();
+    ASSERT_TRUE(LoadExample("lambda-perturbed.map"));
     const Work loaded = work;
     setenv(MaxEvaluationsVariable, "2000", 1);
     // Rows 9 (HindIII has 7 cuts): EcoRI's second cut is entry 3, HindIII's letter entry 10,
@@ -291,6 +301,41 @@ TEST(AgainstBatch, FixedCutStaysWhereItWas) {
         EXPECT_EQ(work.enzymes[2].cuts[k], loaded.enzymes[2].cuts[k]) << k;
     EXPECT_NE(work.enzymes[1].cuts[1], loaded.enzymes[1].cuts[1]) << "free cuts moved";
     EXPECT_NE(work.enzymes[3].cuts[1], loaded.enzymes[3].cuts[1]);
+}
+
+// What the program's own answer to a close request found when it ran.
+struct CloseAnswer {
+    int calls = 0;
+    int openItems = 0; // items on the window stack
+    double score = 0;
+};
+CloseAnswer closeAnswer;
+
+TEST(OptimisationClose, EndSignalEndsTheRunAndTheProgramAnswersWithTheBestMap) {
+    StartScreen();
+    ASSERT_TRUE(LoadExample("lambda-perturbed.map"));
+    const double start = TotalScore();
+    closeAnswer = {};
+    display::SetCloseHandler([] {
+        ++closeAnswer.calls;
+        closeAnswer.openItems = CurrentWindowStack().count;
+        closeAnswer.score = TotalScore();
+        display::CancelCloseRequest(); // the program goes on (as when its save fails)
+    });
+    display::CatchEndSignals();
+    // No budget: only the signal ends the run. Esc then closes the menu.
+    Script(StartOptimisation + Quit);
+    std::thread signaller([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(getpid(), SIGTERM);
+    });
+    EvaluateMap(320, 240);
+    signaller.join();
+    display::SetCloseHandler(nullptr);
+    EXPECT_EQ(closeAnswer.calls, 1);
+    EXPECT_EQ(closeAnswer.openItems, 1) << "answered after the score box was gone";
+    EXPECT_EQ(closeAnswer.score, TotalScore()) << "the map it saw is the one the run left";
+    EXPECT_LT(closeAnswer.score, start);
 }
 
 } // namespace

@@ -1,13 +1,19 @@
 // Scripted sessions of the real build/zuben on the lambda map: a cut added, moved and deleted
 // with the mouse and found again in the saved work, "which cut ?" on two close cuts, the marks
-// of the lanes following a drag, and DUDOVOR with ZUBEN_MAX_EVALS saving what zuben-batch
-// optimise --max-evals saves.
+// of the lanes following a drag, DUDOVOR with ZUBEN_MAX_EVALS saving what zuben-batch optimise
+// --max-evals saves, and an end signal during the optimisation.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "mapping/digest.h"
+#include "mapping/score.h"
 #include "model/work.h"
 #include "model/work_file.h"
 #include "platform/process.h"
@@ -151,6 +157,27 @@ TEST(MapSession, DudovorWithABudgetSavesWhatTheBatchToolSaves) {
         EXPECT_NE(saved, FileContent(ExampleFile(c.example))) << "the map was optimised";
         EXPECT_EQ(saved, session.Read("batch.map"));
     }
+}
+
+// Without a budget the lambda run goes on for minutes; an end signal stops it as a key would,
+// and the program saves the map the optimiser ended on (its best), not a trial of the simplex.
+TEST(MapSession, EndSignalDuringTheOptimisationSavesTheOptimisedMap) {
+    ZubenSession session("dudovor_signal");
+    session.CopyExample("lambda-perturbed.map", "zuben.map");
+    session.UseRunFolder();
+    pid_t pid = session.Start(ResumeLastWork + "key g\n" + Choose(global::Dudovor) + Choose(7));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(pid, SIGTERM);
+    ZubenRun run = session.Finish(pid);
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto score = [](const std::string& path) {
+        EXPECT_EQ(LoadWork(path), LoadStatus::Ok);
+        RebuildCutList();
+        SortAllLaneFragments();
+        return TotalScore();
+    };
+    const double start = score(ExampleFile("lambda-perturbed.map"));
+    EXPECT_LT(score(session.Path("zuben.map")), start / 2);
 }
 
 } // namespace
