@@ -8,27 +8,34 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
 #include "model/tables.h"
 #include "platform/graphics.h"
 #include "platform/png_writer.h"
+#include "tests/toolkit/window_stack_test_support.h"
 #include "toolkit/window_stack.h"
 
 namespace command_test {
 
-bool ShowsMessage(const std::string& snapshot, int x, int y, const std::string& text, int width,
-                  const ColourSet& colours, std::string& why) {
+namespace {
+
+// True when the snapshot shows, pixel for pixel, the item that open() puts on the current
+// screen (which is given back); what names the item in why.
+bool ShowsItem(const std::string& snapshot, const std::function<int()>& open,
+               const std::string& what, std::string& why) {
     int w = 0, h = 0;
     std::vector<std::uint8_t> shown;
     if (!pngfile::ReadRgb(snapshot, w, h, shown)) {
         why = "no snapshot " + snapshot;
         return false;
     }
-    int handle = OpenTextItem(x, y, text, width, colours);
-    if (handle != CurrentWindowStack().count || handle == 0) {
-        why = "the box cannot be drawn";
+    int before = CurrentWindowStack().count;
+    int handle = open();
+    if (handle == before) {
+        why = what + " cannot be drawn";
         return false;
     }
     StackItem item = CurrentWindowStack().items[handle];
@@ -40,17 +47,33 @@ bool ShowsMessage(const std::string& snapshot, int x, int y, const std::string& 
         why = "the snapshot has another size";
         return false;
     }
-    for (int y = item.top; y <= item.top + item.height; y++)
-        for (int x = item.left; x <= item.left + item.width; x++)
+    for (int y = item.top; y <= item.top + item.height && y < h; y++)
+        for (int x = item.left; x <= item.left + item.width && x < w; x++)
             for (int c = 0; c < 3; c++) {
                 std::size_t at = (static_cast<std::size_t>(y) * w + x) * 3 + c;
                 if (shown[at] != drawn[at]) {
-                    why = "the box of \"" + text + "\" differs at (" + std::to_string(x) + ", " +
-                          std::to_string(y) + ")";
+                    why = what + " differs at (" + std::to_string(x) + ", " + std::to_string(y) +
+                          ")";
                     return false;
                 }
             }
     return true;
+}
+
+} // namespace
+
+bool ShowsMessage(const std::string& snapshot, int x, int y, const std::string& text, int width,
+                  const ColourSet& colours, std::string& why) {
+    return ShowsItem(
+        snapshot, [&] { return OpenTextItem(x, y, text, width, colours); },
+        "the box of \"" + text + "\"", why);
+}
+
+bool ShowsMenu(const std::string& snapshot, int x, int y, const MenuDefinition& menu,
+               const ColourSet& colours, std::string& why) {
+    return ShowsItem(
+        snapshot, [&] { return OpenMenuItem(x, y, menu, colours); },
+        "the menu \"" + menu.title + "\"", why);
 }
 
 bool ShowsCentredMessage(const std::string& snapshot, const std::string& text, int width,
@@ -97,6 +120,20 @@ CommandFolder::~CommandFolder() {
     monochrome = false;
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
+}
+
+::testing::AssertionResult WithConfiguration(const std::string& configuration,
+                                             const std::function<bool(std::string&)>& check) {
+    stack_test::StartScreen();
+    Configuration kept = Config;
+    bool read = ParseConfiguration(configuration, Config, gfx::GetMaxColor() + 1, Config);
+    std::string why;
+    bool checked = read && check(why);
+    Config = kept;
+    gfx::CloseGraph();
+    if (!read) return ::testing::AssertionFailure() << "the configuration cannot be read";
+    if (!checked) return ::testing::AssertionFailure() << why;
+    return ::testing::AssertionSuccess();
 }
 
 SavedPath::SavedPath() {

@@ -3,10 +3,14 @@
 // and restored.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "model/configuration.h"
+#include "toolkit/window_stack.h"
 
 namespace command_test {
 
@@ -15,9 +19,18 @@ namespace command_test {
 // differs in why. Draws on the current screen and gives it back.
 bool ShowsMessage(const std::string& snapshot, int x, int y, const std::string& text, int width,
                   const ColourSet& colours, std::string& why);
+// The same for the menu item OpenMenuItem draws at (x, y).
+bool ShowsMenu(const std::string& snapshot, int x, int y, const MenuDefinition& menu,
+               const ColourSet& colours, std::string& why);
 // The same for a box at the centre of the screen.
 bool ShowsCentredMessage(const std::string& snapshot, const std::string& text, int width,
                          const ColourSet& colours, std::string& why);
+
+// Runs check (which says why it failed) on a fresh VGA screen with Config read from the text of
+// a configuration file, such as the one a session of build/zuben ran with; Config comes back
+// afterwards.
+::testing::AssertionResult WithConfiguration(const std::string& configuration,
+                                             const std::function<bool(std::string&)>& check);
 
 // Writes an executable shell script at path that writes each of its arguments and a line end
 // to argumentsFile, its standard input to inputFile (when not empty), and exits with status.

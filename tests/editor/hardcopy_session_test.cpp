@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "model/configuration.h"
-#include "platform/graphics.h"
 #include "platform/process.h"
 #include "tests/editor/command_support.h"
 #include "tests/support/zuben_session.h"
-#include "tests/toolkit/window_stack_test_support.h"
 
 namespace {
 
@@ -39,25 +37,17 @@ std::string Hardcopy(int entry, const std::string& name = "") {
 // screen centre, drawn here in the session's own colours and mode.
 ::testing::AssertionResult ShowsMessageAt(const ZubenSession& session, const std::string& png,
                                           int x, int y, const std::string& text, int width) {
-    stack_test::StartScreen();
-    Configuration kept = Config;
-    bool read = ParseConfiguration(session.Read("zuben.cfg"), Config, 16, Config);
-    std::string why;
-    if (x < 0) {
-        x = gfx::GetMaxX() / 2;
-        y = gfx::GetMaxY() / 2;
-    }
-    bool shown = read && command_test::ShowsMessage(session.Path(png), x, y, text, width,
-                                                    Config.c_message, why);
-    Config = kept;
-    gfx::CloseGraph();
-    if (!read) return ::testing::AssertionFailure() << "zuben.cfg cannot be read";
-    if (!shown) return ::testing::AssertionFailure() << why;
-    return ::testing::AssertionSuccess();
+    return command_test::WithConfiguration(session.Read("zuben.cfg"), [&](std::string& why) {
+        return command_test::ShowsMessage(session.Path(png), x, y, text, width,
+                                          Config.c_message, why);
+    });
 }
 ::testing::AssertionResult ShowsMessage(const ZubenSession& session, const std::string& png,
                                         const std::string& text, int width) {
-    return ShowsMessageAt(session, png, -1, -1, text, width);
+    return command_test::WithConfiguration(session.Read("zuben.cfg"), [&](std::string& why) {
+        return command_test::ShowsCentredMessage(session.Path(png), text, width,
+                                                 Config.c_message, why);
+    });
 }
 
 // orvaview's screen after replaying the metafile.
