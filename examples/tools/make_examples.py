@@ -111,6 +111,15 @@ def marker_table():
 # ---------------------------------------------------------------------------------------------
 # Work files. A map: name, size in bp, circular, enzymes (name, letter, sites in bp), lanes
 # (name, enzyme numbers). Observed fragments are the exact fragments of the sites in kB.
+# A site is where the enzyme cuts the top strand: the cut lies after base N of the standard
+# numbering (for EcoRI, HindIII and BamHI that is the first base of the recognition site; for
+# PstI CTGCA^G at 3607 it is 3611, for PvuII CAG^CTG at 2064 it is 2066, for EcoRV GAT^ATC at
+# 185 it is 187).
+#
+# Lambda's seventh HindIII site (37584, the 0.125 kB fragment) is not in the GenBank lambda
+# sequence, which reads AAGCTC there; it is in the lambda DNA sold for gels (the cI857 ind1
+# Sam7 strain, which differs from GenBank in one base at 37589), whose HindIII digest is the
+# familiar marker with its 0.125 kB band.
 
 LAMBDA = {
     "name": "bacteriophage lambda (48502 bp), EcoRI HindIII BamHI",
@@ -134,8 +143,8 @@ PBR322 = {
     "circular": True,
     "enzymes": [
         ("EcoRI", "E", [4359]), ("HindIII", "H", [29]), ("BamHI", "B", [375]),
-        ("SalI", "S", [651]), ("PstI", "P", [3609]), ("PvuII", "U", [2064]),
-        ("EcoRV", "V", [185]),
+        ("SalI", "S", [651]), ("PstI", "P", [3611]), ("PvuII", "U", [2066]),
+        ("EcoRV", "V", [187]),
     ],
     "lanes": [
         ("EcoRI", [1]), ("PstI", [5]), ("Eco+Pst", [1, 5]), ("Bam+Pst", [3, 5]),

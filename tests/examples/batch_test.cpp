@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -34,24 +35,25 @@ const FragmentTable LambdaFragments = {
 const FragmentTable Pbr322Fragments = {
     {"EcoRI", {4.361}},
     {"PstI", {4.361}},
-    {"Eco+Pst", {3.611, 0.750}},
-    {"Bam+Pst", {3.234, 1.127}},
+    {"Eco+Pst", {3.613, 0.748}},
+    {"Bam+Pst", {3.236, 1.125}},
     {"Hind+Bam", {4.015, 0.346}},
     {"Bam+Sal", {4.085, 0.276}},
-    {"Sal+Pst", {2.958, 1.403}},
-    {"Eco+Pvu", {2.295, 2.066}},
+    {"Sal+Pst", {2.960, 1.401}},
+    {"Eco+Pvu", {2.293, 2.068}},
     {"Pst+Pvu", {2.816, 1.545}},
     {"RV+Pst", {3.424, 0.937}},
-    {"Eco+Bam+Pst", {3.234, 0.750, 0.377}},
+    {"Eco+Bam+Pst", {3.236, 0.748, 0.377}},
 };
 
-// Published sites in bp, enzyme by enzyme in the order of the map.
+// Published sites in bp (where the top strand is cut: after base N), enzyme by enzyme in the
+// order of the map.
 const std::vector<std::vector<int>> LambdaSites = {
     {21226, 26104, 31747, 39168, 44972},
     {23130, 25157, 27479, 36895, 37459, 37584, 44141},
     {5505, 22346, 27972, 34499, 41732}};
 const std::vector<std::vector<int>> Pbr322Sites = {{4359}, {29},   {375}, {651},
-                                                   {3609}, {2064}, {185}};
+                                                   {3611}, {2066}, {187}};
 
 struct Example {
     const char* file;
