@@ -268,4 +268,52 @@ TEST(BatchOnExamples, ShortReportEndsAfterTheMapSection) {
     EXPECT_EQ(run.output.substr(run.output.size() - end.size()), end);
 }
 
+// The lines of a text that start with one of the prefixes.
+std::vector<std::string> LinesStartingWith(const std::string& text,
+                                           const std::vector<std::string>& prefixes) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        for (const std::string& prefix : prefixes)
+            if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    return found;
+}
+
+// The guides show what the tool prints: every digest and score line quoted for lambda.map
+// in docs/zuben-batch.md is a line the tool prints for it.
+TEST(BatchOnExamples, TheGuideQuotesTheToolsOwnOutput) {
+    const std::string guide = ReadWholeFile(std::string(ZUBEN_SOURCE_DIR) + "/docs/zuben-batch.md");
+    ASSERT_FALSE(guide.empty());
+    const std::string printed = RunBatchTool({"digest", ExamplePath("lambda.map")}).output +
+                                RunBatchTool({"score", ExamplePath("lambda.map")}).output;
+    std::vector<std::string> quoted = LinesStartingWith(
+        guide, {"EcoRI: ", "HindIII: ", "BamHI: ", "EcoRI\t", "HindIII\t", "Eco+Hind+Bam\t",
+                "total\t", "weighted\t"});
+    EXPECT_GE(quoted.size(), 8u);
+    for (const std::string& line : quoted)
+        EXPECT_NE(printed.find(line + "\n"), std::string::npos) << line;
+}
+
+// The annotated example of docs/work-file.md is a work file exactly as ZUBEN writes it, and its
+// digest is the one quoted.
+TEST(BatchOnExamples, TheWorkFileGuidesExampleIsAWorkFileAsWritten) {
+    const std::string guide = ReadWholeFile(std::string(ZUBEN_SOURCE_DIR) + "/docs/work-file.md");
+    const std::string start = "The file, exactly:\n\n```\n";
+    size_t from = guide.find(start);
+    ASSERT_NE(from, std::string::npos);
+    from += start.size();
+    std::string text;
+    std::istringstream in(guide.substr(from, guide.find("```", from) - from));
+    for (std::string line; std::getline(in, line);) text += line + "\r\n";
+    Work read;
+    ASSERT_EQ(ParseWork(text, read), LoadStatus::Ok);
+    EXPECT_EQ(FormatWork(read), text);
+    const std::string path = "work-file-guide.map";
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    const std::string digest = RunBatchTool({"digest", path}).output;
+    EXPECT_NE(guide.find("```\n" + digest + "```"), std::string::npos) << digest;
+}
+
 } // namespace
