@@ -197,4 +197,28 @@ TEST(ZubenNewWork, ALaneFinishedAtOnceKeepsOnlyTheEnzymesTheNewMapStillHas) {
     EXPECT_EQ(w.lanes[1].observedCount, 0); // new work starts without fragments
 }
 
+TEST(ZubenNewWork, EscInChooseTakesAddFragmentsOnGel) {
+    ZubenSession session("new_work_esc");
+    session.UseRunFolder();
+    // Esc on "choose:" leads to "add new fragments", left with "* no fragments now *".
+    ZubenRun run = session.Run(ResumeLastWork + "key g\n" + Choose(global::NewMap) + "key {Esc}\n" +
+                               Choose(3) + ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(session.Read("zuben.map"), FileContent(ExampleFile("lambda.map")));
+}
+
+TEST(ZubenNewWork, AnOtherEnzymeNamedLikeATableEntryTakesThatEntry) {
+    ZubenSession session("new_work_other_named");
+    session.UseRunFolder();
+    const std::string additional = "key g\n" + Choose(global::NewMap) + Choose(2);
+    constexpr int SalI = 4;
+    ZubenRun run = session.Run(ResumeLastWork + additional + Choose(OtherEnzyme) + Type("SalI") +
+                               Type("s") + additional + Choose(SalI) + ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    Work w = Saved(session);
+    ASSERT_EQ(w.enzymeCount, 4); // the table's SalI was taken: the second addition did nothing
+    EXPECT_EQ(w.enzymes[4].name, "SalI");
+    EXPECT_EQ(w.enzymes[4].letter, 's');
+}
+
 } // namespace
