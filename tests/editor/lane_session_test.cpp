@@ -83,6 +83,19 @@ TEST_F(LaneSession, DeletedSecondFragmentTheRestMoveDown) {
     EXPECT_EQ(Observed(2), Hind);
 }
 
+TEST_F(LaneSession, MiddleOfThreeDeletedTheThirdTakesItsPlace) {
+    // "* finished *" at once keeps lane 1's EcoRI digest and names it by its letter; three
+    // fragments typed over the old ones; the middle one deleted in the same menu.
+    RunAndLoad(OpenLane(1) + Choose(ChangeCompleteLane) + Choose(4) +
+               "key 8{Enter}\nkey 6{Enter}\nkey 4{Enter}\nkey 0{Enter}\n" + Choose(DeleteFragment) +
+               Choose(2) + Choose(QuitLaneMenu));
+    const Lane& lane = work.lanes[1];
+    EXPECT_EQ(lane.name, "E");
+    ASSERT_EQ(lane.enzymeCount, 1);
+    EXPECT_EQ(lane.enzymeIndexes[1], 1);
+    EXPECT_EQ(Observed(1), (std::vector<double>{8, 4}));
+}
+
 TEST_F(LaneSession, MovedFragmentIsSavedWithItsNewSize) {
     RunAndLoad(OpenLane(3) + Choose(MoveFragment) + Choose(2) + "key 17.5{Enter}\n" +
                Choose(QuitLaneMenu));
