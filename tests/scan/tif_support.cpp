@@ -142,6 +142,21 @@ std::string MakeTif(const Picture& picture, const TifSpec& spec, TifLayout* layo
     return b.data;
 }
 
+namespace {
+
+// The folders the tests made, removed when the test program ends.
+struct MadeFolders {
+    std::vector<std::filesystem::path> paths;
+    ~MadeFolders() {
+        std::error_code ignored;
+        for (const auto& p : paths)
+            std::filesystem::remove_all(p, ignored);
+    }
+};
+MadeFolders madeFolders;
+
+} // namespace
+
 std::string FreshDirectory() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     auto dir =
@@ -149,6 +164,7 @@ std::string FreshDirectory() {
                                                   info->test_suite_name() + "_" + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    madeFolders.paths.push_back(dir);
     return dir.string() + "/";
 }
 
