@@ -210,20 +210,17 @@ bool SaveWorkTold(int x, int y, const std::string& name) {
 }
 
 void LoadWorkTold(int x, int y, const std::string& name) {
-    if (!name.empty()) {
-        switch (LoadWork(name)) {
-        case LoadStatus::Ok:
-            break;
-        case LoadStatus::NoHeader:
-        case LoadStatus::Invalid:
-            RingBell();
-            MessageBox(x, y, InvalidWorkFileMessage, MessageWidth, Config.c_message);
-            break;
-        case LoadStatus::Unreadable:
-            MessageBox(x, y, "the work-file " + name + " cannot be read", MessageWidth,
-                       Config.c_message);
-            break;
-        }
+    WorkFileProblem problem;
+    const LoadStatus status = name.empty() ? LoadStatus::Ok : LoadWork(name, &problem);
+    if (status == LoadStatus::NoHeader || status == LoadStatus::Invalid) {
+        // The message on its own line, where and why on the next.
+        std::string text = InvalidWorkFileMessage;
+        text.resize(MessageWidth, ' ');
+        RingBell();
+        MessageBox(x, y, text + DescribeProblem(problem), MessageWidth, Config.c_message);
+    } else if (status == LoadStatus::Unreadable) {
+        MessageBox(x, y, "the work-file " + name + " cannot be read: " + DescribeProblem(problem),
+                   MessageWidth, Config.c_message);
     }
     AssignEnzymeColours(Config.c_map.background, gfx::GetMaxColor() + 1);
     RebuildCutList();
@@ -306,7 +303,8 @@ int RunZuben(int argc, const char* const* argv) {
     ShowMouseCursor();
     InitMenuDefinitions();
     InitDefaults();
-    if (files::FileExists(ConfigurationPath)) ReadConfiguration(ConfigurationPath, gfx::GetMaxColor() + 1);
+    if (files::FileExists(ConfigurationPath))
+        ReadConfiguration(ConfigurationPath, gfx::GetMaxColor() + 1);
     LoadMarkerTable(Config.markerTableFile);
     if (work.markerIndex != 0) PrepareMarker(work.markerIndex);
     LoadEnzymeTable(Config.enzymeTableFile);
