@@ -108,7 +108,7 @@ TEST(ZubenStart, ConfigurationIsFoundThroughPathUnderTheNameOfTheArguments) {
         std::filesystem::remove(session.Path("zuben.cfg"));
         std::filesystem::remove(session.Path("zuben.map"));
         const std::string key = "     workfile path: ";
-        configuration.replace(configuration.find(key), key.size(), key + session.Path("work/"));
+        configuration.replace(configuration.find(key), key.size(), key + "work/");
         for (const char* folder : {"bin", "elsewhere", "work"})
             std::filesystem::create_directories(session.Path(folder));
         session.Write(std::string("bin/") + c.file, configuration);
@@ -212,6 +212,23 @@ TEST(ZubenExit, CloseButtonAndEndSignalsSaveTheWorkAsItStands) {
     }
 }
 
+TEST(ZubenExit, SignalDuringADragSavesTheWorkAndEnds) {
+    ZubenSession session("signal_in_drag");
+    session.UseRunFolder();
+    // MAP menu, "move cut", the first BamHI cut (0.1135: column 31 + 29 + 0.1135 x 518), then
+    // the pointer drags it along the map when the signal comes. The cut being dragged is not
+    // placed yet: the work is saved with it where it was.
+    const std::string script = ResumeLastWork + "snapshot before.png\nkey m\nkey 5{Enter}\n" +
+                               "click left 118 383\nmove 200 383\nmove 210 383\n" +
+                               "snapshot drag.png\nsignal TERM\n" + ExitYes;
+    ZubenRun run = session.Run(script);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(session.Read("zuben.map"), FileContent(ExampleFile("lambda.map")));
+    Picture before = session.Snapshot("before.png"), drag = session.Snapshot("drag.png");
+    ASSERT_TRUE(before.Loaded() && drag.Loaded());
+    EXPECT_GT(Differences(drag, before), 0) << "the drag was under way";
+}
+
 TEST(ZubenExit, CloseBeforeTheStartQuestionIsAnsweredKeepsTheLastWork) {
     ZubenSession session("close_at_start");
     session.UseRunFolder();
@@ -261,10 +278,11 @@ class LockedFolder {
 TEST(ZubenExit, FailedSaveIsToldTheOldFileStaysAndTheProgramGoesOn) {
     ZubenSession session("failed_save");
     session.UseRunFolder();
-    // The work-file folder holds the last work but cannot be written any more.
+    // The work-file folder holds the last work but cannot be written any more. (Relative: a
+    // work-file path is cut at 67 characters.)
     std::string configuration = session.Read("zuben.cfg");
     const std::string key = "     workfile path: ";
-    configuration.replace(configuration.find(key), key.size(), key + session.Path("locked") + "/");
+    configuration.replace(configuration.find(key), key.size(), key + "locked/");
     session.Write("zuben.cfg", configuration);
     std::filesystem::create_directories(session.Path("locked"));
     session.Write("locked/zuben.map", FileContent(ExampleFile("lambda.map")));
@@ -280,10 +298,11 @@ TEST(ZubenExit, FailedSaveIsToldTheOldFileStaysAndTheProgramGoesOn) {
     EXPECT_EQ(run.status, 3) << "still running when the script ran out: " << run.err;
     EXPECT_EQ(session.Read("locked/zuben.map"), FileContent(ExampleFile("lambda.map")));
     EXPECT_TRUE(Holds(session.Read("elsewhere.map"), CircularLine(true)));
-    EXPECT_TRUE(
-        Holds(run.err, "the work could not be saved in " + session.Path("locked") + "/zuben.map"));
-    Picture told = session.Snapshot("told.png");
-    ASSERT_TRUE(told.Loaded());
+    EXPECT_TRUE(Holds(run.err, "the work could not be saved in locked/zuben.map"));
+    // Each failure is told in a box over what was there.
+    Picture told = session.Snapshot("told.png"), closed = session.Snapshot("closed.png");
+    ASSERT_TRUE(told.Loaded() && closed.Loaded());
+    EXPECT_GT(Differences(told, closed), 0);
 }
 
 TEST(ZubenMainLoop, ClickOnABorderLineDoesNothingOnePixelInsideOpensTheMenu) {

@@ -41,6 +41,8 @@ class ZubenInWindow : public ZubenWindow {
     void KeysWhenShown(const std::string& before, std::initializer_list<const char*> keys) {
         ASSERT_EQ(CompareWindow(HeadlessFrame(std::to_string(++step), before), Scale), 0)
             << "step " << step;
+        // The picture comes before the dialog drops the keys typed ahead: give it that moment.
+        if (keys.size() > 0) xvfb::Pause(200);
         for (const char* key : keys)
             Key(key);
     }
