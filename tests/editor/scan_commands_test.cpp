@@ -206,6 +206,19 @@ TEST_F(ScanGelTest, FilesThatCannotBeShownAreReportedAndChangeNothing) {
     EXPECT_EQ(message, "TIF-file cannot be opened");
 }
 
+TEST_F(ScanGelTest, APromptThatCannotOpenEndsTheProcedureWithTheLanesUnchanged) {
+    // A full window stack: the first prompt cannot open; its error is told with the bell.
+    MenuDefinition menu = stack_test::Menu("M", 2, 2, 4);
+    for (int k = 1; k <= MaxStackItems; ++k)
+        ASSERT_EQ(OpenMenuItem(20 + 10 * k, 20, menu, Config.c_2_lev), k);
+    testing::internal::CaptureStdout();
+    std::string message;
+    EXPECT_TRUE(Run("", message));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find('\a'), std::string::npos);
+    EXPECT_EQ(work.lanes[1].observedCount, 0);
+    ResetWindowStack();
+}
+
 // ---- Sessions of build/zuben ---------------------------------------------------------------
 
 using zubentest::Choose;
