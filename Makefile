@@ -20,7 +20,7 @@ build: configure
 # are missing, so the work saved there survives).
 run: build
 	@bash scripts/prepare-run.sh $(BUILD)/run
-	@cd $(BUILD)/run && $(abspath $(BUILD))/zuben
+	@cd $(BUILD)/run && ORVATOPS=$(abspath $(BUILD))/orvatops $(abspath $(BUILD))/zuben
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -21,3 +21,5 @@ for file in "$source_tree"/examples/*.map "$source_tree"/examples/*.enz "$source
 done
 copy_missing "$here/run/zuben.cfg" "$folder/zuben.cfg"
 copy_missing "$source_tree/examples/lambda.map" "$folder/zuben.map"
+# special PRINT runs the zu_print beside the tables: the bundled one makes PostScript with orvatops.
+copy_missing "$source_tree/examples/zu_print" "$folder/zu_print"

@@ -132,7 +132,8 @@ TEST(HardcopySession, SpecialPrintHandsTheTypedNameToZuPrintUntouched) {
 TEST(HardcopySession, BundledZuPrintMakesAnEpsFigure) {
     ZubenSession session("hardcopy_zu_print");
     session.UseRunFolder();
-    std::filesystem::copy_file(ExampleFile("zu_print"), session.Path("zu_print"));
+    // The run folder holds the bundled zu_print beside the tables.
+    ASSERT_EQ(session.Read("zu_print"), FileContent(ExampleFile("zu_print")));
     ZubenRun run =
         session.Run(ResumeLastWork + Hardcopy(SpecialPrint, "gel figure.eps") +
                         "snapshot done.png\nkey x\n" + ExitYes,
