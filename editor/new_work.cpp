@@ -119,8 +119,8 @@ void EnterNewWork(int x, int y) {
     work.mapName = InputText(x, y, work.mapName, MapNameLength, " name/comment of map (60 chars) ",
                              Config.c_globalm);
     for (;;) {
-        double size = InputReal(x, y, work.sequenceSize, " estimated sequence size (in kB) ",
-                                Config.c_globalm);
+        double size = InputRealOffering(x, y, work.sequenceSize,
+                                        " estimated sequence size (in kB) ", Config.c_globalm);
         if (size > 0) {
             work.sequenceSize = size;
             break;
@@ -265,7 +265,7 @@ bool EnterLaneFragments(int x, int y, int lane) {
         d++;
         if (d > l.observedCount) l.observed[d] = 0;
         for (;;) {
-            answer = InputReal(x, y, l.observed[d], prompt, Config.c_globalm);
+            answer = InputRealOffering(x, y, l.observed[d], prompt, Config.c_globalm);
             if (answer >= 0) break;
             RefuseAnswer(x, y, "a fragment size cannot be negative (0 ends the list)",
                          MessageWidth);
