@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/lane_listing.h"
+#include "mapping/digest.h"
+#include "model/configuration.h"
 #include "model/work.h"
 #include "model/work_file.h"
+#include "tests/editor/command_support.h"
 #include "tests/support/zuben_session.h"
 
 namespace {
@@ -165,6 +169,26 @@ TEST_F(LaneSession, ChangedCompleteLaneIsFoundByItsNewName) {
     EXPECT_EQ(lane.enzymeIndexes[1], 2);
     EXPECT_EQ(Observed(1), (std::vector<double>{9, 4.5, 2}));
     EXPECT_EQ(Observed(2), Hind);
+}
+
+TEST_F(LaneSession, ListingAfterAChangeShowsTheNewDigest) {
+    // Lane 1 becomes a BamHI digest, its six fragments kept as offered; the listing in the same
+    // menu already pairs them with BamHI's fragments, though the gel is not redrawn yet.
+    RunAndLoad(OpenLane(1) + Choose(ChangeCompleteLane) + Choose(3) + Choose(4) +
+               "key {Enter}\nkey {Enter}\nkey {Enter}\nkey {Enter}\nkey {Enter}\n"
+               "key {Enter}\nkey {Enter}\n" +
+               Choose(ExplainFragment) + "snapshot listing.png\nkey {Esc}\n" +
+               Choose(QuitLaneMenu));
+    ASSERT_EQ(work.lanes[1].enzymeIndexes[1], 3);
+    EXPECT_EQ(Observed(1), Eco);
+    RebuildCutList();
+    SortLaneFragments(1);
+    const MenuDefinition listing = LaneListing(work.lanes[1], work.sequenceSize);
+    ASSERT_EQ(listing.entries[listing.rows + 2], " 16.84") << "BamHI's largest fragment";
+    EXPECT_TRUE(command_test::WithConfiguration(session.Read("zuben.cfg"), [&](std::string& why) {
+        return command_test::ShowsMenu(session.Path("listing.png"), F + W / 2, MenuRow, listing,
+                                       Config.c_2_lev, why);
+    }));
 }
 
 } // namespace
