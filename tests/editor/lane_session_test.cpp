@@ -46,9 +46,10 @@ const std::vector<double> Bam = {16.841, 7.233, 6.770, 6.527, 5.626, 5.505};
 
 class LaneSession : public ::testing::Test {
   protected:
-    LaneSession() : session(::testing::UnitTest::GetInstance()->current_test_info()->name()) {
-        session.UseRunFolder();
+    static const char* TestName() {
+        return ::testing::UnitTest::GetInstance()->current_test_info()->name();
     }
+    LaneSession() : session(TestName()) { session.UseRunFolder(); }
     // Runs the commands after resuming lambda, then exits (which saves) and loads what was saved.
     void RunAndLoad(const std::string& commands) {
         ZubenRun run = session.Run(ResumeLastWork + commands + ExitYes);
@@ -57,8 +58,7 @@ class LaneSession : public ::testing::Test {
     }
     // What the session saves when nothing is done.
     std::string Untouched() {
-        ZubenSession plain(std::string(session.Folder()).substr(session.Folder().rfind('/') + 1) +
-                           "_untouched");
+        ZubenSession plain(std::string(TestName()) + "_untouched");
         plain.UseRunFolder();
         ZubenRun run = plain.Run(ResumeLastWork + ExitYes);
         EXPECT_EQ(run.status, 0) << run.err;
