@@ -141,18 +141,27 @@ void SetLaneWeights(int x, int y) {
 void FixSomeCuts(int x, int y) {
     // Without an enzyme the menu would have no entry to leave it by.
     if (work.enzymeCount == 0) return;
-    MenuDefinition menu = FixCutsDefinition();
+    FixCutsPage page = FixCutsPageFrom(work, 1);
+    MenuDefinition menu = FixCutsDefinition(page);
     int handle = OpenCommandMenu(x, y, menu, Config.c_2_lev);
-    if (handle == 0) return;
-    for (;;) {
+    while (handle != 0) {
         Choice choice = NextCommand(handle, menu.entryCount);
-        if (ApplyFixChoice(work, choice.number)) break;
-        menu = FixCutsDefinition();
+        FixChoice outcome = ApplyFixChoice(work, page, choice.number);
+        if (outcome == FixChoice::Done) break;
+        if (outcome == FixChoice::NextPage) {
+            // Another page has its own size: opened anew where this one was.
+            CloseCommandMenu(handle);
+            page = FixCutsPageFrom(work, page.last + 1);
+            menu = FixCutsDefinition(page);
+            handle = OpenCommandMenu(x, y, menu, Config.c_2_lev);
+            continue;
+        }
+        menu = FixCutsDefinition(page);
         HideMouseCursor();
         RedrawMenuItem(handle, menu, Config.c_2_lev);
         ShowMouseCursor();
     }
-    CloseCommandMenu(handle);
+    if (handle != 0) CloseCommandMenu(handle);
 }
 
 int LargestCutCount(const Work& w) {
@@ -227,40 +236,56 @@ MenuDefinition LaneWeightsDefinition() {
         "* quit *");
 }
 
-MenuDefinition FixCutsDefinition() {
+FixCutsPage FixCutsPageFrom(const Work& w, int first) {
+    FixCutsPage page;
+    page.rows = LargestCutCount(w) + 2;
+    const int columns = MaxMenuEntries / page.rows; // at least 3: rows are at most 22
+    page.first = first;
+    page.last = std::min(w.enzymeCount, first + columns - 1);
+    page.more = page.last < w.enzymeCount;
+    return page;
+}
+
+MenuDefinition FixCutsDefinition(const FixCutsPage& page) {
     MenuDefinition menu;
     menu.title = "fix/unfix cuts";
-    const int rows = LargestCutCount(work) + 2;
-    menu.rows = rows;
-    menu.entryCount = work.enzymeCount * rows;
+    menu.rows = page.rows;
+    menu.entryCount = (page.last - page.first + 1) * page.rows;
     menu.width = ColumnEntryWidth;
-    for (int e = 1; e <= work.enzymeCount; ++e) {
+    for (int e = page.first; e <= page.last; ++e) {
         const MapEnzyme& enzyme = work.enzymes[e];
-        int first = (e - 1) * rows;
-        menu.entries[first + 1] = std::string(1, enzyme.letter);
+        const int top = (e - page.first) * page.rows;
+        menu.entries[top + 1] = std::string(1, enzyme.letter);
         for (int k = 1; k <= enzyme.cutCount; ++k)
-            menu.entries[first + 1 + k] = FormatFixed(enzyme.cuts[k] * work.sequenceSize, 6, 3) +
-                                          (work.cutFree[e][k] ? "" : "*");
+            menu.entries[top + 1 + k] = FormatFixed(enzyme.cuts[k] * work.sequenceSize, 6, 3) +
+                                        (work.cutFree[e][k] ? "" : "*");
     }
-    if (menu.entryCount > 0) menu.entries[menu.entryCount] = "* done *";
+    if (menu.entryCount == 0) return menu;
+    if (page.more) {
+        menu.entries[page.rows] = "* done *";
+        menu.entries[menu.entryCount] = "* more *";
+    } else {
+        menu.entries[menu.entryCount] = "* done *";
+    }
     return menu;
 }
 
-bool ApplyFixChoice(Work& w, int k) {
-    const int rows = LargestCutCount(w) + 2;
-    if (k == w.enzymeCount * rows) return true;
-    if (k < 1 || k > w.enzymeCount * rows) return false;
-    int e = k / rows + 1, r = k % rows;
+FixChoice ApplyFixChoice(Work& w, const FixCutsPage& page, int k) {
+    const int count = (page.last - page.first + 1) * page.rows;
+    if (k == count) return page.more ? FixChoice::NextPage : FixChoice::Done;
+    if (page.more && k == page.rows) return FixChoice::Done;
+    if (k < 1 || k > count) return FixChoice::Stay;
+    const int e = page.first + k / page.rows, r = k % page.rows;
     MapEnzyme& enzyme = w.enzymes[e];
     if (r == 1) {
-        if (enzyme.cutCount == 0) return false;
+        if (enzyme.cutCount == 0) return FixChoice::Stay;
         bool value = !w.cutFree[e][1];
         for (int j = enzyme.cutCount; j >= 1; --j)
             w.cutFree[e][j] = value;
     } else if (r > 1 && r - 1 <= enzyme.cutCount) {
         w.cutFree[e][r - 1] = !w.cutFree[e][r - 1];
     }
-    return false;
+    return FixChoice::Stay;
 }
 
 OptimiseOutcome RunOptimisation(int x, int y) {

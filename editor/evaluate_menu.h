@@ -20,13 +20,23 @@ MenuDefinition EvaluateMenuDefinition();
 MenuDefinition LaneScoresDefinition();
 // "Weight of lanes": names then an empty entry, weights then "* quit *".
 MenuDefinition LaneWeightsDefinition();
-// "fix/unfix cuts": a column per enzyme, its letter then its cuts in kB ("*" when fixed);
-// the very last entry is "* done *".
-MenuDefinition FixCutsDefinition();
+// "fix/unfix cuts": a column per enzyme, its letter then its cuts in kB ("*" when fixed), as
+// many rows as the most cuts of an enzyme plus 2; the very last entry is "* done *". A map
+// whose columns do not all fit into one menu is shown in pages of whole columns from enzyme
+// `first` on: a page before the last ends in "* more *" and has "* done *" at the foot of its
+// first column.
+struct FixCutsPage {
+    int first = 1, last = 0; // the enzymes shown
+    int rows = 2;
+    bool more = false; // enzymes follow on another page
+};
+FixCutsPage FixCutsPageFrom(const Work& w, int first);
+MenuDefinition FixCutsDefinition(const FixCutsPage& page);
 
-// Carries out entry k of the fix/unfix menu on w: the letter turns every cut of its enzyme to
-// the opposite of its first cut, a cut entry toggles that cut. True for "* done *".
-bool ApplyFixChoice(Work& w, int k);
+// What entry k of a fix/unfix page does to w: the letter turns every cut of its enzyme to the
+// opposite of its first cut, a cut entry toggles that cut.
+enum class FixChoice { Stay, Done, NextPage };
+FixChoice ApplyFixChoice(Work& w, const FixCutsPage& page, int k);
 
 // The optimisation at (x, y) with its "actual score" box; more than MaxParameters free values
 // are refused with a message box and nothing changes. A key press, or the budget of

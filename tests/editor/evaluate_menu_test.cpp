@@ -120,7 +120,9 @@ TEST(FixCutsMenu, LetterTurnsEveryCutToTheOppositeOfTheFirstAndCutsToggle) {
     mapping_test::AddEnzyme("EcoRI", 'E', {0.1, 0.2});
     mapping_test::AddEnzyme("HindIII", 'H', {0.5});
     work.cutFree[1][1] = false;
-    MenuDefinition menu = FixCutsDefinition();
+    const FixCutsPage page = FixCutsPageFrom(work, 1);
+    EXPECT_FALSE(page.more);
+    MenuDefinition menu = FixCutsDefinition(page);
     ASSERT_EQ(menu.rows, 4); // letter, two cuts, "* done *" row
     ASSERT_EQ(menu.entryCount, 8);
     EXPECT_EQ(menu.entries[1], "E");
@@ -133,24 +135,47 @@ TEST(FixCutsMenu, LetterTurnsEveryCutToTheOppositeOfTheFirstAndCutsToggle) {
 
     struct Step {
         int entry;
-        bool done;
+        FixChoice outcome;
         std::vector<bool> free; // E1, E2, H1 afterwards
     };
+    const FixChoice Stay = FixChoice::Stay;
     const Step steps[] = {
-        {1, false, {true, true, true}},   // first cut fixed: both free
-        {1, false, {false, false, true}}, // again: both fixed
-        {3, false, {false, true, true}},  // E's second cut toggles
-        {6, false, {false, true, false}}, // H's cut toggles
-        {4, false, {false, true, false}}, // empty row of E: nothing
-        {7, false, {false, true, false}}, // empty entry of H: nothing
-        {8, true, {false, true, false}},  // "* done *"
+        {1, Stay, {true, true, true}},              // first cut fixed: both free
+        {1, Stay, {false, false, true}},            // again: both fixed
+        {3, Stay, {false, true, true}},             // E's second cut toggles
+        {6, Stay, {false, true, false}},            // H's cut toggles
+        {4, Stay, {false, true, false}},            // empty row of E: nothing
+        {7, Stay, {false, true, false}},            // empty entry of H: nothing
+        {9, Stay, {false, true, false}},            // beyond the menu: nothing
+        {8, FixChoice::Done, {false, true, false}}, // "* done *"
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.entry);
-        EXPECT_EQ(ApplyFixChoice(work, step.entry), step.done);
+        EXPECT_EQ(ApplyFixChoice(work, page, step.entry), step.outcome);
         EXPECT_EQ((std::vector<bool>{work.cutFree[1][1], work.cutFree[1][2], work.cutFree[2][1]}),
                   step.free);
     }
+}
+
+TEST_F(EvaluateMenuTest, ColumnsThatDoNotFitOneMenuComeInPages) {
+    mapping_test::WorstCase(); // 10 enzymes of 20 cuts: rows 22, three columns a page
+    const FixCutsPage first = FixCutsPageFrom(work, 1);
+    EXPECT_EQ(first.last, 3);
+    EXPECT_TRUE(first.more);
+    MenuDefinition menu = FixCutsDefinition(first);
+    ASSERT_EQ(menu.entryCount, 66);
+    EXPECT_EQ(menu.entries[22], "* done *");
+    EXPECT_EQ(menu.entries[66], "* more *");
+    const FixCutsPage last = FixCutsPageFrom(work, 10);
+    EXPECT_FALSE(last.more);
+    EXPECT_EQ(FixCutsDefinition(last).entries[22], "* done *");
+    // Enzyme 1 fixed by its letter, "* more *", enzyme 5 by its letter (page 4..6), done.
+    Run(FixCuts + Choose(1) + Choose(66) + Choose(23) + Choose(22) + Quit);
+    for (int e = 1; e <= 10; ++e)
+        for (int k = 1; k <= 20; ++k)
+            ASSERT_EQ(work.cutFree[e][k], e != 1 && e != 5) << e << "." << k;
+    // Through every page to the last, whose last entry ends the menu.
+    Run(FixCuts + Choose(66) + Choose(66) + Choose(66) + Choose(22) + Quit);
 }
 
 TEST_F(EvaluateMenuTest, FixSomeCutsThroughTheMenuAndUnfixAll) {
