@@ -29,6 +29,10 @@ function(zuben_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   zuben_existing(libs ${T_LIBS} FOR ${name})
+  # The shared file helpers of the tests (tests/support/files.h) come with every test.
+  if(TARGET zuben_test_files)
+    list(APPEND libs zuben_test_files)
+  endif()
   target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE ZUBEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              ZUBEN_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -15,7 +15,7 @@
 #include "model/tables.h"
 #include "platform/graphics.h"
 #include "platform/png_writer.h"
-#include "tests/toolkit/window_stack_test_support.h"
+#include "tests/support/scripted_screen.h"
 #include "toolkit/window_stack.h"
 
 namespace command_test {

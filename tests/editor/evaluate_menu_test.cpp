@@ -24,7 +24,8 @@
 #include "platform/process.h"
 #include "tests/examples/examples_support.h"
 #include "tests/mapping/mapping_support.h"
-#include "tests/toolkit/window_stack_test_support.h"
+#include "tests/support/scripted_screen.h"
+#include "tests/support/files.h"
 
 using namespace stack_test;
 namespace fs = std::filesystem;
@@ -290,9 +291,9 @@ TEST_P(AgainstBatchTest, SameSavedWorkFile) {
     EXPECT_EQ(events::Remaining(), 0);
     ASSERT_TRUE(SaveWork(zubenOut));
 
-    const std::string saved = ReadWholeFile(zubenOut);
+    const std::string saved = testsupport::ReadFile(zubenOut);
     EXPECT_FALSE(saved.empty());
-    EXPECT_EQ(saved, ReadWholeFile(batchOut));
+    EXPECT_EQ(saved, testsupport::ReadFile(batchOut));
     EXPECT_LT(TotalScore(), before) << "the optimiser worked";
 }
 

@@ -185,10 +185,11 @@ TEST(HardcopySession, PreferencesAreSavedAndAFailedSaveIsTold) {
     session.UseRunFolder();
     // PREFERENCES: choose printer 4, save in "lab.cfg", save in a folder that is not there,
     // quit; then the GLOBAL MENU is quit too. The pointer stays at (320, 200).
-    const std::string script = ResumeLastWork + "move 320 200\nkey g\n" + Choose(global::Preferences) +
-                               Choose(5) + Choose(4) + Choose(6) + "key lab.cfg{Enter}\n" +
-                               Choose(6) + "key no/lab.cfg{Enter}\nsnapshot told.png\nkey x\n" +
-                               Choose(8) + Choose(global::QuitThisMenu) + ExitYes;
+    const std::string script = ResumeLastWork + "move 320 200\nkey g\n" +
+                               Choose(global::Preferences) + Choose(5) + Choose(4) + Choose(6) +
+                               "key lab.cfg{Enter}\n" + Choose(6) +
+                               "key no/lab.cfg{Enter}\nsnapshot told.png\nkey x\n" + Choose(8) +
+                               Choose(global::QuitThisMenu) + ExitYes;
     ZubenRun run = session.Run(script);
     ASSERT_EQ(run.status, 0) << run.err;
     std::string saved = session.Read("lab.cfg");

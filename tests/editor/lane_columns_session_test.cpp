@@ -12,8 +12,8 @@
 #include "model/work_file.h"
 #include "platform/graphics.h"
 #include "tests/editor/command_support.h"
+#include "tests/support/scripted_screen.h"
 #include "tests/support/zuben_session.h"
-#include "tests/toolkit/window_stack_test_support.h"
 
 namespace {
 

@@ -16,8 +16,9 @@
 #include "platform/event_script.h"
 #include "platform/png_writer.h"
 #include "tests/editor/screen_support.h"
-#include "tests/output/picture_support.h"
-#include "tests/toolkit/window_stack_test_support.h"
+#include "tests/support/picture.h"
+#include "tests/support/scripted_screen.h"
+#include "tests/support/files.h"
 
 using namespace screen_test;
 using stack_test::Script;
@@ -165,7 +166,7 @@ TEST_F(MapMenuTest, WhichCutOffersCloseCutsAndThePositionChoosesItsRow) {
 TEST_F(MapMenuTest, MoveCutDragsItAndTheMarksOfItsLanesFollow) {
     Cuts(1, {0.5}); // lane 1 shows 5 and 5 kB
     Cuts(2, {0.3}); // lane 2 shows 7 and 3 kB
-    const std::string mid = testpic::FreshDirectory() + "/mid.png";
+    const std::string mid = testsupport::FreshFolder("zuben") + "/mid.png";
     const int x = Column(0.2);
     Run(MoveCut + ClickAt(0.5) + MoveTo(x) + "snapshot " + mid + "\nclick left\n");
     const double p = PositionOf(x);

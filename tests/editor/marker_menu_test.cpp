@@ -8,7 +8,7 @@
 #include "model/tables.h"
 #include "model/work.h"
 #include "tests/editor/screen_support.h"
-#include "tests/toolkit/window_stack_test_support.h"
+#include "tests/support/scripted_screen.h"
 
 namespace {
 

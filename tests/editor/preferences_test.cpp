@@ -15,7 +15,7 @@
 #include "platform/graphics.h"
 #include "tests/editor/command_support.h"
 #include "tests/editor/screen_support.h"
-#include "tests/toolkit/window_stack_test_support.h"
+#include "tests/support/scripted_screen.h"
 
 namespace fs = std::filesystem;
 using command_test::FileText;

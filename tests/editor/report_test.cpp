@@ -16,19 +16,13 @@
 #include "model/work.h"
 #include "platform/event_script.h"
 #include "tests/support/safe_writing_cases.h"
-#include "tests/toolkit/window_stack_test_support.h"
+#include "tests/support/scripted_screen.h"
+#include "tests/support/files.h"
 
 using namespace stack_test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class ReportTest : public ::testing::Test {
   protected:
@@ -74,8 +68,8 @@ TEST_F(ReportTest, ShortReportToFile) {
     std::string name = "short.out";
     Script("key 2{Enter}\nkey " + name + "{Enter}\nkey {Esc}\n");
     ReportResults(320, 240);
-    EXPECT_EQ(ReadAll(name), FormatReport(false));
-    EXPECT_NE(ReadAll(name).find("Name of map    : test plasmid"), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFile(name), FormatReport(false));
+    EXPECT_NE(testsupport::ReadFile(name).find("Name of map    : test plasmid"), std::string::npos);
 }
 
 TEST_F(ReportTest, FullReportToFileWithBlanksAroundTheName) {
@@ -83,7 +77,7 @@ TEST_F(ReportTest, FullReportToFileWithBlanksAroundTheName) {
     std::ofstream(name) << "old contents\n";
     Script("key 2{Enter}\nkey   " + name + "  {Enter}\nkey 1{Enter}\n"); // "yes" is entry 1
     ReportResults(320, 240);
-    EXPECT_EQ(ReadAll(name), FormatReport(true));
+    EXPECT_EQ(testsupport::ReadFile(name), FormatReport(true));
     EXPECT_NE(FormatReport(true), FormatReport(false));
 }
 
@@ -129,7 +123,7 @@ TEST_F(ReportTest, PrinterGetsTheReportThroughLp) {
     FakeLp("/bin/cat > '" + captured.string() + "'");
     Script("key 1{Enter}\nkey 1{Enter}\n"); // printer, full report
     ReportResults(320, 240);
-    EXPECT_EQ(ReadAll(captured), FormatReport(true));
+    EXPECT_EQ(testsupport::ReadFile(captured), FormatReport(true));
 }
 
 TEST_F(ReportTest, PrintQueueThatFailsIsToldToTheUser) {

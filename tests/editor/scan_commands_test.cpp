@@ -18,8 +18,9 @@
 #include "tests/editor/screen_support.h"
 #include "tests/scan/tif_support.h"
 #include "tests/support/zuben_session.h"
-#include "tests/toolkit/window_stack_test_support.h"
+#include "tests/support/scripted_screen.h"
 #include "toolkit/file_chooser.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ class ScanGelTest : public ::testing::Test {
         m.name = "ladder";
         for (double b : {2.0, 5.0, 10.0}) // smallest first: asked for from the top down
             m.bands[++m.bandCount] = b;
-        dir = tiftest::FreshDirectory();
+        dir = testsupport::FreshFolder("zuben_scan") + "/";
         tif = dir + "gel.tif";
-        tiftest::WriteWholeFile(tif, tiftest::MakeTif(tiftest::Pattern(600, 400)));
+        testsupport::WriteFile(tif, tiftest::MakeTif(tiftest::Pattern(600, 400)));
     }
     void TearDown() override {
         EXPECT_EQ(events::Remaining(), 0) << "the procedure ended before its input was used up";
@@ -194,7 +195,7 @@ TEST_F(ScanGelTest, FilesThatCannotBeShownAreReportedAndChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        tiftest::WriteWholeFile(tif, c.bytes);
+        testsupport::WriteFile(tif, c.bytes);
         std::string message;
         EXPECT_FALSE(Run("", message));
         EXPECT_EQ(message, c.message);

@@ -6,13 +6,14 @@
 #include "model/configuration.h"
 #include "model/tables.h"
 #include "model/work.h"
-#include "tests/toolkit/window_stack_test_support.h"
+#include "tests/support/editor_state.h"
+#include "tests/support/scripted_screen.h"
 
 namespace screen_test {
 
 void StartEditorScreen(int driver, int mode) {
     stack_test::StartScreen(driver, mode);
-    Config = Configuration{};
+    testsupport::ResetEditorGlobals();
     Config.c_screen = {ScreenBackground, ScreenBorder, 10, ScreenStandard};
     Config.c_gel = {GelBackground, GelBorder, GelHighlight, GelStandard};
     Config.c_map = {MapBackground, MapBorder, MapHighlight, MapStandard};
@@ -20,7 +21,6 @@ void StartEditorScreen(int driver, int mode) {
     Config.c_globalm = Config.c_mapm = Config.c_lanem = Config.c_2_lev = Config.c_3_lev =
         Config.c_message = Config.c_yesno = Config.c_scan = menu;
     Config.fraglinemode = true;
-    SetDefaultWork(work);
     RebuildCutList();
     InitScreenLayout();
 }

@@ -17,9 +17,10 @@
 #include "platform/event_script.h"
 #include "platform/graphics.h"
 #include "tests/editor/screen_support.h"
-#include "tests/output/picture_support.h"
-#include "tests/toolkit/window_stack_test_support.h"
+#include "tests/support/picture.h"
+#include "tests/support/scripted_screen.h"
 #include "toolkit/mouse.h"
+#include "tests/support/files.h"
 
 using namespace screen_test;
 
@@ -212,7 +213,7 @@ TEST_F(ScreenTest, SizesNotAboveZeroAreNeverDrawn) {
 
 // The labels of a recording of the gel: the texts written at the label column, in order.
 std::vector<std::string> MarkerLabels() {
-    std::string dir = testpic::FreshDirectory();
+    std::string dir = testsupport::FreshFolder("zuben");
     EXPECT_TRUE(drawing::StartRecording(dir + "/gel.orv"));
     DrawGel();
     EXPECT_TRUE(drawing::StopRecording());
@@ -470,7 +471,7 @@ TEST_F(ScreenTest, DragCutOfAStoredCutOutsideTheRange) {
 // ---- Recording -----------------------------------------------------------------------------
 
 TEST(ScreenRecordingTest, ReplayOfARecordedScreenGivesTheSameFramebuffer) {
-    std::string dir = testpic::FreshDirectory();
+    std::string dir = testsupport::FreshFolder("zuben");
     std::string path = dir + "/screen.orv";
     int driver = gfx::VGA, mode = gfx::VGAHI;
     drawing::InitGraph(driver, mode, "");

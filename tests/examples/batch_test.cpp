@@ -11,6 +11,7 @@
 
 #include "model/work_file.h"
 #include "tests/examples/examples_support.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ std::map<std::string, double> Score(const std::string& file) {
 
 std::unique_ptr<Work> LoadWorkFile(const std::string& path) {
     auto w = std::make_unique<Work>();
-    EXPECT_EQ(ParseWork(ReadWholeFile(path), *w), LoadStatus::Ok) << path;
+    EXPECT_EQ(ParseWork(testsupport::ReadFile(path), *w), LoadStatus::Ok) << path;
     return w;
 }
 
@@ -175,7 +176,7 @@ TEST(BatchOnExamples, WorkSavedByTheToolIsTheExampleByteForByte) {
         std::string out = std::string("saved-") + example.file;
         ToolRun run = RunBatchTool({"optimise", source, out, "--fix-cuts", "--fix-size"});
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_EQ(ReadWholeFile(out), ReadWholeFile(source)) << example.file;
+        EXPECT_EQ(testsupport::ReadFile(out), testsupport::ReadFile(source)) << example.file;
         std::vector<NamedValues> again = Digest(out);
         std::vector<NamedValues> first = Digest(source);
         ASSERT_EQ(again.size(), first.size());
@@ -282,7 +283,7 @@ std::vector<std::string> LinesStartingWith(const std::string& text,
 // The guides show what the tool prints: every digest and score line quoted for lambda.map
 // in docs/zuben-batch.md is a line the tool prints for it.
 TEST(BatchOnExamples, TheGuideQuotesTheToolsOwnOutput) {
-    const std::string guide = ReadWholeFile(std::string(ZUBEN_SOURCE_DIR) + "/docs/zuben-batch.md");
+    const std::string guide = testsupport::ReadFile(std::string(ZUBEN_SOURCE_DIR) + "/docs/zuben-batch.md");
     ASSERT_FALSE(guide.empty());
     const std::string printed = RunBatchTool({"digest", ExamplePath("lambda.map")}).output +
                                 RunBatchTool({"score", ExamplePath("lambda.map")}).output;
@@ -297,7 +298,7 @@ TEST(BatchOnExamples, TheGuideQuotesTheToolsOwnOutput) {
 // The annotated example of docs/work-file.md is a work file exactly as ZUBEN writes it, and its
 // digest is the one quoted.
 TEST(BatchOnExamples, TheWorkFileGuidesExampleIsAWorkFileAsWritten) {
-    const std::string guide = ReadWholeFile(std::string(ZUBEN_SOURCE_DIR) + "/docs/work-file.md");
+    const std::string guide = testsupport::ReadFile(std::string(ZUBEN_SOURCE_DIR) + "/docs/work-file.md");
     const std::string start = "The file, exactly:\n\n```\n";
     size_t from = guide.find(start);
     ASSERT_NE(from, std::string::npos);

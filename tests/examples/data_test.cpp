@@ -9,6 +9,7 @@
 #include "model/tables.h"
 #include "model/work_file.h"
 #include "tests/examples/examples_support.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ const char* const WorkFiles[] = {"lambda.map", "pbr322.map", "lambda-perturbed.m
 
 TEST(ExampleFiles, EveryLineEndsWithCarriageReturnAndLineFeed) {
     for (const char* name : AllExampleFiles) {
-        std::string text = ReadWholeFile(ExamplePath(name));
+        std::string text = testsupport::ReadFile(ExamplePath(name));
         ASSERT_FALSE(text.empty()) << name;
         EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << name;
         for (size_t i = 0; i < text.size(); ++i) {
@@ -45,8 +46,8 @@ TEST(ExampleFiles, EveryLineEndsWithCarriageReturnAndLineFeed) {
 TEST(ExampleEnzymeTable, LoadsWithDistinctLettersAndTheCommonEnzymes) {
     auto table = std::make_unique<EnzymeTable>();
     messages.clear();
-    ASSERT_TRUE(ParseEnzymeTable(ReadWholeFile(ExamplePath("zuben.enz")), "zuben.enz", *table,
-                                 RecordMessage));
+    ASSERT_TRUE(ParseEnzymeTable(testsupport::ReadFile(ExamplePath("zuben.enz")), "zuben.enz",
+                                 *table, RecordMessage));
     EXPECT_EQ(messages, "");
     EXPECT_EQ(table->count, 25);
     std::set<char> letters;
@@ -72,8 +73,8 @@ TEST(ExampleEnzymeTable, LoadsWithDistinctLettersAndTheCommonEnzymes) {
 TEST(ExampleMarkerTable, HoldsThePublishedMarkersSmallestBandFirst) {
     auto table = std::make_unique<MarkerTable>();
     messages.clear();
-    ASSERT_TRUE(ParseMarkerTable(ReadWholeFile(ExamplePath("zuben.mrk")), "zuben.mrk", *table,
-                                 RecordMessage));
+    ASSERT_TRUE(ParseMarkerTable(testsupport::ReadFile(ExamplePath("zuben.mrk")), "zuben.mrk",
+                                 *table, RecordMessage));
     EXPECT_EQ(messages, "");
     struct Expected {
         const char* name;
@@ -128,13 +129,13 @@ TEST(ExampleMarkerTable, HoldsThePublishedMarkersSmallestBandFirst) {
 // The work file read through the program's own reader.
 std::unique_ptr<Work> LoadExample(const char* name) {
     auto w = std::make_unique<Work>();
-    EXPECT_EQ(ParseWork(ReadWholeFile(ExamplePath(name)), *w), LoadStatus::Ok) << name;
+    EXPECT_EQ(ParseWork(testsupport::ReadFile(ExamplePath(name)), *w), LoadStatus::Ok) << name;
     return w;
 }
 
 TEST(ExampleWorkFiles, ReadBackAsWrittenByTheProgram) {
     for (const char* name : WorkFiles) {
-        std::string text = ReadWholeFile(ExamplePath(name));
+        std::string text = testsupport::ReadFile(ExamplePath(name));
         auto w = std::make_unique<Work>();
         ASSERT_EQ(ParseWork(text, *w), LoadStatus::Ok) << name;
         EXPECT_EQ(FormatWork(*w), text) << name;

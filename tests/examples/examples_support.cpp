@@ -11,13 +11,6 @@ std::string ExamplePath(const std::string& name) {
     return std::string(ZUBEN_SOURCE_DIR) + "/examples/" + name;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // One argument for the shell, in single quotes.
 static std::string Quoted(const std::string& word) {
     std::string result = "'";

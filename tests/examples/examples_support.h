@@ -7,8 +7,6 @@
 // The path of a file of the examples folder of the source tree.
 std::string ExamplePath(const std::string& name);
 
-// The whole content of a file, byte for byte; "" when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
 
 // What a run of the batch tool gave.
 struct ToolRun {

@@ -23,17 +23,11 @@
 #include "mapping/score.h"
 #include "tests/mapping/mapping_support.h"
 #include "tests/support/safe_writing_cases.h"
+#include "tests/support/files.h"
 
 namespace {
 
 using namespace mapping_test;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool Exists(const std::string& path) {
     struct stat st {};
@@ -63,8 +57,8 @@ class Batch : public ::testing::Test {
         Result r;
         int raw = std::system(cmd.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadAll(dir + "/out");
-        r.err = ReadAll(dir + "/err");
+        r.out = testsupport::ReadFile(dir + "/out");
+        r.err = testsupport::ReadFile(dir + "/err");
         return r;
     }
 
@@ -127,10 +121,10 @@ TEST_F(Batch, OptimiseMovesFreeCutsAndKeepsFixedOnes) {
     EXPECT_NEAR(work.enzymes[2].cuts[1], 0.45, 0.0015);
 
     // Everything fixed: nothing moves; the result may replace the input.
-    const std::string before = ReadAll(map);
+    const std::string before = testsupport::ReadFile(map);
     r = Run("optimise '" + map + "' '" + map + "' --fix-cuts --fix-size");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadAll(map), before);
+    EXPECT_EQ(testsupport::ReadFile(map), before);
 }
 
 TEST_F(Batch, WeightsCountInTheOptimisation) {
@@ -320,7 +314,7 @@ TEST_F(Batch, ASignalStopsTheOptimisationAndTheBestMapIsSaved) {
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
-        const std::string err = ReadAll(dir + "/err");
+        const std::string err = testsupport::ReadFile(dir + "/err");
         EXPECT_NE(err.find(" (stopped by a signal); saved to " + out + "\n"), std::string::npos)
             << err;
         Result s = Run("score '" + out + "'");
@@ -335,7 +329,8 @@ TEST_F(Batch, CirclesWithFewerThanTwoFixedCutsAreWarnedAndSavedWithinOneTurn) {
     TestPlasmid();
     work.enzymes[2].cuts[1] = 1.45; // the same circle as 0.45
     const std::string map = Save("turned.map");
-    EXPECT_NE(ReadAll(map).find("  what cuts       : 0.4500 \r\n"), std::string::npos);
+    EXPECT_NE(testsupport::ReadFile(map).find("  what cuts       : 0.4500 \r\n"),
+              std::string::npos);
     const std::string out = dir + "/out.map";
     const std::string warning = "zuben-batch: the map is circular and has 1 fixed cut(s): it may "
                                 "come out turned as a whole; fix two cuts you trust (--fix E.K) "

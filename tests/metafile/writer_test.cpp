@@ -9,15 +9,9 @@
 
 #include "metafile/orva_writer.h"
 #include "tests/support/safe_writing_cases.h"
+#include "tests/support/files.h"
 
 namespace {
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string TempDir() {
     auto dir = std::filesystem::temp_directory_path() /
@@ -79,9 +73,9 @@ TEST(OrvaWriterFile, WritesRecordsAndReplacesTheFileOnClose) {
     orva::WriteRecord(writer, OrvaRecord::TEXY, {10, -2, 3});
     orva::WriteContinuationText(writer, "abc");
     // Until the recording is complete the old file stays as it was.
-    EXPECT_EQ(ReadWhole(path), "old contents");
+    EXPECT_EQ(testsupport::ReadFile(path), "old contents");
     EXPECT_TRUE(orva::CloseWriter(writer));
-    EXPECT_EQ(ReadWhole(path), "TEXY 10 -2 3\r\n*    abc\r\n");
+    EXPECT_EQ(testsupport::ReadFile(path), "TEXY 10 -2 3\r\n*    abc\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1); // no temp file
     std::filesystem::remove_all(dir);
 }
@@ -113,7 +107,7 @@ TEST(OrvaWriterFile, FailedWriteKeepsTheOldFileAndIsReported) {
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_TRUE(opened);
     EXPECT_FALSE(closed);
-    EXPECT_EQ(ReadWhole(path), "old contents");
+    EXPECT_EQ(testsupport::ReadFile(path), "old contents");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
     std::filesystem::remove_all(dir);
 }

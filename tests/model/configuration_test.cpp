@@ -10,6 +10,7 @@
 #include "model/tables.h"
 #include "model/work.h"
 #include "tests/support/safe_writing_cases.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -23,17 +24,6 @@ std::string messages; // what the reader reported
 
 void RecordMessage(const std::string& text, int width) {
     messages += text + "|" + std::to_string(width) + "\n";
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 // Settings as the program starts with them in a 16-colour mode.
@@ -127,7 +117,7 @@ class ConfigurationFile : public ::testing::Test {
 TEST_F(ConfigurationFile, WritesTheDefaultsByteForByte) {
     Config = SixteenColourDefaults();
     WriteConfiguration(path);
-    EXPECT_EQ(Slurp(path), GoldenFile);
+    EXPECT_EQ(testsupport::ReadFile(path), GoldenFile);
 }
 
 TEST_F(ConfigurationFile, ReadsBackWhatItWrote) {
@@ -146,10 +136,10 @@ TEST_F(ConfigurationFile, PassesTheCasesOfEveryWriter) {
 }
 
 TEST_F(ConfigurationFile, ReplacesAnOlderFileCompletely) {
-    WriteText(path, std::string(5000, 'x'));
+    testsupport::WriteFile(path, std::string(5000, 'x'));
     Config = SixteenColourDefaults();
     EXPECT_TRUE(WriteConfiguration(path));
-    EXPECT_EQ(Slurp(path), GoldenFile);
+    EXPECT_EQ(testsupport::ReadFile(path), GoldenFile);
 }
 
 TEST_F(ConfigurationFile, FileThatCannotBeWrittenIsToldAndNothingIsLeft) {
@@ -196,7 +186,7 @@ std::vector<DamagedFile> DamagedFiles() {
 TEST_F(ConfigurationFile, RefusesDamagedFilesAndKeepsEverySetting) {
     for (const DamagedFile& damaged : DamagedFiles()) {
         SCOPED_TRACE(damaged.what);
-        WriteText(path, damaged.text);
+        testsupport::WriteFile(path, damaged.text);
         Config = Unusual();
         ConfigurationPath = "previous.cfg";
         messages.clear();
@@ -233,7 +223,7 @@ TEST_F(ConfigurationFile, AcceptsLineFeedsAloneAndLinesBeforeTheMarker) {
             lf += c;
         }
     }
-    WriteText(path, "; my settings\nsaved on Monday\n" + lf);
+    testsupport::WriteFile(path, "; my settings\nsaved on Monday\n" + lf);
     ASSERT_TRUE(ReadConfiguration(path, ColoursBeforeGraphics));
     EXPECT_EQ(Config, SixteenColourDefaults());
 }
@@ -243,7 +233,7 @@ TEST_F(ConfigurationFile, ReadsDosPathsWithSlashes) {
     text = WithLine(text, 15, "      marker table: C:\\ZUBEN\\LAMBDA.MRK");
     text = WithLine(text, 17, "  default BGI path: C:\\TP\\BGI\\");
     text = WithLine(text, 21, "     workfile path: D:\\MAPS\\");
-    WriteText(path, text);
+    testsupport::WriteFile(path, text);
     ASSERT_TRUE(ReadConfiguration(path, ColoursBeforeGraphics));
     EXPECT_EQ(Config.markerTableFile, "C:/ZUBEN/LAMBDA.MRK");
     EXPECT_EQ(Config.bgiPath, "C:/TP/BGI/");
@@ -253,7 +243,7 @@ TEST_F(ConfigurationFile, ReadsDosPathsWithSlashes) {
 TEST_F(ConfigurationFile, KeepsTheBgiPathWhenTheValueNamesNoDirectory) {
     std::string text = WithLine(GoldenFile, 17, "  default BGI path: C:");
     Config.bgiPath = "/opt/bgi/";
-    WriteText(path, text);
+    testsupport::WriteFile(path, text);
     ASSERT_TRUE(ReadConfiguration(path, ColoursBeforeGraphics));
     EXPECT_EQ(Config.bgiPath, "/opt/bgi/");
 }
@@ -283,7 +273,7 @@ TEST_F(ConfigurationFile, ReadsValuesAsTheyStand) {
         SCOPED_TRACE(c.text);
         Config = SixteenColourDefaults();
         Config.workFilePath = "old/";
-        WriteText(path, WithLine(GoldenFile, c.line, c.text));
+        testsupport::WriteFile(path, WithLine(GoldenFile, c.line, c.text));
         ASSERT_TRUE(ReadConfiguration(path, ColoursBeforeGraphics));
         EXPECT_TRUE(c.check(Config));
     }

@@ -4,7 +4,8 @@
 
 #include "output/drawing_layer.h"
 #include "platform/graphics.h"
-#include "tests/output/picture_support.h"
+#include "tests/support/picture.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ class DrawingLayerTest : public ::testing::Test {
         int driver = gfx::VGA, mode = gfx::VGAHI;
         drawing::InitGraph(driver, mode, "C:\\BGI");
         ASSERT_EQ(gfx::GraphResult(), gfx::grOk);
-        dir = testpic::FreshDirectory();
+        dir = testsupport::FreshFolder("zuben");
         path = dir + "/pic.orv";
     }
     void TearDown() override {
@@ -187,7 +188,7 @@ TEST(DrawingLayerStartUp, WithoutInitGraphTheStartUpValuesAreZeroAndEmpty) {
     drawing::ResetStartupValues();
     int driver = gfx::VGA, mode = gfx::VGAHI;
     gfx::InitGraph(driver, mode, "");
-    std::string dir = testpic::FreshDirectory();
+    std::string dir = testsupport::FreshFolder("zuben");
     ASSERT_TRUE(drawing::StartRecording(dir + "/a.orv"));
     ASSERT_TRUE(drawing::StopRecording());
     auto lines = testpic::FileLines(dir + "/a.orv");

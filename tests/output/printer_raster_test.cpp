@@ -15,8 +15,9 @@
 
 #include "output/printer_raster.h"
 #include "platform/graphics.h"
-#include "tests/output/picture_support.h"
+#include "tests/support/picture.h"
 #include "tests/support/safe_writing_cases.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -369,7 +370,7 @@ class DumpFileTest : public PrinterRasterTest {
   protected:
     void SetUp() override {
         PrinterRasterTest::SetUp();
-        dir = testpic::FreshDirectory();
+        dir = testsupport::FreshFolder("zuben");
     }
     void TearDown() override {
         std::error_code ignored;
@@ -443,10 +444,10 @@ class DumpPortTest : public DumpFileTest {
     void FakeLp(int status) {
         std::string bin = dir + "/bin";
         std::filesystem::create_directories(bin);
-        std::ofstream(bin + "/lp") << "#!/bin/sh\n"
-                                   << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << dir
-                                   << "/lp.args'\n/bin/cat > '" << dir << "/lp.data'\nexit " << status
-                                   << "\n";
+        std::ofstream(bin + "/lp")
+            << "#!/bin/sh\n"
+            << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << dir
+            << "/lp.args'\n/bin/cat > '" << dir << "/lp.data'\nexit " << status << "\n";
         chmod((bin + "/lp").c_str(), 0755);
         setenv("PATH", bin.c_str(), 1);
     }

@@ -6,7 +6,8 @@
 #include "metafile/viewer.h"
 #include "output/drawing_layer.h"
 #include "platform/graphics.h"
-#include "tests/output/picture_support.h"
+#include "tests/support/picture.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ struct ModeCase {
 class RecordingReplayTest : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(RecordingReplayTest, ReplayGivesTheRecordedFramebuffer) {
-    std::string dir = testpic::FreshDirectory();
+    std::string dir = testsupport::FreshFolder("zuben");
     std::string path = dir + "/picture.orv";
     int driver = GetParam().driver, mode = GetParam().mode;
     drawing::InitGraph(driver, mode, "C:\\BGI");

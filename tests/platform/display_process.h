@@ -127,17 +127,6 @@ inline int Finish(Child& child, std::vector<std::string>& lines, int timeoutMs =
     return Wait(child, timeoutMs);
 }
 
-inline std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void WriteWholeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // True when the program is found on PATH.
 inline bool OnPath(const std::string& program) {
     const char* path = std::getenv("PATH");

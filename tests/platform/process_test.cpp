@@ -8,10 +8,9 @@
 
 #include "platform/process.h"
 #include "tests/platform/display_process.h"
+#include "tests/support/files.h"
 
 namespace {
-
-using proc::ReadWholeFile;
 
 TEST(Process, HowItEndedIsTold) {
     struct Case {
@@ -39,7 +38,7 @@ TEST(Process, ArgumentsReachTheProgramUntouchedAndNoShellReadsThem) {
     process::Outcome outcome = process::Run(
         {"sh", "-c", "printf '%s|%s' \"$1\" \"$2\" > process_args.out", "sh", tricky, ""});
     EXPECT_TRUE(outcome.started && outcome.exited && outcome.status == 0);
-    EXPECT_EQ(ReadWholeFile("process_args.out"), tricky + "|");
+    EXPECT_EQ(testsupport::ReadFile("process_args.out"), tricky + "|");
     std::ifstream injected("process_injected");
     EXPECT_FALSE(injected.good());
 }
@@ -52,7 +51,7 @@ TEST(Process, InputIsDeliveredWholeOrTheShortfallTold) {
     options.input = &text;
     process::Outcome whole = process::Run({"sh", "-c", "cat > process_input.out"}, options);
     EXPECT_EQ(process::Problem("cat", whole), "");
-    EXPECT_EQ(ReadWholeFile("process_input.out"), text);
+    EXPECT_EQ(testsupport::ReadFile("process_input.out"), text);
     // A reader that stops early: told, and no SIGPIPE ends us.
     process::Outcome early = process::Run({"head", "-c", "1"}, options);
     EXPECT_TRUE(early.started);

@@ -8,6 +8,7 @@
 
 #include "platform/png_writer.h"
 #include "tests/platform/display_process.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct ProbeRun {
 ProbeRun RunProbe(const std::string& mode, const std::string& script, const std::string& tag) {
     std::vector<std::string> env = {"ZUBEN_HEADLESS", "ZUBEN_EVENTS", "DISPLAY"};
     if (!script.empty()) {
-        proc::WriteWholeFile(tag + ".events", script);
+        testsupport::WriteFile(tag + ".events", script);
         env.push_back("ZUBEN_EVENTS=" + tag + ".events");
     } else {
         env.push_back("ZUBEN_HEADLESS=1");
@@ -29,7 +30,7 @@ ProbeRun RunProbe(const std::string& mode, const std::string& script, const std:
     proc::Child child = proc::Start({DISPLAY_PROBE, mode}, env, tag + ".err");
     ProbeRun run;
     run.status = proc::Finish(child, run.out);
-    run.err = proc::ReadWholeFile(tag + ".err");
+    run.err = testsupport::ReadFile(tag + ".err");
     return run;
 }
 
@@ -47,7 +48,7 @@ TEST(ScriptProcess, MissingScriptEndsWithItsMessage) {
     proc::Child child = proc::Start({DISPLAY_PROBE, "wait-enter"}, env, "missing.err");
     std::vector<std::string> out;
     EXPECT_EQ(proc::Finish(child, out), 2);
-    EXPECT_EQ(proc::ReadWholeFile("missing.err"), "event script no_such.events: not found\n");
+    EXPECT_EQ(testsupport::ReadFile("missing.err"), "event script no_such.events: not found\n");
 }
 
 TEST(ScriptProcess, UsedUpScriptEndsWithStatus3) {
@@ -75,7 +76,7 @@ TEST(ScriptProcess, NoDisplayMeansNoGraphics) {
     EXPECT_EQ(proc::Finish(child, out), 1);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].rfind("InitGraph: -", 0), 0u) << out[0];
-    EXPECT_EQ(proc::ReadWholeFile("no_display.err"),
+    EXPECT_EQ(testsupport::ReadFile("no_display.err"),
               "display: no window can be opened: no display (DISPLAY is not set)\n");
 }
 
@@ -119,7 +120,8 @@ TEST(ScriptProcess, CloseRequestOrEndSignalEndsEveryWaitAsEsc) {
         ProbeRun run = RunProbe(c.mode, std::string("key a\n") + c.event + "\nkey {Enter}\n",
                                 "close_request");
         EXPECT_EQ(run.status, 0) << c.mode << " " << c.event << ": " << run.err;
-        EXPECT_EQ(run.out, (Lines{"ready", "key 97", c.told, "key 27"})) << c.mode << " " << c.event;
+        EXPECT_EQ(run.out, (Lines{"ready", "key 97", c.told, "key 27"}))
+            << c.mode << " " << c.event;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/display.h"
 #include "platform/png_writer.h"
 #include "tests/platform/display_process.h"
+#include "tests/support/files.h"
 
 namespace xvfb {
 
@@ -122,7 +123,7 @@ class Session : public ::testing::Test {
                              {}, Scratch("xvfb.err"));
         std::string number;
         ASSERT_TRUE(proc::ReadLine(server, number, 20000))
-            << proc::ReadWholeFile(Scratch("xvfb.err"));
+            << testsupport::ReadFile(Scratch("xvfb.err"));
         display = ":" + number;
     }
     void TearDown() override {
@@ -169,12 +170,12 @@ class Session : public ::testing::Test {
         if (!readyLine.empty()) {
             std::string line;
             ASSERT_TRUE(proc::ReadLine(probe, line))
-                << proc::ReadWholeFile(Scratch("window_program.err"));
+                << testsupport::ReadFile(Scratch("window_program.err"));
             ASSERT_EQ(line, readyLine);
         }
         window = VisibleWindow(title);
-        ASSERT_FALSE(window.empty())
-            << "no window " << title << ": " << proc::ReadWholeFile(Scratch("window_program.err"));
+        ASSERT_FALSE(window.empty()) << "no window " << title << ": "
+                                     << testsupport::ReadFile(Scratch("window_program.err"));
     }
 
     // The id of the shown window with this title, once there is one (empty when none comes).
@@ -210,7 +211,7 @@ class Session : public ::testing::Test {
             int status = 0;
             Tool({"xwd", "-silent", "-id", window, "-out", Scratch("window.xwd")}, &status);
             Picture shot;
-            if (status == 0 && ParseXwd(proc::ReadWholeFile(Scratch("window.xwd")), shot)) {
+            if (status == 0 && ParseXwd(testsupport::ReadFile(Scratch("window.xwd")), shot)) {
                 differ = Differences(shot, frame, scale);
                 if (differ == 0) return 0;
             }
@@ -233,7 +234,7 @@ class Session : public ::testing::Test {
 // The headless snapshot of a program, taken by a one-line script at its first wait.
 inline Picture HeadlessSnapshot(const std::vector<std::string>& args, const std::string& png) {
     std::remove(png.c_str());
-    proc::WriteWholeFile(png + ".events", "snapshot " + png + "\n");
+    testsupport::WriteFile(png + ".events", "snapshot " + png + "\n");
     proc::Child child =
         proc::Start(args, {"ZUBEN_HEADLESS", "ZUBEN_EVENTS=" + png + ".events"}, "/dev/null");
     std::vector<std::string> lines;

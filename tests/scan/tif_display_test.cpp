@@ -9,6 +9,7 @@
 #include "scan/tif_display.h"
 #include "tests/platform/graphics_fixture.h"
 #include "tests/scan/tif_support.h"
+#include "tests/support/files.h"
 
 using namespace tiftest;
 using gfxtest::At;
@@ -21,13 +22,13 @@ class TifScreen : public gfxtest::Screen {
   protected:
     void SetUp() override {
         gfxtest::Screen::SetUp();
-        dir = FreshDirectory();
+        dir = testsupport::FreshFolder("zuben_scan") + "/";
         layout = CurrentScanLayout();
     }
     // Shows the file's bytes on a cleared screen.
     TifStatus Show(const std::string& bytes) {
         gfx::ClearDevice();
-        WriteWholeFile(dir + "image.tif", bytes);
+        testsupport::WriteFile(dir + "image.tif", bytes);
         TifFile file;
         TifStatus status = OpenTif(dir + "image.tif", file);
         if (status == TifStatus::Ok) status = ShowTifImage(file, layout, Standard, Border);
@@ -153,7 +154,7 @@ TEST_F(TifScreen, BigEndianWithShortTagsShowsLikeLittleEndian) {
 }
 
 TEST_F(TifScreen, AFileCutShortAfterOpeningIsDamagedNotDrawnOn) {
-    WriteWholeFile(dir + "image.tif", MakeTif(Pattern(64, 400)));
+    testsupport::WriteFile(dir + "image.tif", MakeTif(Pattern(64, 400)));
     TifFile file;
     ASSERT_EQ(OpenTif(dir + "image.tif", file), TifStatus::Ok);
     std::filesystem::resize_file(dir + "image.tif", 600);

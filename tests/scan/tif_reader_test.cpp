@@ -6,6 +6,7 @@
 
 #include "scan/tif_reader.h"
 #include "tests/scan/tif_support.h"
+#include "tests/support/files.h"
 
 using namespace tiftest;
 
@@ -13,8 +14,8 @@ namespace {
 
 // Opens bytes written to a file; the file is closed again.
 TifStatus Open(const std::string& bytes, TifHeader* header = nullptr) {
-    std::string path = FreshDirectory() + "image.tif";
-    WriteWholeFile(path, bytes);
+    std::string path = testsupport::FreshFolder("zuben_scan") + "/image.tif";
+    testsupport::WriteFile(path, bytes);
     TifFile file;
     TifStatus status = OpenTif(path, file);
     if (header) *header = file.header;
@@ -51,8 +52,8 @@ TEST(TifReader, ByteOrdersTagTypesAndStripsAllGiveThePicture) {
     Picture picture = Pattern(37, 21);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string path = FreshDirectory() + "image.tif";
-        WriteWholeFile(path, MakeTif(picture, c.spec));
+        std::string path = testsupport::FreshFolder("zuben_scan") + "/image.tif";
+        testsupport::WriteFile(path, MakeTif(picture, c.spec));
         Picture read;
         ASSERT_TRUE(ReadPicture(path, read));
         ExpectSamePicture(read, picture);
@@ -90,10 +91,11 @@ TEST(TifReader, RefusalsComeWithTheirMessagesGreyscaleWinning) {
         TifStatus status = Open(MakeTif(Pattern(16, 4), c.spec));
         EXPECT_STREQ(TifMessage(status), c.message);
     }
-    std::string missing = FreshDirectory() + "none.tif";
+    std::string missing = testsupport::FreshFolder("zuben_scan") + "/none.tif";
     TifFile file;
     EXPECT_EQ(OpenTif(missing, file), TifStatus::CannotOpen);
-    EXPECT_EQ(OpenTif(FreshDirectory(), file), TifStatus::CannotOpen); // a directory
+    // a directory
+    EXPECT_EQ(OpenTif(testsupport::FreshFolder("zuben_scan") + "/", file), TifStatus::CannotOpen);
 }
 
 TEST(TifReader, OnlyTheFirstDirectoryIsRead) {
@@ -198,10 +200,10 @@ TEST(TifReader, DamagedFilesAreToldNeverGuessed) {
 
 class ToolFiles : public ::testing::Test {
   protected:
-    void SetUp() override { dir = FreshDirectory(); }
+    void SetUp() override { dir = testsupport::FreshFolder("zuben_scan") + "/"; }
     // The picture, written as PBM and turned into a TIF by ImageMagick.
     std::string Convert(const Picture& p) {
-        WriteWholeFile(dir + "source.pbm", MakePbm(p));
+        testsupport::WriteFile(dir + "source.pbm", MakePbm(p));
         RunTool({"convert", dir + "source.pbm", "-monochrome", "-compress", "none",
                  dir + "convert.tif"});
         return dir + "convert.tif";
@@ -268,7 +270,7 @@ TEST_F(ToolFiles, TiffcpStripsBigEndianAndFillOrder2) {
 TEST_F(ToolFiles, ToolCompressionAndGreyscaleAreRefused) {
     REQUIRE_TOOL("convert");
     const Picture p = Pattern(50, 20);
-    WriteWholeFile(dir + "source.pbm", MakePbm(p));
+    testsupport::WriteFile(dir + "source.pbm", MakePbm(p));
     struct Case {
         std::vector<std::string> options;
         const char* message;
@@ -332,7 +334,7 @@ TEST_F(ToolFiles, TheGuidesRecipeTurnsAGelPhotographIntoAFileThatShows) {
                 unsigned v = band == c.darkBands ? dark : light;
                 grey.push_back(v + (x * 37 + y * 11) % 7 * (c.maxValue / 100));
             }
-        WriteWholeFile(dir + "photo.pnm", MakeGreyPnm(w, h, grey, c.maxValue, c.colour));
+        testsupport::WriteFile(dir + "photo.pnm", MakeGreyPnm(w, h, grey, c.maxValue, c.colour));
         std::string photo = dir + "photo." + c.format;
         RunTool({"convert", dir + "photo.pnm", "-quality", "95", photo});
         RunTool(GuideRecipe(photo, c.darkBands, dir + "gel.tif"));

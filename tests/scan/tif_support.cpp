@@ -142,32 +142,6 @@ std::string MakeTif(const Picture& picture, const TifSpec& spec, TifLayout* layo
     return b.data;
 }
 
-namespace {
-
-// The folders the tests made, removed when the test program ends.
-struct MadeFolders {
-    std::vector<std::filesystem::path> paths;
-    ~MadeFolders() {
-        std::error_code ignored;
-        for (const auto& p : paths)
-            std::filesystem::remove_all(p, ignored);
-    }
-};
-MadeFolders madeFolders;
-
-} // namespace
-
-std::string FreshDirectory() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir =
-        std::filesystem::temp_directory_path() / ("zuben_scan_" + std::to_string(::getpid()) + "_" +
-                                                  info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    madeFolders.paths.push_back(dir);
-    return dir.string() + "/";
-}
-
 std::string MakePbm(const Picture& picture) {
     std::string out =
         "P4\n" + std::to_string(picture.width) + " " + std::to_string(picture.height) + "\n";

@@ -51,9 +51,6 @@ struct TifLayout {
 // (LSB first with FillOrder 2), the surplus bits of a row's last byte clear.
 std::string MakeTif(const Picture& picture, const TifSpec& spec = {}, TifLayout* layout = nullptr);
 
-// A fresh empty directory for the running test.
-std::string FreshDirectory();
-using proc::WriteWholeFile;
 // The picture as a binary PBM (1 = black), for the image tools.
 std::string MakePbm(const Picture& picture);
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/png_writer.h"
+#include "tests/support/files.h"
 
 namespace zubentest {
 
@@ -60,10 +61,7 @@ std::string ExampleFile(const std::string& name) {
 }
 
 std::string FileContent(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return testsupport::ReadFile(path);
 }
 
 ZubenSession::ZubenSession(const std::string& name) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/toolkit/window_stack_test_support.h"
+#include "tests/support/scripted_screen.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/file_chooser.h"
 

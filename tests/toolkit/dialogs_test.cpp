@@ -8,7 +8,7 @@
 
 #include "platform/graphics.h"
 #include "platform/input.h"
-#include "tests/toolkit/window_stack_test_support.h"
+#include "tests/support/scripted_screen.h"
 #include "toolkit/dialogs.h"
 
 using namespace stack_test;

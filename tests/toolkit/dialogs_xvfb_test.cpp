@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/platform/xvfb_session.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class DialogWindow : public Session {
             MoveTo(20 + attempt % 2, 20);
             ready = proc::ReadLine(probe, line, 100);
         }
-        ASSERT_TRUE(ready) << proc::ReadWholeFile(Scratch("window_program.err"));
+        ASSERT_TRUE(ready) << testsupport::ReadFile(Scratch("window_program.err"));
         std::istringstream words(line);
         std::string word;
         words >> word >> targetX >> targetY;
@@ -203,7 +204,7 @@ TEST_F(DialogWindow, ClickedFileOfTheChooserGivesItsFullName) {
     ASSERT_EQ(mkdir((directory + "/maps").c_str(), 0755), 0);
     const char* files[] = {"LAMBDA.MAP", "alpha.map", "notes.txt", "maps/inner.map"};
     for (const char* name : files)
-        proc::WriteWholeFile(directory + "/" + name, "x\n");
+        testsupport::WriteFile(directory + "/" + name, "x\n");
 
     for (const char* name : {"LAMBDA.MAP", "notes.txt"}) {
         SCOPED_TRACE(name);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "tests/toolkit/window_stack_test_support.h"
+#include "tests/support/scripted_screen.h"
 #include "toolkit/window_stack.h"
 
 using namespace stack_test;

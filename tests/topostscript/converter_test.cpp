@@ -18,9 +18,9 @@
 #include "tests/support/safe_writing_cases.h"
 #include "tests/topostscript/postscript_support.h"
 #include "topostscript/converter.h"
+#include "tests/support/files.h"
 
 using pstest::Capture;
-using pstest::ReadFile;
 using pstest::ScratchFolder;
 using pstest::WriteFile;
 
@@ -69,7 +69,7 @@ TEST(Converter, PromptsAndTheDefaultOutputName) {
                        "FILLSTYLE-patterns not supported\n"
                        "Format error in ORVA file at line no.5 ID:XXXX\n");
     EXPECT_EQ(run.errors, "");
-    std::string ps = ReadFile("ORVA.PS");
+    std::string ps = testsupport::ReadFile("ORVA.PS");
     EXPECT_EQ(ps.substr(0, 6), "%!PS\r\n"); // a text file: CR LF line ends
     EXPECT_NE(ps.find("%%Title: conversion of ORVA-file Gel.orv\r\n"), std::string::npos);
     EXPECT_NE(ps.find("\n  1.0  0.0  0.0   10.0  479.0    0.0  479.0 LINE\r\nrestore showpage\r\n"),
@@ -86,10 +86,10 @@ TEST(Converter, QuietSilencesMessagesButNotPrompts) {
     EXPECT_EQ(run.out, "ORVA-file to convert : Enter name for output : ");
     run = RunProgram({"/IN=gel.orv", "/QUIET"}, "other.ps\n");
     EXPECT_EQ(run.out, "Enter name for output : ");
-    EXPECT_EQ(ReadFile("other.ps"), ReadFile("out.ps"));
+    EXPECT_EQ(testsupport::ReadFile("other.ps"), testsupport::ReadFile("out.ps"));
     run = RunProgram({"/IN=gel.orv", "/OUT=third.ps", "/QUIET"}, "");
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(ReadFile("third.ps"), ReadFile("out.ps"));
+    EXPECT_EQ(testsupport::ReadFile("third.ps"), testsupport::ReadFile("out.ps"));
 }
 
 TEST(Converter, EmptyInputGivesOnlyTheTrailer) {
@@ -98,7 +98,7 @@ TEST(Converter, EmptyInputGivesOnlyTheTrailer) {
     Outcome run = RunProgram({"/IN=" + folder + "/empty.orv", "/OUT=" + folder + "/empty.ps"}, "");
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(ReadFile(folder + "/empty.ps"), "restore showpage\r\n");
+    EXPECT_EQ(testsupport::ReadFile(folder + "/empty.ps"), "restore showpage\r\n");
 }
 
 TEST(Converter, MissingInputLeavesNoOutput) {
@@ -136,7 +136,7 @@ TEST(Converter, UnreadableNumberStopsAndKeepsTheOldOutput) {
     Outcome run = RunProgram({"/IN=" + folder + "/bad.orv", "/OUT=" + folder + "/bad.ps"}, "");
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.errors, "orvatops: Unreadable number in ORVA file at line no.5: ten\n");
-    EXPECT_EQ(ReadFile(folder + "/bad.ps"), "previous picture\n");
+    EXPECT_EQ(testsupport::ReadFile(folder + "/bad.ps"), "previous picture\n");
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"bad.orv", "bad.ps"}));
 }
 
@@ -179,7 +179,7 @@ TEST(Converter, AnOutputThatIsTheInputIsRefused) {
         EXPECT_EQ(run.code, 1);
         EXPECT_EQ(run.errors,
                   "orvatops: output file \"" + output + "\" is the input file; nothing written\n");
-        EXPECT_EQ(ReadFile("gel.orv"), Sample);
+        EXPECT_EQ(testsupport::ReadFile("gel.orv"), Sample);
     }
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"gel.orv", "hard.orv", "soft.orv"}));
 }
@@ -207,9 +207,9 @@ TEST(Converter, AFailedConversionInAReadOnlyFolderLeavesTheOldOutputWhole) {
         });
     };
     EXPECT_EQ(convert("bad.orv"), 1);
-    EXPECT_EQ(ReadFile(folder + "/ro/out.ps"), "previous picture\n");
+    EXPECT_EQ(testsupport::ReadFile(folder + "/ro/out.ps"), "previous picture\n");
     EXPECT_EQ(convert("good.orv"), 0);
-    EXPECT_EQ(ReadFile(folder + "/ro/out.ps").substr(0, 6), "%!PS\r\n");
+    EXPECT_EQ(testsupport::ReadFile(folder + "/ro/out.ps").substr(0, 6), "%!PS\r\n");
     EXPECT_EQ(FilesIn(folder + "/ro"), (std::vector<std::string>{"bad.orv", "good.orv", "out.ps"}));
     EXPECT_TRUE(FilesIn(folder + "/scratch").empty());
     chmod((folder + "/ro").c_str(), 0755);
@@ -255,7 +255,7 @@ TEST(Converter, AnInterruptedProgramLeavesNoTemporaryFile) {
         std::fclose(feed);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
         EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"in.orv", "out.ps"}));
-        EXPECT_EQ(ReadFile(folder + "/out.ps"), "previous picture\n");
+        EXPECT_EQ(testsupport::ReadFile(folder + "/out.ps"), "previous picture\n");
         std::filesystem::remove(input);
     }
 }
@@ -266,7 +266,7 @@ TEST(Converter, ReplacesAnExistingOutput) {
     WriteFile(folder + "/gel.ps", "previous picture, longer than the new one\n");
     Outcome run = RunProgram({"/IN=" + folder + "/gel.orv", "/OUT=" + folder + "/gel.ps"}, "");
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(ReadFile(folder + "/gel.ps"), "restore showpage\r\n");
+    EXPECT_EQ(testsupport::ReadFile(folder + "/gel.ps"), "restore showpage\r\n");
 }
 
 TEST(Converter, TheProgramOnItsCommandLine) {
@@ -279,13 +279,14 @@ TEST(Converter, TheProgramOnItsCommandLine) {
                           "/InDir/sub/Gel.ORV/out=sub/Gel.eps/eps' /Quiet </dev/null >out.txt 2>&1";
     std::filesystem::create_directories(folder + "/sub");
     EXPECT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(ReadFile(folder + "/out.txt"), "");
-    EXPECT_EQ(ReadFile(folder + "/sub/Gel.eps").substr(0, 25), "%!PS-Adobe-2.0 EPSF-2.0\r\n");
+    EXPECT_EQ(testsupport::ReadFile(folder + "/out.txt"), "");
+    EXPECT_EQ(testsupport::ReadFile(folder + "/sub/Gel.eps").substr(0, 25),
+              "%!PS-Adobe-2.0 EPSF-2.0\r\n");
     command =
         "cd '" + folder + "' && '" + program + "' /IN=missing.orv /OUT=x.ps </dev/null 2>err.txt";
     int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-    EXPECT_EQ(ReadFile(folder + "/err.txt"),
+    EXPECT_EQ(testsupport::ReadFile(folder + "/err.txt"),
               "orvatops: cannot open input file \"missing.orv\": No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(folder + "/x.ps"));
 }

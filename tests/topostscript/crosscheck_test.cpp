@@ -9,6 +9,7 @@
 
 #include "metafile/viewer.h"
 #include "platform/graphics.h"
+#include "tests/support/files.h"
 #include "tests/topostscript/postscript_support.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST(CrossCheck, ViewerAndPostScriptPutInkInTheSamePlaces) {
                                    image + "'",
                                false);
     ASSERT_EQ(run.status, 0) << run.output;
-    std::string pgm = pstest::ReadFile(image);
+    std::string pgm = testsupport::ReadFile(image);
     // A binary PGM of 8-bit grey: its header (with a comment line) and then the pixels.
     ASSERT_EQ(pgm.substr(0, 3), "P5\n");
     ASSERT_NE(pgm.find("\n640 480\n255\n"), std::string::npos);

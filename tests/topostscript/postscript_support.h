@@ -37,7 +37,6 @@ std::string Body(const std::string& postscript);
 
 // A fresh, empty folder for one test.
 std::string ScratchFolder(const std::string& name);
-std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& contents);
 
 // Ghostscript, if installed.

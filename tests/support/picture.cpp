@@ -1,14 +1,13 @@
 // Helpers of the drawing-layer tests: test picture, framebuffer copy, metafile lines.
-#include "tests/output/picture_support.h"
+#include "tests/support/picture.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <unistd.h>
 
 #include "output/drawing_layer.h"
 #include "platform/graphics.h"
+#include "tests/support/files.h"
 
 namespace testpic {
 
@@ -143,10 +142,7 @@ void SetUnusualState() {
 }
 
 std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return testsupport::ReadFile(path);
 }
 
 std::vector<std::string> FileLines(const std::string& path) {
@@ -163,16 +159,6 @@ std::vector<std::string> FileLines(const std::string& path) {
         start = end + 2;
     }
     return lines;
-}
-
-std::string FreshDirectory() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir =
-        std::filesystem::temp_directory_path() / ("zuben_" + std::to_string(::getpid()) + "_" +
-                                                  info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
 }
 
 } // namespace testpic

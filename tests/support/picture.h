@@ -1,5 +1,5 @@
-// Helpers of the drawing-layer tests: a test picture drawn through the layer, the framebuffer
-// as it stands, and the lines of a metafile.
+// Pictures and metafiles for the drawing-layer and editor tests: a test picture drawn through
+// the layer, the framebuffer as it stands, and the lines of a metafile.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,5 @@ void SetUnusualState();
 std::vector<std::string> FileLines(const std::string& path);
 // The whole file as it stands.
 std::string FileText(const std::string& path);
-// A fresh, empty directory for one test, under the system's temporary directory.
-std::string FreshDirectory();
 
 } // namespace testpic
