@@ -83,12 +83,18 @@ void Shutdown() {
 // The close button or an end signal, on the program's own thread at the next poll of mouse or
 // keyboard, inside whatever dialog or drag is running: the work is saved as it stands and the
 // program ends as a confirmed exit does. A save that fails is told, and the program goes on so
-// that the work can be saved elsewhere.
+// that the work can be saved elsewhere; only a second request while that is told ends it
+// unsaved (exit status 1), as whoever asks twice means it.
 void EndOnCloseRequest() {
     if (sessionStarted) {
         const std::string name = ExitWorkFile();
         if (!SaveWorkTold(gfx::GetMaxX() / 2, gfx::GetMaxY() / 2, name)) {
             std::fprintf(stderr, "zuben: the work could not be saved in %s\n", name.c_str());
+            if (display::CloseAskedAgain()) {
+                std::fprintf(stderr, "zuben: ended without saving the work\n");
+                Shutdown();
+                std::exit(1);
+            }
             display::CancelCloseRequest();
             return;
         }

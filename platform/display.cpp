@@ -41,6 +41,7 @@ struct DisplayState {
     CloseHandler closeHandler = nullptr;
     bool closeRequested = false;
     bool inCloseHandler = false;
+    bool askedAgain = false; // another request came while the handler ran
     bool inPump = false;
 };
 
@@ -59,8 +60,9 @@ void DeliverSignal() {
     int signal = pendingSignal;
     if (signal == 0) return;
     pendingSignal = 0;
-    if (state.closeRequested) return;
-    deliveredSignal = signal;
+    // A request already standing is not made again, but a handler still at work hears of it.
+    if (state.closeRequested && !state.inCloseHandler) return;
+    if (!state.closeRequested) deliveredSignal = signal;
     RequestClose();
 }
 
@@ -385,7 +387,12 @@ bool CloseRequested() {
 
 void CancelCloseRequest() {
     state.closeRequested = false;
+    state.askedAgain = false;
     deliveredSignal = 0;
+}
+
+bool CloseAskedAgain() {
+    return state.askedAgain;
 }
 
 void CatchEndSignals() {
@@ -407,6 +414,7 @@ int EndSignal() {
 
 void RequestClose() {
     state.closeRequested = true;
+    if (state.inCloseHandler) state.askedAgain = true;
     if (state.closeHandler != nullptr && !state.inCloseHandler) {
         state.inCloseHandler = true;
         bool pumping = state.inPump;

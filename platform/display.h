@@ -44,6 +44,9 @@ bool CloseRequested();
 void RequestClose();
 // Forgets the close request: the program decided to go on (its work could not be saved).
 void CancelCloseRequest();
+// True when another close request or end signal came while the handler ran (its Esc woke the
+// dialog the handler was waiting in): the user, or the system, insists on the end.
+bool CloseAskedAgain();
 // From now on SIGTERM, SIGINT and SIGHUP end the program as the close button does. The signal
 // handler only marks the signal; the next poll of the mouse or the keyboard (or Pump) turns it
 // into a close request on the program's own thread, so nothing else runs inside the handler.

@@ -305,6 +305,24 @@ TEST(ZubenExit, FailedSaveIsToldTheOldFileStaysAndTheProgramGoesOn) {
     EXPECT_GT(Differences(told, closed), 0);
 }
 
+TEST(ZubenExit, EndAskedAgainWhileAFailedSaveIsToldEndsUnsaved) {
+    ZubenSession session("failed_save_twice");
+    session.UseRunFolder();
+    std::string configuration = session.Read("zuben.cfg");
+    const std::string key = "     workfile path: ";
+    configuration.replace(configuration.find(key), key.size(), key + "locked/");
+    session.Write("zuben.cfg", configuration);
+    std::filesystem::create_directories(session.Path("locked"));
+    session.Write("locked/zuben.map", FileContent(ExampleFile("lambda.map")));
+    LockedFolder locked(session.Path("locked"));
+    if (!locked.Locked()) GTEST_SKIP() << "no folder can be made unwritable here";
+    // SIGTERM: the save fails and is told; a second SIGTERM while the box is shown ends it.
+    ZubenRun run = session.Run(ResumeLastWork + MakeCircular + "signal TERM\nsignal TERM\n");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(Holds(run.err, "zuben: ended without saving the work"));
+    EXPECT_EQ(session.Read("locked/zuben.map"), FileContent(ExampleFile("lambda.map")));
+}
+
 TEST(ZubenMainLoop, ClickOnABorderLineDoesNothingOnePixelInsideOpensTheMenu) {
     // 640 x 480: GelArea (31, 23, 607, 287), MapArea (31, 311, 607, 455).
     struct Case {

@@ -240,25 +240,31 @@ TEST_F(Script, CloseRequestRunsTheHandlerAndWakesReadKey) {
 }
 
 // A handler that asks the user (reads a key) before it answers, then decides to go on; a second
-// request meanwhile does not call it again.
+// request meanwhile does not call it again, but the handler hears of it.
 std::vector<int> askedKeys;
+std::vector<bool> askedAgain;
 void AskingCloseHandler() {
     ++closeCalls;
     askedKeys.push_back(input::ReadKey());
+    askedAgain.push_back(display::CloseAskedAgain());
     askedKeys.push_back(input::ReadKey());
+    askedAgain.push_back(display::CloseAskedAgain());
     display::CancelCloseRequest();
 }
 
 TEST_F(Script, CloseHandlerMayWaitForTheUser) {
     closeCalls = 0;
     askedKeys.clear();
+    askedAgain.clear();
     display::SetCloseHandler(AskingCloseHandler);
     Load("close\nkey y\nclose\nkey {Enter}\n");
     EXPECT_EQ(input::ReadKey(), 27); // the Esc queued once the handler returned
     EXPECT_EQ(closeCalls, 1);
     // The second request, inside the handler, only queued its Esc, which woke the handler's read.
     EXPECT_EQ(askedKeys, (std::vector<int>{'y', 27}));
+    EXPECT_EQ(askedAgain, (std::vector<bool>{false, true}));
     EXPECT_FALSE(display::CloseRequested());
+    EXPECT_FALSE(display::CloseAskedAgain()) << "forgotten with the request";
     EXPECT_EQ(input::ReadKey(), 13); // gone on: the script is read again
 }
 
