@@ -59,6 +59,16 @@ bool Holds(const std::string& text, const std::string& part) {
 // The global menu by key, then "toggle circular" answered yes: the work changes in memory.
 const std::string MakeCircular = "key g\n" + Choose(global::ToggleCircular) + Choose(1);
 
+// Sets the work-file path of the session's configuration file.
+void SetWorkFilePath(const ZubenSession& session, const std::string& file,
+                     const std::string& path) {
+    std::string configuration = session.Read(file);
+    const std::string key = "     workfile path: ";
+    std::size_t at = configuration.find(key) + key.size();
+    configuration.replace(at, configuration.find('\r', at) - at, path);
+    session.Write(file, configuration);
+}
+
 TEST(ZubenStart, FirstRunTextThenEndOfInputCountsAsAnEmptyAnswer) {
     ZubenSession session("first_run");
     // No configuration anywhere and no answer on standard input: the program still comes up.
@@ -104,14 +114,12 @@ TEST(ZubenStart, ConfigurationIsFoundThroughPathUnderTheNameOfTheArguments) {
         session.UseRunFolder();
         // The configuration lives only in a directory of PATH; its work-file path names the
         // folder "work", which holds the last work (pBR322); the current directory holds none.
-        std::string configuration = session.Read("zuben.cfg");
-        std::filesystem::remove(session.Path("zuben.cfg"));
-        std::filesystem::remove(session.Path("zuben.map"));
-        const std::string key = "     workfile path: ";
-        configuration.replace(configuration.find(key), key.size(), key + "work/");
         for (const char* folder : {"bin", "elsewhere", "work"})
             std::filesystem::create_directories(session.Path(folder));
-        session.Write(std::string("bin/") + c.file, configuration);
+        SetWorkFilePath(session, "zuben.cfg", "work/");
+        std::filesystem::rename(session.Path("zuben.cfg"),
+                                session.Path(std::string("bin/") + c.file));
+        std::filesystem::remove(session.Path("zuben.map"));
         session.Write("work/zuben.map", FileContent(ExampleFile("pbr322.map")));
         ZubenRun run =
             session.Run(ResumeLastWork + MakeCircular + ExitYes, "", c.arguments,
@@ -275,18 +283,19 @@ class LockedFolder {
     bool locked_ = false;
 };
 
-TEST(ZubenExit, FailedSaveIsToldTheOldFileStaysAndTheProgramGoesOn) {
-    ZubenSession session("failed_save");
+// The run folder with the work-file path "locked/" holding the last work (lambda); the folder
+// to lock. (Relative: a work-file path is cut at 67 characters.)
+std::string UseLockedWorkFolder(const ZubenSession& session) {
     session.UseRunFolder();
-    // The work-file folder holds the last work but cannot be written any more. (Relative: a
-    // work-file path is cut at 67 characters.)
-    std::string configuration = session.Read("zuben.cfg");
-    const std::string key = "     workfile path: ";
-    configuration.replace(configuration.find(key), key.size(), key + "locked/");
-    session.Write("zuben.cfg", configuration);
+    SetWorkFilePath(session, "zuben.cfg", "locked/");
     std::filesystem::create_directories(session.Path("locked"));
     session.Write("locked/zuben.map", FileContent(ExampleFile("lambda.map")));
-    LockedFolder locked(session.Path("locked"));
+    return session.Path("locked");
+}
+
+TEST(ZubenExit, FailedSaveIsToldTheOldFileStaysAndTheProgramGoesOn) {
+    ZubenSession session("failed_save");
+    LockedFolder locked(UseLockedWorkFolder(session));
     if (!locked.Locked()) GTEST_SKIP() << "no folder can be made unwritable here";
     // The exit answered yes fails to save: told, and the menu stays open, so the work can still
     // be saved elsewhere; then the close button fails the same way and the program goes on.
@@ -307,14 +316,7 @@ TEST(ZubenExit, FailedSaveIsToldTheOldFileStaysAndTheProgramGoesOn) {
 
 TEST(ZubenExit, EndAskedAgainWhileAFailedSaveIsToldEndsUnsaved) {
     ZubenSession session("failed_save_twice");
-    session.UseRunFolder();
-    std::string configuration = session.Read("zuben.cfg");
-    const std::string key = "     workfile path: ";
-    configuration.replace(configuration.find(key), key.size(), key + "locked/");
-    session.Write("zuben.cfg", configuration);
-    std::filesystem::create_directories(session.Path("locked"));
-    session.Write("locked/zuben.map", FileContent(ExampleFile("lambda.map")));
-    LockedFolder locked(session.Path("locked"));
+    LockedFolder locked(UseLockedWorkFolder(session));
     if (!locked.Locked()) GTEST_SKIP() << "no folder can be made unwritable here";
     // SIGTERM: the save fails and is told; a second SIGTERM while the box is shown ends it.
     ZubenRun run = session.Run(ResumeLastWork + MakeCircular + "signal TERM\nsignal TERM\n");
