@@ -284,30 +284,38 @@ TEST_F(Batch, RoundingThatWorsensTheSavedMapIsTold) {
         << r.err;
 }
 
+// Starts a long optimisation of map into out (standard error into dir/err) and returns once it
+// runs: the output is opened, a temporary file beside it, when the optimisation starts.
+pid_t StartOptimising(const std::string& dir, const std::string& map, const std::string& out) {
+    pid_t child = fork();
+    if (child == 0) {
+        if (!std::freopen((dir + "/err").c_str(), "w", stderr)) _exit(127);
+        for (int s : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(s, SIG_DFL);
+        const std::string program = std::string(ZUBEN_BINARY_DIR) + "/zuben-batch";
+        execl(program.c_str(), program.c_str(), "optimise", map.c_str(), out.c_str(),
+              "--max-evals", "2000000000", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const std::string temporary = out.substr(out.rfind('/') + 1) + ".tmp";
+    for (int wait = 0; wait < 1000; ++wait) {
+        for (const std::string& name : safe_writing_test::Names(dir))
+            if (name.rfind(temporary, 0) == 0) return child;
+        usleep(10000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+}
+
 TEST_F(Batch, ASignalStopsTheOptimisationAndTheBestMapIsSaved) {
     LambdaLike(0.02);
     const std::string map = Save("lambda.map");
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(strsignal(signal));
         const std::string out = dir + "/stopped.map";
-        pid_t child = fork();
-        if (child == 0) {
-            if (!std::freopen((dir + "/err").c_str(), "w", stderr)) _exit(127);
-            for (int s : {SIGINT, SIGTERM})
-                std::signal(s, SIG_DFL);
-            const std::string program = std::string(ZUBEN_BINARY_DIR) + "/zuben-batch";
-            execl(program.c_str(), program.c_str(), "optimise", map.c_str(), out.c_str(),
-                  "--max-evals", "2000000000", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // The output is opened (a temporary file beside it) when the optimisation starts.
-        bool started = false;
-        for (int wait = 0; wait < 1000 && !started; ++wait) {
-            for (const std::string& name : safe_writing_test::Names(dir))
-                started = started || name.rfind("stopped.map.tmp", 0) == 0;
-            if (!started) usleep(10000);
-        }
-        ASSERT_TRUE(started);
+        pid_t child = StartOptimising(dir, map, out);
+        ASSERT_GT(child, 0);
         usleep(100000); // a little optimising
         kill(child, signal);
         int status = 0;
@@ -323,6 +331,18 @@ TEST_F(Batch, ASignalStopsTheOptimisationAndTheBestMapIsSaved) {
         EXPECT_EQ(safe_writing_test::Names(dir),
                   (std::vector<std::string>{"err", "lambda.map", "out", "stopped.map"}));
     }
+}
+
+TEST_F(Batch, AHangUpEndsTheOptimisationAndLeavesNoTemporaryFile) {
+    LambdaLike(0.02);
+    const std::string map = Save("lambda.map");
+    pid_t child = StartOptimising(dir, map, dir + "/hung.map");
+    ASSERT_GT(child, 0);
+    kill(child, SIGHUP);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
+    EXPECT_EQ(safe_writing_test::Names(dir), (std::vector<std::string>{"err", "lambda.map"}));
 }
 
 TEST_F(Batch, CirclesWithFewerThanTwoFixedCutsAreWarnedAndSavedWithinOneTurn) {
