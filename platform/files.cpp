@@ -256,17 +256,29 @@ bool WriteAllAt(int fd, const char* data, std::size_t size, off_t offset) {
     return true;
 }
 
+// Reserves the room a longer new content needs in the old file, so that a full disk stops an
+// overwrite before the old content is touched (where the file system can reserve).
+bool ReserveFor(int to, off_t size) {
+    struct stat old {};
+    if (fstat(to, &old) != 0) return false;
+    return size <= old.st_size ||
+           fallocate(to, FALLOC_FL_KEEP_SIZE, old.st_size, size - old.st_size) == 0 ||
+           errno == EOPNOTSUPP || errno == ENOSYS;
+}
+
+// Writes a content held in memory over the old file, from its start, and cuts the old file to
+// the new length.
+bool WriteOver(int to, std::string_view contents) {
+    auto size = static_cast<off_t>(contents.size());
+    return ReserveFor(to, size) && WriteAllAt(to, contents.data(), contents.size(), 0) &&
+           ftruncate(to, size) == 0 && fsync(to) == 0;
+}
+
 // Copies the complete temporary file over the old one, from its start, and cuts the old one
-// to the new length. Space for a longer content is reserved first, so a full disk stops the
-// copy before the old content is touched.
+// to the new length.
 bool CopyOver(int from, int to) {
-    struct stat source {
-    }, old{};
-    if (fstat(from, &source) != 0 || fstat(to, &old) != 0) return false;
-    if (source.st_size > old.st_size &&
-        fallocate(to, FALLOC_FL_KEEP_SIZE, old.st_size, source.st_size - old.st_size) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS)
-        return false;
+    struct stat source {};
+    if (fstat(from, &source) != 0 || !ReserveFor(to, source.st_size)) return false;
     std::string block(CopyBlock, '\0');
     off_t offset = 0;
     for (;;) {
@@ -282,9 +294,9 @@ bool CopyOver(int from, int to) {
     return ftruncate(to, offset) == 0 && fsync(to) == 0;
 }
 
-} // namespace
-
-bool OpenOutput(OutputFile& output, const std::string& name) {
+// Opens name as OpenOutput says. With the content in memory, an old file that is to be
+// overwritten in place needs no temporary file: then only output.targetFd is open.
+bool OpenTarget(OutputFile& output, const std::string& name, bool contentInMemory) {
     output = OutputFile{};
     if (name.empty()) return Fail(output, ENOENT);
     if (!ResolveLinks(name, output.target)) return Fail(output, errno);
@@ -305,7 +317,30 @@ bool OpenOutput(OutputFile& output, const std::string& name) {
     }
     // Hard links, an owner a replacement could not keep, or no room beside the file.
     output.error = 0;
-    return OpenCopyOver(output, targetFd);
+    if (!contentInMemory) return OpenCopyOver(output, targetFd);
+    output.way = OutputWay::CopyOver;
+    output.targetFd = targetFd;
+    return true;
+}
+
+// The old file of a CopyOver without a temporary file gets the content straight from memory.
+bool OverwriteFromMemory(OutputFile& output, std::string_view contents) {
+    SignalsHeld held; // an overwrite is never cut off half-way
+    errno = 0;
+    bool ok = WriteOver(output.targetFd, contents);
+    output.error = ok ? 0 : (errno != 0 ? errno : EIO);
+    if (close(output.targetFd) != 0 && ok) {
+        output.error = errno;
+        ok = false;
+    }
+    output.targetFd = -1;
+    return ok;
+}
+
+} // namespace
+
+bool OpenOutput(OutputFile& output, const std::string& name) {
+    return OpenTarget(output, name, false);
 }
 
 bool FinishOutput(OutputFile& output) {
@@ -349,14 +384,18 @@ void AbandonOutput(OutputFile& output) {
 
 bool WriteFile(const std::string& name, std::string_view contents, int* error) {
     OutputFile output;
-    bool ok = OpenOutput(output, name);
-    errno = 0;
-    if (ok && std::fwrite(contents.data(), 1, contents.size(), output.file) != contents.size()) {
-        output.error = errno != 0 ? errno : EIO;
-        AbandonOutput(output);
-        ok = false;
+    bool ok = OpenTarget(output, name, true);
+    if (ok && output.file == nullptr) {
+        ok = OverwriteFromMemory(output, contents);
     } else if (ok) {
-        ok = FinishOutput(output);
+        errno = 0;
+        if (std::fwrite(contents.data(), 1, contents.size(), output.file) == contents.size()) {
+            ok = FinishOutput(output);
+        } else {
+            output.error = errno != 0 ? errno : EIO;
+            AbandonOutput(output);
+            ok = false;
+        }
     }
     if (!ok && error != nullptr) *error = output.error;
     return ok;

@@ -7,7 +7,8 @@
 //   - a symbolic link stays a link: its final target is written as below;
 //   - a regular file with more than one hard link, or one whose owner a replacement could
 //     not keep, or one with no room for a new name beside it, gets its new content complete
-//     in a temporary file (in $TMPDIR) first and is then overwritten in place;
+//     first (in memory for WriteFile, in a temporary file in $TMPDIR for a streamed
+//     OutputFile) and is then overwritten in place;
 //   - any other file is written to a temporary file beside it and renamed over the old one.
 // An existing file the user may not write is refused (EACCES, "permission denied"), and a
 // replacement keeps the old file's permissions and owner. A temporary file is removed when

@@ -221,9 +221,16 @@ TEST_F(FilesTest, FileInAReadOnlyFolderIsCompletedElsewhereThenCopiedOver) {
     chmod(Path("ro").c_str(), 0555);
     const std::string scratch = Path("scratch");
     const std::string contents(150000, 'n');
+    // Streamed: the old file keeps its content until the new one is complete in TMPDIR.
     EXPECT_EQ(AsUnprivileged([&] {
                   setenv("TMPDIR", scratch.c_str(), 1);
-                  return WriteStatus(Path("ro/out.ps"), contents);
+                  files::OutputFile output;
+                  if (!files::OpenOutput(output, Path("ro/out.ps"))) return 1;
+                  std::fwrite(contents.data(), 1, contents.size(), output.file);
+                  std::fflush(output.file);
+                  if (Names(scratch).size() != 1 || ReadAll(Path("ro/out.ps")) != "old content")
+                      return 2;
+                  return files::FinishOutput(output) ? 0 : 3;
               }),
               0);
     EXPECT_EQ(ReadAll(Path("ro/out.ps")), contents);
@@ -231,20 +238,45 @@ TEST_F(FilesTest, FileInAReadOnlyFolderIsCompletedElsewhereThenCopiedOver) {
     EXPECT_TRUE(Names(scratch).empty());
 }
 
-TEST_F(FilesTest, NoRoomAnywhereLeavesTheOldFileWhole) {
-    // A read-only folder and no usable temporary folder: the write fails before the old file
-    // is touched (no truncating fallback).
+TEST_F(FilesTest, NoRoomAnywhereLeavesTheOldFileWholeAndContentInMemoryNeedsNone) {
+    // A read-only folder and no usable temporary folder: a streamed output cannot be opened, so
+    // the old file is never touched (no truncating fallback); a content complete in memory is
+    // written over the old file directly.
     fs::create_directory(Path("ro"));
     WriteText(Path("ro/out.ps"), "old content");
     chmod(Path("ro/out.ps").c_str(), 0666);
     chmod(Path("ro").c_str(), 0555);
     const std::string missing = Path("no such folder");
-    EXPECT_NE(AsUnprivileged([&] {
+    EXPECT_EQ(AsUnprivileged([&] {
+                  setenv("TMPDIR", missing.c_str(), 1);
+                  files::OutputFile output;
+                  return files::OpenOutput(output, Path("ro/out.ps")) ? 0 : output.error;
+              }),
+              ENOENT);
+    EXPECT_EQ(ReadAll(Path("ro/out.ps")), "old content");
+    EXPECT_EQ(AsUnprivileged([&] {
                   setenv("TMPDIR", missing.c_str(), 1);
                   return WriteStatus(Path("ro/out.ps"), "new");
               }),
               0);
-    EXPECT_EQ(ReadAll(Path("ro/out.ps")), "old content");
+    EXPECT_EQ(ReadAll(Path("ro/out.ps")), "new");
+    EXPECT_EQ(Names(Path("ro")), std::vector<std::string>{"out.ps"});
+}
+
+TEST_F(FilesTest, HardLinkedFileIsWrittenFromMemoryWithoutATemporaryFolder) {
+    WriteText(Path("one"), "a longer old content");
+    ASSERT_EQ(link(Path("one").c_str(), Path("two").c_str()), 0);
+    const char* previous = std::getenv("TMPDIR");
+    std::string kept = previous != nullptr ? previous : "";
+    setenv("TMPDIR", Path("no such folder").c_str(), 1);
+    bool written = files::WriteFile(Path("one"), "new");
+    if (previous != nullptr)
+        setenv("TMPDIR", kept.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_TRUE(written);
+    EXPECT_EQ(ReadAll(Path("two")), "new");
+    EXPECT_EQ(LinkStat(Path("one")).st_nlink, 2u);
 }
 
 TEST_F(FilesTest, RefusalsNameTheirReason) {
