@@ -1,6 +1,7 @@
 // ZUBEN in a real window at scale 2 under a private Xvfb server: a right click opens the global
-// menu where it was clicked, the key G opens it at the pointer, and the close button and SIGTERM
-// end the program with the work saved. Skipped when Xvfb, xdotool or xwd is missing.
+// menu where it was clicked, the key G opens it at the pointer, the close button and SIGTERM
+// end the program with the work saved, and a key ends an optimisation. Skipped when Xvfb,
+// xdotool or xwd is missing.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -18,12 +19,15 @@ using ZubenWindow = xvfb::Session;
 
 constexpr int Scale = 2;
 
-// The headless picture of the run folder's session after the script's events.
-xvfb::Picture HeadlessFrame(const std::string& name, const std::string& events) {
+// The headless picture of the run folder's session after the script's events; lastWork names
+// the example resumed instead of lambda.map.
+xvfb::Picture HeadlessFrame(const std::string& name, const std::string& events,
+                            const std::string& lastWork = "") {
     // Named after the test too: the tests run side by side in one folder.
     ZubenSession session(
         std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_frame_" +
         name);
+    if (!lastWork.empty()) session.CopyExample(lastWork, "zuben.map");
     session.UseRunFolder();
     ZubenRun run = session.Run(events + "snapshot frame.png\n");
     EXPECT_EQ(run.status, 3) << "the script runs out while the program waits: " << run.err;
@@ -39,7 +43,7 @@ class ZubenInWindow : public ZubenWindow {
     // Types the keys once the window shows what the script up to here leaves on the screen
     // (a dialog drops the keys typed before it opened).
     void KeysWhenShown(const std::string& before, std::initializer_list<const char*> keys) {
-        ASSERT_EQ(CompareWindow(HeadlessFrame(std::to_string(++step), before), Scale), 0)
+        ASSERT_EQ(CompareWindow(HeadlessFrame(std::to_string(++step), before, lastWork), Scale), 0)
             << "step " << step;
         // The picture comes before the dialog drops the keys typed ahead: give it that moment.
         if (keys.size() > 0) xvfb::Pause(200);
@@ -66,6 +70,7 @@ class ZubenInWindow : public ZubenWindow {
         KeysWhenShown(RightClick + "key 9{Enter}\nkey 1{Enter}\nkey 4{Enter}\n", {});
     }
     int step = 0;
+    std::string lastWork; // the example the session resumes, when not lambda.map
 };
 
 TEST_F(ZubenInWindow, RightClickAndKeyGOpenTheGlobalMenuAtThePointer) {
@@ -100,6 +105,27 @@ TEST_F(ZubenInWindow, SigtermInsideADialogSavesTheWorkAndEnds) {
     kill(probe.pid, SIGTERM);
     EXPECT_EQ(proc::Wait(probe), 0);
     EXPECT_NE(session.Read("zuben.map").find("circular sequence : TRUE\r\n"), std::string::npos);
+}
+
+// DUDOVOR on the perturbed lambda map runs for minutes without a budget: a key typed into the
+// window ends the run, the evaluate-map menu is back as it was before, and the map keeps what
+// the run found.
+TEST_F(ZubenInWindow, KeyEndsTheOptimisation) {
+    ZubenSession session("xvfb_dudovor_key");
+    lastWork = "lambda-perturbed.map";
+    session.CopyExample(lastWork, "zuben.map");
+    session.UseRunFolder(); // keeps that zuben.map
+    StartWithMenu(session);
+    const std::string evaluateMenu = RightClick + Choose(global::Dudovor);
+    KeysWhenShown(RightClick, {"6", "Return"});
+    KeysWhenShown(evaluateMenu, {"7", "Return"}); // "start optimization"
+    xvfb::Pause(500);
+    Key("x");
+    EXPECT_EQ(CompareWindow(HeadlessFrame("evaluate", evaluateMenu, lastWork), Scale), 0)
+        << "the score box is gone and the menu waits";
+    kill(probe.pid, SIGTERM);
+    EXPECT_EQ(proc::Wait(probe), 0);
+    EXPECT_NE(session.Read("zuben.map"), FileContent(ExampleFile("lambda-perturbed.map")));
 }
 
 } // namespace
