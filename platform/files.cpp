@@ -101,7 +101,14 @@ void Unregister(const std::string& name) {
 }
 
 // Creates a temporary file from a mkstemp pattern and registers it; -1 with errno on failure.
+// The name is made absolute first, so that the signal handler finds the file even after the
+// program has changed its working folder.
 int MakeTemporary(std::string& pattern) {
+    if (!pattern.empty() && pattern.front() != '/') {
+        std::string folder(PATH_MAX, '\0');
+        if (getcwd(folder.data(), folder.size()) != nullptr)
+            pattern = std::string(folder.c_str()) + "/" + pattern;
+    }
     SignalsHeld held;
     int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd >= 0) Register(pattern);

@@ -368,6 +368,29 @@ TEST_F(FilesTest, TerminatingSignalsRemoveTheTemporaryFile) {
     }
 }
 
+TEST_F(FilesTest, ATemporaryFileOfARelativeNameIsRemovedAfterTheFolderChanged) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        std::signal(SIGTERM, SIG_DFL);
+        if (chdir(dir.c_str()) != 0) _exit(1);
+        files::OutputFile output;
+        if (!files::OpenOutput(output, "relative.txt")) _exit(1);
+        if (chdir("/") != 0 || write(ready[1], "r", 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(Names(dir).size(), 1u); // the temporary file
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(Names(dir).empty());
+}
+
 TEST_F(FilesTest, AProgramsOwnSignalHandlerIsKept) {
     // A program that handles SIGINT itself (to stop and save) keeps doing so during a write.
     static volatile sig_atomic_t caught = 0;
