@@ -349,10 +349,11 @@ TEST(OptimisationClose, EndSignalEndsTheRunAndTheProgramAnswersWithTheBestMap) {
         display::CancelCloseRequest(); // the program goes on (as when its save fails)
     });
     display::CatchEndSignals();
-    // No budget: only the signal ends the run. Esc then closes the menu.
+    // No budget: only the signal ends the run, which has long begun when it comes (the run goes
+    // on for minutes). Esc then closes the menu.
     Script(StartOptimisation + Quit);
     std::thread signaller([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         kill(getpid(), SIGTERM);
     });
     EvaluateMap(320, 240);

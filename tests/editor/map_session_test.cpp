@@ -166,7 +166,7 @@ TEST(MapSession, EndSignalDuringTheOptimisationSavesTheOptimisedMap) {
     session.CopyExample("lambda-perturbed.map", "zuben.map");
     session.UseRunFolder();
     pid_t pid = session.Start(ResumeLastWork + "key g\n" + Choose(global::Dudovor) + Choose(7));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
     kill(pid, SIGTERM);
     ZubenRun run = session.Finish(pid);
     ASSERT_EQ(run.status, 0) << run.err;
