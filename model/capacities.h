@@ -15,7 +15,10 @@ inline constexpr int MaxParameters = 30;    // values in the minimiser's paramet
 inline constexpr int MapNameLength = 60;
 inline constexpr int EnzymeNameLength = 12;
 inline constexpr int LaneNameLength = 12;
-inline constexpr int FileNameLength = 80;
+// File and folder names, wherever they are stored, read or typed: as long as Linux allows (the
+// file chooser returns absolute paths, often longer than the 80 characters of DOS). Input
+// fields keep their own, shorter lengths.
+inline constexpr int FileNameLength = 4096;
 
 // Largest files the readers take: far beyond any real file of the kind (a full work file
 // holds about 15 kB), so a wrong or endless file (/dev/zero) is refused at once.

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "model/capacities.h"
 #include "model/text_lines.h"
 
 // Four colour numbers; every pop-up, the gel and map pictures and the scanned gel use one.
@@ -31,9 +32,11 @@ struct ColourSet {
     bool operator==(const ColourSet&) const = default;
 };
 
-inline constexpr int ConfigNameLength = 80;   // the three table and work file names
-inline constexpr int ConfigPathLength = 67;   // bgiPath and workFilePath
-inline constexpr int BgiPathReadLength = 60;  // at most this much of a BGI path is read
+// Names and folders are read back as long as they were written (up to FileNameLength), so
+// saving a configuration and reading it back gives the same settings.
+inline constexpr int ConfigNameLength = FileNameLength;  // the three table and work file names
+inline constexpr int ConfigPathLength = FileNameLength;  // bgiPath and workFilePath
+inline constexpr int BgiPathReadLength = FileNameLength; // a BGI path as read
 inline constexpr int SvgaDriverLength = 8;    // svgadriver
 inline constexpr int WorkExtensionLength = 4; // workFileExtension
 inline constexpr int PrinterTypeCount = 7;    // printerType is 1..7

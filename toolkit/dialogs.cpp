@@ -193,8 +193,11 @@ void RingBell() {
 std::string InputLine(int x, int y, const std::string& defaultText, int maxLength,
                       const std::string& prompt, const ColourSet& colours,
                       InputCharacters accepted) {
-    std::string original = defaultText.substr(0, TextItemLength);
-    int limit = IntMin(maxLength, TextItemLength);
+    // A default (a stored name, say) is kept whole, however long; what is typed stays within the
+    // field's own length, or within the default's while that is edited.
+    std::string original = defaultText.substr(0, FileNameLength);
+    const int fieldLength = IntMin(maxLength, TextItemLength);
+    int limit = IntMax(fieldLength, static_cast<int>(original.size()));
     MenuDefinition menu;
     menu.title = prompt.substr(0, MenuTitleLength);
     menu.entryCount = 1;
@@ -218,7 +221,10 @@ std::string InputLine(int x, int y, const std::string& defaultText, int maxLengt
             break;
         }
         ch = input::ReadKey();
-        if (Accepts(accepted, ch) && first) text.clear();
+        if (Accepts(accepted, ch) && first) {
+            text.clear(); // typing replaces the default
+            limit = fieldLength;
+        }
         first = false;
         if (ch == 0) {
             if (input::ReadKey() == input::ScanDel && !text.empty()) text.pop_back();

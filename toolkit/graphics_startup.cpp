@@ -163,7 +163,9 @@ int IntMax(int a, int b) {
 }
 
 void AddDefaultExtension(std::string& name, const std::string& extension) {
-    if (name.find('.') != std::string::npos) {
+    // Only the last component counts: a folder such as "~/.zuben/" names no extension.
+    std::size_t slash = name.rfind('/');
+    if (name.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos) {
         return;
     }
     name += "." + extension;

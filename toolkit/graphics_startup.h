@@ -63,7 +63,8 @@ void FreeScreenRect(SavedRect*& rect);
 
 int IntMin(int a, int b);
 int IntMax(int a, int b);
-// Appends "." + extension when the name holds no "." anywhere; the result is cut to 80.
+// Appends "." + extension when the last component of the name (after its last "/") holds no
+// "."; the result is cut to FileNameLength.
 void AddDefaultExtension(std::string& name, const std::string& extension);
 // Removes blanks (character 32 only) from both ends.
 void TrimBlanks(std::string& text);

@@ -130,6 +130,24 @@ TEST_F(ConfigurationFile, ReadsBackWhatItWrote) {
     EXPECT_EQ(messages, "");
 }
 
+// Names picked with the file chooser are absolute paths, often longer than DOS allowed: what is
+// saved reads back the same, up to the longest name Linux takes.
+TEST_F(ConfigurationFile, LongNamesAndFoldersReadBackTheSame) {
+    const std::string deep = "/home/lab/" + std::string(300, 'd') + "/gels 2026/";
+    Config = Unusual();
+    Config.markerTableFile = deep + "lambda.mrk";
+    Config.enzymeTableFile = "/" + std::string(FileNameLength - 1, 'e');
+    Config.defaultWorkFile = deep + "maps/pBR322 digest.map";
+    Config.bgiPath = deep + "bgi/";
+    Config.workFilePath = deep + "maps/";
+    Configuration saved = Config;
+    ASSERT_TRUE(WriteConfiguration(path));
+    Config = Configuration{};
+    ASSERT_TRUE(ReadConfiguration(path, ColoursBeforeGraphics));
+    EXPECT_EQ(Config, saved);
+    EXPECT_EQ(Config.enzymeTableFile.size(), std::size_t(FileNameLength));
+}
+
 TEST_F(ConfigurationFile, PassesTheCasesOfEveryWriter) {
     Config = Unusual();
     safe_writing_test::ExpectSafeWriting(WriteConfiguration, dir.string());

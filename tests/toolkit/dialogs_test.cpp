@@ -133,6 +133,8 @@ struct TextCase {
     std::string result;
 };
 
+const std::string LongDefault = "/home/lab/" + std::string(400, 'g') + "/lambda.map";
+
 TEST_F(DialogsTest, InputTextEditing) {
     const TextCase cases[] = {
         {"Enter keeps the default", "zuben.out", 30, "{Enter}", "zuben.out"},
@@ -145,6 +147,12 @@ TEST_F(DialogsTest, InputTextEditing) {
         {"Backspace on an empty field", "", 5, "{Backspace}{Backspace}q{Enter}", "q"},
         {"a blank is a character", "x", 10, "a b{Enter}", "a b"},
         {"unknown extended keys do nothing", "x", 10, "{Up}{Left}y{Enter}", "xy"},
+        // A stored name longer than the field (an absolute path from the file chooser) is
+        // kept whole, and may be edited within its own length; typing anew obeys the field.
+        {"a long default is kept whole", LongDefault, 50, "{Enter}", LongDefault},
+        {"a long default is edited", LongDefault, 50, "{Backspace}{Backspace}xyz{Enter}",
+         LongDefault.substr(0, LongDefault.size() - 2) + "xy"},
+        {"typing anew obeys the field", LongDefault, 3, "abcdef{Enter}", "abc"},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -253,12 +253,16 @@ TEST(Helpers, IntMinAndIntMax) {
 }
 
 TEST(Helpers, AddDefaultExtension) {
-    const std::string longName(78, 'n');
+    const std::string longName(FileNameLength - 2, 'n');
     const struct {
         std::string name, ext, result;
     } cases[] = {
         {"work", "map", "work.map"},   {"work.txt", "map", "work.txt"},
-        {"../work", "map", "../work"}, {"maps/v1.2/work", "map", "maps/v1.2/work"},
+        // only the last component can hold the extension's dot
+        {"../work", "map", "../work.map"}, {"maps/v1.2/work", "map", "maps/v1.2/work.map"},
+        {"/home/me/.zuben/work", "map", "/home/me/.zuben/work.map"},
+        {"/home/me/.zuben/work.v2", "map", "/home/me/.zuben/work.v2"},
+        {"..", "map", ".."}, {".zuben/", "cfg", ".zuben/.cfg"},
         {"", "cfg", ".cfg"},           {longName, "map", longName + ".m"},
     };
     for (const auto& c : cases) {
