@@ -379,7 +379,8 @@ TEST_F(FilesTest, ATemporaryFileOfARelativeNameIsRemovedAfterTheFolderChanged) {
         files::OutputFile output;
         if (!files::OpenOutput(output, "relative.txt")) _exit(1);
         if (chdir("/") != 0 || write(ready[1], "r", 1) != 1) _exit(1);
-        for (;;) pause();
+        for (;;)
+            pause();
     }
     close(ready[1]);
     char c;
