@@ -306,8 +306,15 @@ bool CopyOver(int from, int to) {
 bool OpenTarget(OutputFile& output, const std::string& name, bool contentInMemory) {
     output = OutputFile{};
     if (name.empty()) return Fail(output, ENOENT);
-    if (!ResolveLinks(name, output.target)) return Fail(output, errno);
     struct stat info {};
+    // What the name finally stands for, as the kernel follows it: /dev/stdout or
+    // /proc/self/fd/1 on a pipe name a pipe although their link text names no file.
+    if (stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        if (S_ISDIR(info.st_mode)) return Fail(output, EISDIR);
+        output.target = name;
+        return OpenInPlace(output, info);
+    }
+    if (!ResolveLinks(name, output.target)) return Fail(output, errno);
     if (stat(output.target.c_str(), &info) != 0) {
         if (errno != ENOENT) return Fail(output, errno);
         return OpenBeside(output, nullptr);

@@ -91,6 +91,33 @@ TEST_F(FilesTest, FifoIsWrittenInPlaceForItsReader) {
     EXPECT_EQ(Names(dir), std::vector<std::string>{"pipe"});
 }
 
+TEST_F(FilesTest, StandardOutputOnAPipeIsWrittenInPlace) {
+    // "/OUT=/dev/stdout | lpr": the link's text ("pipe:[...]") names no file, but the name
+    // stands for the pipe.
+    for (const char* name : {"/dev/stdout", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(name);
+        int pipe_[2];
+        ASSERT_EQ(pipe(pipe_), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            close(pipe_[0]);
+            dup2(pipe_[1], STDOUT_FILENO);
+            close(pipe_[1]);
+            _exit(WriteStatus(name, "through standard output\n"));
+        }
+        close(pipe_[1]);
+        std::string received;
+        char buffer[256];
+        for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;)
+            received.append(buffer, n);
+        close(pipe_[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(received, "through standard output\n");
+    }
+}
+
 TEST_F(FilesTest, SocketIsConnectedToAndWrittenInPlace) {
     int server = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
