@@ -103,6 +103,18 @@ void EndOnCloseRequest() {
     std::exit(0);
 }
 
+// The window system went away with the program (a logout): the work is saved as it stands,
+// with no dialog, since nothing can be shown any more. The exit status tells whether it was.
+int SaveOnLostDisplay() {
+    if (!sessionStarted) return 0;
+    const std::string name = ExitWorkFile();
+    int error = 0;
+    if (SaveWork(name, &error)) return 0;
+    std::fprintf(stderr, "zuben: the work could not be saved in %s: %s\n", name.c_str(),
+                 files::WriteErrorText(error).c_str());
+    return 1;
+}
+
 // The lane named by the user after the key "L"; 0 when no lane has that name.
 int AskLaneIndex(int x, int y) {
     std::string answer =
@@ -303,6 +315,7 @@ int RunZuben(int argc, const char* const* argv) {
     FindConfiguration(ConfigurationName(argc, argv), stdin, stdout);
     StartGraphics(FullPath(Config.bgiPath));
     display::SetCloseHandler(EndOnCloseRequest);
+    display::SetLostHandler(SaveOnLostDisplay);
     display::CatchEndSignals();
     Mouse.OwnCursorMode = Graphics.SvgaInUse;
     InitMouse();

@@ -4,7 +4,9 @@
 #include "platform/display.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -64,6 +66,35 @@ void DeliverSignal() {
     if (state.closeRequested && !state.inCloseHandler) return;
     if (!state.closeRequested) deliveredSignal = signal;
     RequestClose();
+}
+
+// ---- A display that goes away -----------------------------------------------------------
+
+LostHandler lostHandler = nullptr;
+
+// Xlib's handler of a broken connection (the server ended). Xlib ends the program when it
+// returns, so the program's handler runs here and the program ends with its status; nothing
+// may touch the window system any more.
+int DisplayLost(void* /*display*/) {
+    std::fprintf(stderr, "display: the connection to the window system is lost\n");
+    int status = lostHandler != nullptr ? lostHandler() : 1;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
+}
+
+// The SDL window runs on Xlib, which SDL loads itself: its handler is set through the library
+// already in memory.
+void WatchDisplayConnection() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr) return;
+    using IOErrorHandler = int (*)(void*);
+    auto setHandler =
+        reinterpret_cast<IOErrorHandler (*)(IOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (setHandler != nullptr) setHandler(DisplayLost);
+    dlclose(xlib); // the reference taken here only; SDL keeps the library loaded
 }
 
 bool EnvironmentSet(const char* name) {
@@ -328,6 +359,7 @@ bool Open(int width, int height) {
             return false;
         }
         ReadRefreshRate();
+        WatchDisplayConnection();
     } else if (resize) {
         int scale = WindowScale(width, height);
         SDL_SetWindowSize(state.window, width * scale, height * scale);
@@ -389,6 +421,10 @@ void CancelCloseRequest() {
     state.closeRequested = false;
     state.askedAgain = false;
     deliveredSignal = 0;
+}
+
+void SetLostHandler(LostHandler handler) {
+    lostHandler = handler;
 }
 
 bool CloseAskedAgain() {

@@ -44,6 +44,12 @@ bool CloseRequested();
 void RequestClose();
 // Forgets the close request: the program decided to go on (its work could not be saved).
 void CancelCloseRequest();
+// The window system went away (its server ended, the session was logged out): the handler
+// runs once, inside the window system's call, and may only save what it must (no drawing, no
+// dialogs, no input); the program then ends with the status it returns. Without a handler the
+// program ends with status 1.
+using LostHandler = int (*)();
+void SetLostHandler(LostHandler handler);
 // True when another close request or end signal came while the handler ran (its Esc woke the
 // dialog the handler was waiting in): the user, or the system, insists on the end.
 bool CloseAskedAgain();

@@ -1,7 +1,7 @@
 // ZUBEN in a real window at scale 2 under a private Xvfb server: a right click opens the global
-// menu where it was clicked, the key G opens it at the pointer, the close button and SIGTERM
-// end the program with the work saved, and a key ends an optimisation. Skipped when Xvfb,
-// xdotool or xwd is missing.
+// menu where it was clicked, the key G opens it at the pointer, the close button, SIGTERM and
+// the end of the X server end the program with the work saved, and a key ends an optimisation.
+// Skipped when Xvfb, xdotool or xwd is missing.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -126,6 +126,19 @@ TEST_F(ZubenInWindow, KeyEndsTheOptimisation) {
     kill(probe.pid, SIGTERM);
     EXPECT_EQ(proc::Wait(probe), 0);
     EXPECT_NE(session.Read("zuben.map"), FileContent(ExampleFile("lambda-perturbed.map")));
+}
+
+TEST_F(ZubenInWindow, LostDisplaySavesTheWorkAndEnds) {
+    ZubenSession session("xvfb_lost");
+    session.UseRunFolder();
+    StartWithMenu(session);
+    CircularInsideADialog();
+    // The X server ends under the program, as at a logout.
+    kill(server.pid, SIGTERM);
+    proc::Wait(server);
+    server.pid = -1;
+    EXPECT_EQ(proc::Wait(probe), 0);
+    EXPECT_NE(session.Read("zuben.map").find("circular sequence : TRUE\r\n"), std::string::npos);
 }
 
 } // namespace
