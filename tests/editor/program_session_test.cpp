@@ -377,6 +377,31 @@ TEST(ZubenMainLoop, KeysStandInForTheClicks) {
     EXPECT_GT(Differences(session.Snapshot("l.png"), base), 0);
 }
 
+TEST(ZubenMainLoop, KeyLFindsTheLaneByTheAnswerInCapitals) {
+    ZubenSession session("key_l");
+    session.UseRunFolder();
+    // Lane 1 is named "AB", lane 2 "cd" (in small letters).
+    std::string work = session.Read("zuben.map");
+    for (auto [from, to] : {std::pair<std::string, std::string>{": EcoRI\r\n", ": AB\r\n"},
+                            {": HindIII\r\n", ": cd\r\n"}})
+        work.replace(work.find("lane              " + from), 18 + from.size(),
+                     "lane              " + to);
+    session.Write("zuben.map", work);
+    const char* answers[] = {"ab", "AB", "cd", "xy"};
+    std::string script = ResumeLastWork;
+    for (const char* answer : answers)
+        script += std::string("key l\nkey ") + answer + "{Enter}\nsnapshot " + answer +
+                  ".png\nkey {Esc}\n";
+    ZubenRun run = session.Run(script + ExitYes);
+    EXPECT_EQ(run.status, 0) << run.err;
+    Picture ab = session.Snapshot("ab.png"), AB = session.Snapshot("AB.png"),
+            cd = session.Snapshot("cd.png"), xy = session.Snapshot("xy.png");
+    ASSERT_TRUE(ab.Loaded() && AB.Loaded() && cd.Loaded() && xy.Loaded());
+    EXPECT_EQ(Differences(ab, AB), 0) << "both find lane AB";
+    EXPECT_EQ(Differences(cd, xy), 0) << "\"cd\" becomes \"CD\", which names no lane";
+    EXPECT_GT(Differences(ab, cd), 0) << "a lane's menu, not the refusal";
+}
+
 TEST(ZubenGlobalMenu, SpawnWithoutTerminalStartsTheTerminalEmulatorElseTellsSo) {
     ZubenSession session("spawn");
     session.UseRunFolder();
