@@ -402,6 +402,22 @@ TEST(ZubenMainLoop, KeyLFindsTheLaneByTheAnswerInCapitals) {
     EXPECT_GT(Differences(ab, cd), 0) << "a lane's menu, not the refusal";
 }
 
+TEST(ZubenGlobalMenu, AboutShowsTwoBoxesAndTheMenuStaysOpen) {
+    ZubenSession session("about");
+    session.UseRunFolder();
+    ZubenRun run = session.Run(ResumeLastWork + "key g\nsnapshot menu.png\n" +
+                               Choose(global::AboutZuben) + "snapshot first.png\nkey x\n" +
+                               "snapshot second.png\nkey x\nsnapshot back.png\n" +
+                               Choose(global::QuitThisMenu) + ExitYes);
+    EXPECT_EQ(run.status, 0) << run.err;
+    Picture menu = session.Snapshot("menu.png"), first = session.Snapshot("first.png"),
+            second = session.Snapshot("second.png"), back = session.Snapshot("back.png");
+    ASSERT_TRUE(menu.Loaded() && first.Loaded() && second.Loaded() && back.Loaded());
+    EXPECT_GT(Differences(first, menu), 0);
+    EXPECT_GT(Differences(second, first), 0);
+    EXPECT_EQ(Differences(back, menu), 0);
+}
+
 TEST(ZubenGlobalMenu, SpawnWithoutTerminalStartsTheTerminalEmulatorElseTellsSo) {
     ZubenSession session("spawn");
     session.UseRunFolder();

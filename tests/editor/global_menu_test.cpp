@@ -1,0 +1,59 @@
+// The texts of the fixed menus: entries in order, cut to 20 characters, rows and widths.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/commands.h"
+
+namespace {
+
+std::vector<std::string> Entries(const MenuDefinition& menu) {
+    return std::vector<std::string>(menu.entries + 1, menu.entries + 1 + menu.entryCount);
+}
+
+TEST(FixedMenus, EntriesInOrderCutToTwentyCharacters) {
+    InitMenuDefinitions();
+    struct Case {
+        const MenuDefinition& menu;
+        const char* title;
+        std::vector<std::string> entries;
+        int width;
+    } cases[] = {
+        {GlobalMenuDefinition,
+         "GLOBAL MENU",
+         {"new map", "hardcopy screen", "report results", "save work", "load saved work", "DUDOVOR",
+          "preferences", "new marker", "toggle circular", "about ZUBEN", "spawn to DOS",
+          "* exit program *", "* quit this menu *"},
+         18},
+        {PreferencesMenuDefinition,
+         "PREFERENCES",
+         {"change fragment disp", "change keyboard use", "change monochrome/co", "change colors",
+          "choose printer", "save configuration", "load configuration", "* quit this menu *"},
+         20},
+        {LaneMenuDefinition,
+         "",
+         {"change complete lane", "explain fragment", "add fragment", "delete fragment",
+          "move fragment", "* quit this menu *"},
+         20},
+        {MapMenuDefinition,
+         "MAP",
+         {"resize clone", "clear map", "add cut", "delete cut", "move cut", "set position",
+          "report position", "change enzyme proper", "print map", "* quit this menu *"},
+         20},
+        {ColourMenuDefinition,
+         "CHANGE COLORS",
+         {"global menu", "lane menu", "map menu", "screen colors", "gel display", "map display",
+          "scanned gel", "2nd level menu", "3rd level menu", "message box", "yes/no box",
+          "* quit this menu *"},
+         18},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.menu.title, c.title);
+        EXPECT_EQ(Entries(c.menu), c.entries) << c.title;
+        EXPECT_EQ(c.menu.rows, c.menu.entryCount) << c.title << ": one column";
+        EXPECT_EQ(c.menu.width, c.width) << c.title;
+    }
+}
+
+} // namespace
