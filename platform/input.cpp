@@ -217,7 +217,7 @@ int ReadKey() {
             state.samePolls = 0;
             return key;
         }
-        if (display::CloseStanding()) return 27; // nothing more is waited for
+        if (display::CloseStanding()) return KeyEsc; // nothing more is waited for
         if (Scripted()) {
             if (!events::ReleaseNext()) return KeyEsc;
         } else if (!display::WindowShown()) {
