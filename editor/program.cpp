@@ -202,11 +202,8 @@ void InitDefaults() {
     defaults.svgaGmode = Config.svgaGmode;
     defaults.useKeyboard = Config.useKeyboard;
     const int colourCount = gfx::GetMaxColor() + 1;
-    for (ColourSet* set :
-         {&defaults.c_screen, &defaults.c_gel, &defaults.c_map, &defaults.c_scan,
-          &defaults.c_globalm, &defaults.c_mapm, &defaults.c_lanem, &defaults.c_2_lev,
-          &defaults.c_3_lev, &defaults.c_message, &defaults.c_yesno})
-        DefaultColourSet(*set, colourCount);
+    for (ColourSet Configuration::*set : ColourSetMembers)
+        DefaultColourSet(defaults.*set, colourCount);
     Config = defaults;
     tableDirectory.clear();
     monochrome = false;

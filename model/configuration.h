@@ -37,10 +37,10 @@ struct ColourSet {
 inline constexpr int ConfigNameLength = FileNameLength;  // the three table and work file names
 inline constexpr int ConfigPathLength = FileNameLength;  // bgiPath and workFilePath
 inline constexpr int BgiPathReadLength = FileNameLength; // a BGI path as read
-inline constexpr int SvgaDriverLength = 8;    // svgadriver
-inline constexpr int WorkExtensionLength = 4; // workFileExtension
-inline constexpr int PrinterTypeCount = 7;    // printerType is 1..7
-inline constexpr int ConfigKeyWidth = 20;     // keys are right-aligned in this width
+inline constexpr int SvgaDriverLength = 8;               // svgadriver
+inline constexpr int WorkExtensionLength = 4;            // workFileExtension
+inline constexpr int PrinterTypeCount = 7;               // printerType is 1..7
+inline constexpr int ConfigKeyWidth = 20;                // keys are right-aligned in this width
 
 struct Configuration {
     ColourSet c_screen, c_gel, c_map, c_scan, c_globalm, c_mapm, c_lanem, c_2_lev, c_3_lev,
@@ -58,6 +58,14 @@ struct Configuration {
     bool useKeyboard = true; // key "use keyboard: "
     int printerType = 1;
     bool operator==(const Configuration&) const = default;
+};
+
+// The eleven colour sets in the order of the file.
+inline constexpr ColourSet Configuration::*ColourSetMembers[] = {
+    &Configuration::c_screen,  &Configuration::c_gel,     &Configuration::c_map,
+    &Configuration::c_scan,    &Configuration::c_globalm, &Configuration::c_mapm,
+    &Configuration::c_lanem,   &Configuration::c_2_lev,   &Configuration::c_3_lev,
+    &Configuration::c_message, &Configuration::c_yesno,
 };
 
 // The one configuration of the run.

@@ -17,11 +17,8 @@ const std::string RunConfiguration = std::string(ZUBEN_SOURCE_DIR) + "/scripts/r
 
 TEST(RunFolder, ConfigurationIsTheDefaultsOfTheVgaScreen) {
     Configuration defaults;
-    for (ColourSet* set : {&defaults.c_screen, &defaults.c_gel, &defaults.c_map, &defaults.c_scan,
-                           &defaults.c_globalm, &defaults.c_mapm, &defaults.c_lanem,
-                           &defaults.c_2_lev, &defaults.c_3_lev, &defaults.c_message,
-                           &defaults.c_yesno})
-        *set = ColourSet{7, 1, 4, 0}; // the default colours of 16 colours
+    for (ColourSet Configuration::*set : ColourSetMembers)
+        defaults.*set = ColourSet{7, 1, 4, 0}; // the default colours of 16 colours
     const std::string text = FileContent(RunConfiguration);
     EXPECT_EQ(text, FormatConfiguration(defaults));
     Configuration read;

@@ -29,10 +29,8 @@ void RecordMessage(const std::string& text, int width) {
 // Settings as the program starts with them in a 16-colour mode.
 Configuration SixteenColourDefaults() {
     Configuration c;
-    for (ColourSet* set : {&c.c_screen, &c.c_gel, &c.c_map, &c.c_scan, &c.c_globalm, &c.c_mapm,
-                           &c.c_lanem, &c.c_2_lev, &c.c_3_lev, &c.c_message, &c.c_yesno}) {
-        *set = ColourSet{7, 1, 4, 0};
-    }
+    for (ColourSet Configuration::*set : ColourSetMembers)
+        c.*set = ColourSet{7, 1, 4, 0};
     c.bgiPath = "C:/BGI/";
     return c;
 }
