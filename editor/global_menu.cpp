@@ -118,7 +118,7 @@ void SpawnToDos(GlobalMenuRun& run, int, int) {
 void ExitProgram(GlobalMenuRun& run, int x, int y) {
     RingBell();
     bool yes = AskYesNo(x, y, false, "REALLY exit ?", Config.c_yesno);
-    bool saved = SaveWorkTold(x, y, ExitWorkFile());
+    bool saved = SaveWorkOnExit(x, y);
     ExitRequested = yes && saved;
     run.close = ExitRequested;
 }

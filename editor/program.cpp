@@ -36,6 +36,16 @@ constexpr int LaneKeyLength = 5; // characters of the lane name typed after "L"
 // a close request then must not save them over the last session's work.
 bool sessionStarted = false;
 
+// The last work as it was refused at start-up, and the work the refusal left: while the work is
+// still that, the way out does not save it over the file.
+std::string refusedLastWork;
+std::string workLeftByRefusal;
+
+bool KeepsRefusedLastWork() {
+    return !refusedLastWork.empty() && refusedLastWork == ExitWorkFile() &&
+           FormatWork(work) == workLeftByRefusal;
+}
+
 // The configuration file named in the text-phase message.
 std::string textPhaseName;
 std::FILE* textPhaseOut = stdout;
@@ -88,7 +98,7 @@ void Shutdown() {
 void EndOnCloseRequest() {
     if (sessionStarted) {
         const std::string name = ExitWorkFile();
-        if (!SaveWorkTold(gfx::GetMaxX() / 2, gfx::GetMaxY() / 2, name)) {
+        if (!SaveWorkOnExit(gfx::GetMaxX() / 2, gfx::GetMaxY() / 2)) {
             std::fprintf(stderr, "zuben: the work could not be saved in %s\n", name.c_str());
             if (display::CloseAskedAgain()) {
                 std::fprintf(stderr, "zuben: ended without saving the work\n");
@@ -106,7 +116,7 @@ void EndOnCloseRequest() {
 // The window system went away with the program (a logout): the work is saved as it stands,
 // with no dialog, since nothing can be shown any more. The exit status tells whether it was.
 int SaveOnLostDisplay() {
-    if (!sessionStarted) return 0;
+    if (!sessionStarted || KeepsRefusedLastWork()) return 0;
     const std::string name = ExitWorkFile();
     int error = 0;
     if (SaveWork(name, &error)) return 0;
@@ -224,6 +234,10 @@ bool SaveWorkTold(int x, int y, const std::string& name) {
     return false;
 }
 
+bool SaveWorkOnExit(int x, int y) {
+    return KeepsRefusedLastWork() || SaveWorkTold(x, y, ExitWorkFile());
+}
+
 void LoadWorkTold(int x, int y, const std::string& name) {
     WorkFileProblem problem;
     const LoadStatus status = name.empty() ? LoadStatus::Ok : LoadWork(name, &problem);
@@ -261,7 +275,12 @@ void ResumeOrStartNew(int x, int y) {
         name = ChooseFile(x, y, Config.workFilePath + "*.map", Config.c_2_lev);
         TrimBlanks(name);
     }
+    const std::string before = FormatWork(work);
     LoadWorkTold(x, y, name);
+    if (name == ExitWorkFile() && FormatWork(work) == before) {
+        refusedLastWork = name; // not loaded: refused, or unreadable
+        workLeftByRefusal = before;
+    }
     DrawScreen();
 }
 

@@ -41,6 +41,11 @@ std::string ExitWorkFile();
 // reason. True when saved.
 bool SaveWorkTold(int x, int y, const std::string& name);
 
+// Saves the work to ExitWorkFile() on the way out, a failure told at (x, y). A last work that
+// was refused at start-up is left as it is (it may be mended by hand) as long as the work is
+// still what the refusal left; true then too.
+bool SaveWorkOnExit(int x, int y);
+
 // Loads name into the work; a refused file is told at (x, y) ("invalid work-file") and leaves
 // the work unchanged. In every case the enzymes are coloured and the cut list rebuilt.
 void LoadWorkTold(int x, int y, const std::string& name);

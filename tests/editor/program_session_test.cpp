@@ -186,6 +186,29 @@ TEST(ZubenWork, RefusedWorkFileIsToldAndTheWorkStays) {
     EXPECT_EQ(Differences(after, before), 0) << "the same work is drawn again";
 }
 
+TEST(ZubenExit, RefusedLastWorkIsKeptUntilTheWorkChanges) {
+    // A damaged zuben.map refused at start-up can still be mended by hand: leaving the defaults
+    // untouched does not save them over it; once the work changes, the way out saves it.
+    const std::string damaged = "ZUBEN work:         \r\nname              : half a map\r\n";
+    struct Case {
+        std::string events;
+        bool overwritten;
+    } cases[] = {
+        {ExitYes, false},
+        {"close\n", false},
+        {MakeCircular + Choose(global::ExitProgram) + Choose(1), true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        ZubenSession session("refused_last_work_" + std::to_string(++n));
+        session.UseRunFolder();
+        session.Write("zuben.map", damaged);
+        ZubenRun run = session.Run(ResumeLastWork + "key {Esc}\n" + c.events);
+        EXPECT_EQ(run.status, 0) << n << ": " << run.err;
+        EXPECT_EQ(session.Read("zuben.map") != damaged, c.overwritten) << n;
+    }
+}
+
 TEST(ZubenExit, AnsweredNoSavesAndGoesOnAnsweredYesSavesAndEnds) {
     ZubenSession session("exit_no");
     session.UseRunFolder();
