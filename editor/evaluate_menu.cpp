@@ -38,11 +38,13 @@ constexpr int ScoreBoxWidth = 15;
 constexpr int MessageWidth = 40;
 constexpr const char* NegativeWeightMessage = "a lane weight must be 0 or more";
 
-// The score box is drawn at most once a refresh of the window; the key test pumps the window,
-// so it runs at most once a millisecond. Both look at the clock only every ClockEvery key tests:
-// an evaluation of a small map takes well under a microsecond.
-constexpr auto ScoreBoxInterval = std::chrono::microseconds(1000000 / 60);
-constexpr auto KeyTestInterval = std::chrono::milliseconds(1);
+// The score box is drawn at most four times a second: each drawing costs the window a present
+// of the whole frame (a few milliseconds on a software renderer), which at every refresh would
+// take several per cent of the run. The key test pumps the window's events, so it runs at most
+// every 10 ms, still at once for the user. Both look at the clock only every ClockEvery key
+// tests: an evaluation of a small map takes well under a microsecond.
+constexpr auto ScoreBoxInterval = std::chrono::milliseconds(250);
+constexpr auto KeyTestInterval = std::chrono::milliseconds(10);
 constexpr long ClockEvery = 64;
 
 using Clock = std::chrono::steady_clock;
