@@ -66,7 +66,9 @@ class ZubenInWindow : public ZubenWindow {
     // open when the end comes.
     void CircularInsideADialog() {
         KeysWhenShown(RightClick, {"9", "Return"});
-        KeysWhenShown(RightClick + "key 9{Enter}\n", {"1", "Return", "4", "Return"});
+        KeysWhenShown(RightClick + "key 9{Enter}\n", {"1", "Return"});
+        // The menu again (its next choice drops the keys typed before it waits).
+        KeysWhenShown(RightClick + "key 9{Enter}\nkey 1{Enter}\n", {"4", "Return"});
         KeysWhenShown(RightClick + "key 9{Enter}\nkey 1{Enter}\nkey 4{Enter}\n", {});
     }
     int step = 0;
