@@ -2,6 +2,4 @@
 # the floor of its logarithms) and a full optimisation.
 zuben_benchmark(mapping_bench
                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/mapping_bench.cpp
-                        ${CMAKE_SOURCE_DIR}/tests/mapping/mapping_support.cpp
-                LIBS zuben_mapping)
-zuben_gcc12_false_restrict(${CMAKE_SOURCE_DIR}/tests/mapping/mapping_support.cpp)
+                LIBS zuben_mapping zuben_test_maps)

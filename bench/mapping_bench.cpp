@@ -9,11 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "tests/mapping/mapping_reference.h"
 #include "mapping/optimise.h"
 #include "mapping/score.h"
 #include "model/work.h"
-#include "tests/mapping/mapping_support.h"
+#include "tests/support/mapping_reference.h"
+#include "tests/support/mapping_support.h"
 
 // Every heap allocation of the binary is counted. The replaced operators pair malloc with
 // free themselves; the compiler cannot see that through inlining.

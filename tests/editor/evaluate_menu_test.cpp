@@ -19,13 +19,13 @@
 #include "mapping/optimise.h"
 #include "mapping/score.h"
 #include "model/work_file.h"
-#include "platform/number_text.h"
 #include "platform/display.h"
+#include "platform/number_text.h"
 #include "platform/process.h"
-#include "tests/examples/examples_support.h"
-#include "tests/mapping/mapping_support.h"
-#include "tests/support/scripted_screen.h"
+#include "tests/support/examples_support.h"
 #include "tests/support/files.h"
+#include "tests/support/mapping_support.h"
+#include "tests/support/scripted_screen.h"
 
 using namespace stack_test;
 namespace fs = std::filesystem;

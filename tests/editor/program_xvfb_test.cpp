@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "tests/platform/xvfb_session.h"
+#include "tests/support/xvfb_session.h"
 #include "tests/support/zuben_session.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "model/work_file.h"
-#include "tests/examples/examples_support.h"
+#include "tests/support/examples_support.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -283,7 +283,8 @@ std::vector<std::string> LinesStartingWith(const std::string& text,
 // The guides show what the tool prints: every digest and score line quoted for lambda.map
 // in docs/zuben-batch.md is a line the tool prints for it.
 TEST(BatchOnExamples, TheGuideQuotesTheToolsOwnOutput) {
-    const std::string guide = testsupport::ReadFile(std::string(ZUBEN_SOURCE_DIR) + "/docs/zuben-batch.md");
+    const std::string guide =
+        testsupport::ReadFile(std::string(ZUBEN_SOURCE_DIR) + "/docs/zuben-batch.md");
     ASSERT_FALSE(guide.empty());
     const std::string printed = RunBatchTool({"digest", ExamplePath("lambda.map")}).output +
                                 RunBatchTool({"score", ExamplePath("lambda.map")}).output;
@@ -298,7 +299,8 @@ TEST(BatchOnExamples, TheGuideQuotesTheToolsOwnOutput) {
 // The annotated example of docs/work-file.md is a work file exactly as ZUBEN writes it, and its
 // digest is the one quoted.
 TEST(BatchOnExamples, TheWorkFileGuidesExampleIsAWorkFileAsWritten) {
-    const std::string guide = testsupport::ReadFile(std::string(ZUBEN_SOURCE_DIR) + "/docs/work-file.md");
+    const std::string guide =
+        testsupport::ReadFile(std::string(ZUBEN_SOURCE_DIR) + "/docs/work-file.md");
     const std::string start = "The file, exactly:\n\n```\n";
     size_t from = guide.find(start);
     ASSERT_NE(from, std::string::npos);

@@ -8,7 +8,7 @@
 
 #include "model/tables.h"
 #include "model/work_file.h"
-#include "tests/examples/examples_support.h"
+#include "tests/support/examples_support.h"
 #include "tests/support/files.h"
 
 namespace {

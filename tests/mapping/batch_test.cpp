@@ -17,13 +17,13 @@
 #include "mapping/digest.h"
 #include "mapping/report.h"
 #include "mapping/score.h"
-#include "model/work.h"
-#include "platform/number_text.h"
-#include "model/work_file.h"
 #include "mapping/score.h"
-#include "tests/mapping/mapping_support.h"
-#include "tests/support/safe_writing_cases.h"
+#include "model/work.h"
+#include "model/work_file.h"
+#include "platform/number_text.h"
 #include "tests/support/files.h"
+#include "tests/support/mapping_support.h"
+#include "tests/support/safe_writing_cases.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/mapping/mapping_reference.h"
 #include "mapping/digest.h"
 #include "mapping/optimise.h"
 #include "mapping/score.h"
 #include "model/work.h"
-#include "tests/mapping/mapping_support.h"
+#include "tests/support/mapping_reference.h"
+#include "tests/support/mapping_support.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "mapping/digest.h"
 #include "mapping/score.h"
 #include "model/work.h"
-#include "tests/mapping/mapping_support.h"
+#include "tests/support/mapping_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "model/work.h"
-#include "tests/mapping/mapping_support.h"
+#include "tests/support/mapping_support.h"
 
 namespace {
 

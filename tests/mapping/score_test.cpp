@@ -7,7 +7,7 @@
 
 #include "mapping/digest.h"
 #include "model/work.h"
-#include "tests/mapping/mapping_support.h"
+#include "tests/support/mapping_support.h"
 
 namespace {
 

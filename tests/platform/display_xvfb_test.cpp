@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/xvfb_session.h"
+#include "tests/support/xvfb_session.h"
 
 namespace {
 

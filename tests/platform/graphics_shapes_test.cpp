@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/graphics.h"
-#include "tests/platform/graphics_fixture.h"
+#include "tests/support/graphics_fixture.h"
 
 using namespace gfx;
 using gfxtest::At;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "tests/platform/graphics_fixture.h"
+#include "tests/support/graphics_fixture.h"
 
 using namespace gfx;
 using gfxtest::At;

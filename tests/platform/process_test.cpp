@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/process.h"
-#include "tests/platform/display_process.h"
+#include "tests/support/display_process.h"
 #include "tests/support/files.h"
 
 namespace {

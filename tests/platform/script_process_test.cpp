@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/png_writer.h"
-#include "tests/platform/display_process.h"
+#include "tests/support/display_process.h"
 #include "tests/support/files.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "scan/tif_display.h"
-#include "tests/platform/graphics_fixture.h"
 #include "tests/scan/tif_support.h"
 #include "tests/support/files.h"
+#include "tests/support/graphics_fixture.h"
 
 using namespace tiftest;
 using gfxtest::At;

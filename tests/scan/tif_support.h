@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/display_process.h"
+#include "tests/support/display_process.h"
 
 namespace tiftest {
 

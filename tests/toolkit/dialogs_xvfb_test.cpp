@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/xvfb_session.h"
 #include "tests/support/files.h"
+#include "tests/support/xvfb_session.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "platform/display.h"
 #include "platform/png_writer.h"
-#include "tests/platform/display_process.h"
+#include "tests/support/display_process.h"
 #include "tests/support/files.h"
 
 namespace xvfb {

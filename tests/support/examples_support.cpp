@@ -1,5 +1,5 @@
 // Helpers of the example tests: reading the bundled files and running the batch tool.
-#include "tests/examples/examples_support.h"
+#include "tests/support/examples_support.h"
 
 #include <sys/wait.h>
 

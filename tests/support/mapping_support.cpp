@@ -1,5 +1,5 @@
 // Small maps for the tests and benchmarks of the map evaluation.
-#include "tests/mapping/mapping_support.h"
+#include "tests/support/mapping_support.h"
 
 #include <algorithm>
 #include <cmath>
