@@ -41,14 +41,6 @@ struct Result {
 
 class Batch : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = std::string(::testing::TempDir()) + "batch_XXXXXX";
-        ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
 
     // Runs zuben-batch with the arguments (already quoted where needed).
     Result Run(const std::string& args) {
@@ -69,7 +61,8 @@ class Batch : public ::testing::Test {
         return path;
     }
 
-    std::string dir;
+    testsupport::TemporaryFolder folder{"batch"};
+    std::string dir = folder.Path();
 };
 
 // Lines of standard error that are messages (the score lines of a run are progress).

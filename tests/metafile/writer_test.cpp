@@ -13,15 +13,6 @@
 
 namespace {
 
-std::string TempDir() {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("orva_writer_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
 using orva::OrvaRecord;
 
 TEST(OrvaWriterFormat, IdentifierPaddedToFourThenOneBlank) {
@@ -52,7 +43,7 @@ TEST(OrvaWriterFormat, NumbersAreHeldInTheRangesOfTheirKinds) {
 
 // A record written with another count of numbers than its layout gives could not be read back.
 TEST(OrvaWriterFormat, AWrongCountOfNumbersFailsTheRecording) {
-    std::string dir = TempDir();
+    std::string dir = testsupport::FreshFolder("orva_writer");
     orva::OrvaWriter writer;
     ASSERT_TRUE(orva::OpenWriter(writer, dir + "/pic.orv"));
     orva::WriteRecord(writer, OrvaRecord::LINE, {1, 2, 3, 4});
@@ -65,7 +56,7 @@ TEST(OrvaWriterFormat, AWrongCountOfNumbersFailsTheRecording) {
 }
 
 TEST(OrvaWriterFile, WritesRecordsAndReplacesTheFileOnClose) {
-    std::string dir = TempDir();
+    std::string dir = testsupport::FreshFolder("orva_writer");
     std::string path = dir + "/pic.orv";
     { std::ofstream(path) << "old contents"; }
     orva::OrvaWriter writer;
@@ -89,7 +80,7 @@ TEST(OrvaWriterFile, FileThatCannotBeCreatedIsReportedAndWritesAreSkipped) {
 }
 
 TEST(OrvaWriterFile, FailedWriteKeepsTheOldFileAndIsReported) {
-    std::string dir = TempDir();
+    std::string dir = testsupport::FreshFolder("orva_writer");
     std::string path = dir + "/pic.orv";
     { std::ofstream(path) << "old contents"; }
     // A file-size limit makes the writes fail as a full disk would.
@@ -113,7 +104,7 @@ TEST(OrvaWriterFile, FailedWriteKeepsTheOldFileAndIsReported) {
 }
 
 TEST(OrvaWriterFile, PassesTheCasesOfEveryWriter) {
-    std::string dir = TempDir();
+    std::string dir = testsupport::FreshFolder("orva_writer");
     safe_writing_test::ExpectSafeWriting(
         [](const std::string& name) {
             orva::OrvaWriter writer;

@@ -14,11 +14,6 @@
 
 namespace {
 
-// A directory of this test's own under the working directory (tests may run in parallel).
-std::filesystem::path TestDirectory(const std::string& group) {
-    return std::filesystem::current_path() / (group + "_files") /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
 
 std::string messages; // what the reader reported
 
@@ -97,9 +92,7 @@ std::string WithLine(const std::string& text, int n, const std::string& line) {
 class ConfigurationFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = TestDirectory("configuration_test");
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = folder.Path();
         path = (dir / "zuben.cfg").string();
         messages.clear();
         SetConfigurationMessage(RecordMessage);
@@ -108,6 +101,7 @@ class ConfigurationFile : public ::testing::Test {
     }
     void TearDown() override { SetConfigurationMessage(nullptr); }
 
+    testsupport::TemporaryFolder folder{"configuration"};
     std::filesystem::path dir;
     std::string path;
 };

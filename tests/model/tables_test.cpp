@@ -6,14 +6,10 @@
 
 #include "model/configuration.h"
 #include "model/tables.h"
+#include "tests/support/files.h"
 
 namespace {
 
-// A directory of this test's own under the working directory (tests may run in parallel).
-std::filesystem::path TestDirectory(const std::string& group) {
-    return std::filesystem::current_path() / (group + "_files") /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
 
 std::string messages;
 
@@ -183,8 +179,7 @@ std::string Choose(const std::string& mask) {
 class TableFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = TestDirectory("tables_test");
-        std::filesystem::remove_all(dir);
+        dir = folder.Path();
         std::filesystem::create_directories(dir / "picked");
         messages.clear();
         chooserAnswer.clear();
@@ -204,6 +199,7 @@ class TableFiles : public ::testing::Test {
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
+    testsupport::TemporaryFolder folder{"tables"};
     std::filesystem::path dir;
 };
 

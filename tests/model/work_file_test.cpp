@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/files.h"
 #include "tests/support/safe_writing_cases.h"
 
 namespace {
@@ -203,7 +204,8 @@ TEST(WorkFile, CircularFlagTexts) {
         {"TRUE", true}, {"true", true}, {"True", false}, {"yes", false}, {"FALSE", false}};
     for (auto [flag, circular] : flags) {
         Work w;
-        std::string text = Replace(TestPlasmidFile, "sequence : TRUE", std::string("sequence : ") + flag);
+        std::string text =
+            Replace(TestPlasmidFile, "sequence : TRUE", std::string("sequence : ") + flag);
         ASSERT_EQ(ParseWork(text, w), LoadStatus::Ok);
         EXPECT_EQ(w.circular, circular) << flag;
     }
@@ -349,7 +351,8 @@ TEST(WorkFile, DamagedFilesSayWhereAndWhy) {
         WorkFileProblem problem;
     } cases[] = {
         {"", {1, "no \"ZUBEN work:\" header"}},
-        {Replace(TestPlasmidFile, "  2.686\r\nlast", "  2,686\r\nlast"), {3, "not a number: '2,686'"}},
+        {Replace(TestPlasmidFile, "  2.686\r\nlast", "  2,686\r\nlast"),
+         {3, "not a number: '2,686'"}},
         {Replace(TestPlasmidFile, "lanes   : 2", "lanes   : 31"), {6, "31 lanes, at most 30"}},
         {Replace(TestPlasmidFile, "lanes   : 2", "lanes   : two"), {6, "not a number: 'two'"}},
         {TestPlasmidFile.substr(0, TestPlasmidFile.find("0.806")), {0, "file ends inside lane 2"}},
@@ -357,7 +360,8 @@ TEST(WorkFile, DamagedFilesSayWhereAndWhy) {
          {0, "file ends inside the enzyme list"}},
         {TestPlasmidFile.substr(0, TestPlasmidFile.rfind("  what cuts")),
          {0, "file ends inside enzyme 2"}},
-        {Replace(TestPlasmidFile, ":  1  2 ", ":  1  3 "), {14, "lane 2 names enzyme 3, the map has 2"}},
+        {Replace(TestPlasmidFile, ":  1  2 ", ":  1  3 "),
+         {14, "lane 2 names enzyme 3, the map has 2"}},
         {Replace(TestPlasmidFile, "0.4500", "0.45x"), {25, "not a number: '0.45x'"}},
     };
     for (const Case& c : cases) {
@@ -375,16 +379,11 @@ TEST(WorkFile, DamagedFilesSayWhereAndWhy) {
 class WorkFileOnDisk : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = std::string(::testing::TempDir()) + "work_file_XXXXXX";
-        ASSERT_NE(mkdtemp(dir.data()), nullptr);
         saved = work;
     }
-    void TearDown() override {
-        work = saved;
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
-    }
-    std::string dir;
+    void TearDown() override { work = saved; }
+    testsupport::TemporaryFolder folder{"work_file"};
+    std::string dir = folder.Path();
     Work saved;
 };
 

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/files.h"
+
 namespace {
 
 using files::ReadStatus;
@@ -17,17 +19,11 @@ using files::ReadWholeFile;
 
 class FileReading : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = std::string(::testing::TempDir()) + "file_reading_XXXXXX";
-        ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string Write(const std::string& name, const std::string& text) {
-        std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
+        return folder.Write(name, text);
     }
-    std::string dir;
+    testsupport::TemporaryFolder folder{"file_reading"};
+    std::string dir = folder.Path();
 };
 
 // /proc/self/mem opens but every read of its first page fails, even for root.

@@ -26,12 +26,24 @@ TemporaryFolder::TemporaryFolder(const std::string& prefix) {
     path_ = pattern;
 }
 
+namespace {
+
+// A test may have taken the permissions of folders away: they are given back, from the top
+// down, so that everything can go.
+void OpenUp(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+        if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) OpenUp(entry.path());
+}
+
+} // namespace
+
 TemporaryFolder::~TemporaryFolder() {
     if (path_.empty()) return;
+    OpenUp(path_);
     std::error_code ignored;
-    // A test may have taken the permissions away; give them back so everything goes.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
 }
 
