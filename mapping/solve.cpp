@@ -48,11 +48,23 @@ struct Band {
     double value = 0, lo = 0, hi = 0;
 };
 
+// Bands whose ranges overlap, one after the other, largest first: the search gives a fragment
+// a group, not a band, so that fragments that would fit either of two near bands are not
+// searched twice; the leaf then gives every fragment of a group its own band.
+struct Group {
+    int start = 0, end = 0; // bands start..end-1 of the lane
+    uint32_t mask = 0;      // their bits
+    double lo = 0, hi = 0;  // the range of the group as a whole
+    std::vector<double> smallestLo; // [u]: the sum of the u smallest lower ends
+    std::vector<double> largestHi;  // [u]: the sum of the u largest upper ends
+};
+
 // One lane at the cut counts of the level being searched.
 struct LaneData {
     uint32_t enzymes = 0;      // bit e: enzyme e is in the digest
     int enzymeCount = 0;
     std::vector<Band> bands;   // largest first
+    std::vector<Group> groups; // largest first
     int cuts = 0;              // cuts of its enzymes together
     int extras = 0;            // fragments without a band of their own
     double maxHi = 0;          // largest band's upper end
@@ -62,28 +74,45 @@ enum class OptionKind { Band, Doublet, Lost };
 
 struct Option {
     OptionKind kind = OptionKind::Band;
-    int band = -1;
+    int group = -1;
     double lo = 0, hi = 0;
 };
 
-// A partial map: the projected distance matrix lives beside it in the worker's buffer.
+// A fragment given a group of several bands, for the leaf to give it its band:
+// lo + offset <= p(to) - p(from) <= hi + offset for the band's lo and hi.
+struct Assigned {
+    int lane = 0, group = 0;
+    int from = 0, to = 0; // nodes
+    double offset = 0;
+};
+
+// Bits set in x.
+inline int Bits(uint32_t x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    return int((((x + (x >> 4)) & 0x0f0f0f0fu) * 0x01010101u) >> 24);
+}
+
+// A partial map: the projected distance matrix lives beside it in the worker's buffer. Small
+// numbers are held in bytes, as the search copies a state for every choice.
 struct State {
     int placed = 0;                       // cuts placed
     int cur = Origin;                     // slot of the last cut
     int edgeTop = 0;                      // edges recorded so far
+    int assignedTop = 0;                  // fragments recorded for the leaf so far
     int doublets = 0, lost = 0;
     int activeCount = 0;
-    int active[MaxSlots] = {};
-    int refs[MaxSlots] = {};
-    int node[MaxSlots] = {};              // node of each slot: 0 origin, 1 end, 2 + cut index
-    int placedEnzyme[MaxMapEnzymes] = {};
-    int last[MaxLanes] = {};              // slot of the lane's last cut (linear: Origin at first)
-    int first[MaxLanes] = {};             // circle: slot of the lane's first cut, -1 before
-    int placedLane[MaxLanes] = {};
+    int8_t active[MaxSlots] = {};
+    int8_t refs[MaxSlots] = {};
+    int8_t node[MaxSlots] = {};           // node of each slot: 0 origin, 1 end, 2 + cut index
+    int8_t placedEnzyme[MaxMapEnzymes] = {};
+    int8_t last[MaxLanes] = {};           // slot of the lane's last cut (linear: Origin at first)
+    int8_t first[MaxLanes] = {};          // circle: slot of the lane's first cut, -1 before
+    int8_t placedLane[MaxLanes] = {};
+    int8_t extrasLeft[MaxLanes] = {};
     uint32_t used[MaxLanes] = {};         // bands given a fragment
     uint32_t doubled[MaxLanes] = {};      // bands given a second fragment
-    int extrasLeft[MaxLanes] = {};
-    double firstValue = -1;               // mirror rule: first band of the reference lane
+    int firstGroup = -1;                  // mirror rule: group of the reference lane's first piece
 };
 
 struct Edge {
@@ -95,6 +124,7 @@ struct Task {
     State state;
     std::vector<double> distances;
     std::vector<Edge> edges;
+    std::vector<Assigned> assigned;
     std::vector<int> cutEnzyme;
 };
 
@@ -111,6 +141,7 @@ struct Level {
     std::vector<std::vector<int>> lanesOf; // per enzyme, finest lane first
     std::vector<SolveFixedCut> fixed;
     double tolerance = 0;
+    double within = 0;          // kB: maps this near are one
     int stride = 0;             // slots of the matrix
 };
 
@@ -158,6 +189,7 @@ class Worker {
         }
         if (!level_.circular) s.refs[Origin] += int(level_.lanes.size());
         edges_.clear();
+        assigned_.clear();
     }
 
     // Searches from the root, stopping each branch at `taskCuts` cuts to hand it out.
@@ -173,6 +205,7 @@ class Worker {
         states_[0] = task.state;
         std::copy(task.distances.begin(), task.distances.end(), Matrix(0));
         edges_ = task.edges;
+        assigned_ = task.assigned;
         cutEnzyme_ = task.cutEnzyme;
         Next(0);
     }
@@ -187,7 +220,11 @@ class Worker {
     std::vector<State> states_;
     std::vector<double> distances_;
     std::vector<Edge> edges_;
+    std::vector<Assigned> assigned_;
     std::vector<int> cutEnzyme_;
+    std::vector<double> refine_; // the leaf's matrices, one a fragment deep
+    std::vector<std::vector<double>> leafMaps_; // positions of the maps of the current leaf
+    std::vector<int> bandOf_;    // the leaf: band given to each recorded fragment
     std::vector<Task>* collect_ = nullptr;
     int taskCuts_ = 0;
     bool stopped_ = false;
@@ -268,39 +305,39 @@ class Worker {
             }
     }
 
-    // The choices for the next fragment of lane l: each band without a fragment (one of
-    // equal bands), and with extras left a second use of a band or a lost fragment.
+    // The choices for the next fragment of lane l: each group with a band still without a
+    // fragment, with extras left a group whose bands all have one (a doublet), and a lost
+    // fragment.
     int Options(const State& s, int l, Option* options) const {
         const LaneData& lane = level_.lanes[size_t(l)];
         int count = 0;
-        const int n = int(lane.bands.size());
-        auto use = [&](int b) {
-            return (s.used[l] >> b & 1u) + (s.doubled[l] >> b & 1u);
-        };
-        for (int b = 0; b < n; ++b) {
-            const unsigned u = use(b);
-            if (b > 0 && lane.bands[size_t(b)].value == lane.bands[size_t(b) - 1].value &&
-                use(b - 1) == u)
-                continue; // the same choice as the band before
-            if (u == 0)
-                options[count++] = {OptionKind::Band, b, lane.bands[size_t(b)].lo,
-                                    lane.bands[size_t(b)].hi};
-            else if (u == 1 && s.extrasLeft[l] > 0)
-                options[count++] = {OptionKind::Doublet, b, lane.bands[size_t(b)].lo,
-                                    lane.bands[size_t(b)].hi};
+        for (size_t g = 0; g < lane.groups.size(); ++g) {
+            const Group& group = lane.groups[g];
+            if ((s.used[l] & group.mask) != group.mask)
+                options[count++] = {OptionKind::Band, int(g), group.lo, group.hi};
+            else if (s.extrasLeft[l] > 0 && (s.doubled[l] & group.mask) != group.mask)
+                options[count++] = {OptionKind::Doublet, int(g), group.lo, group.hi};
         }
         if (s.extrasLeft[l] > 0) options[count++] = {OptionKind::Lost, -1, 0, LostFragmentLimit};
         return count;
     }
 
-    static void Take(State& s, int l, const Option& option) {
+    void Take(State& s, int l, const Option& option) const {
+        const Group* group =
+            option.group >= 0 ? &level_.lanes[size_t(l)].groups[size_t(option.group)] : nullptr;
         switch (option.kind) {
-        case OptionKind::Band: s.used[l] |= 1u << option.band; break;
-        case OptionKind::Doublet:
-            s.doubled[l] |= 1u << option.band;
+        case OptionKind::Band: {
+            const uint32_t open = group->mask & ~s.used[l];
+            s.used[l] |= open & (~open + 1);
+            break;
+        }
+        case OptionKind::Doublet: {
+            const uint32_t open = group->mask & ~s.doubled[l];
+            s.doubled[l] |= open & (~open + 1);
             --s.extrasLeft[l];
             ++s.doublets;
             break;
+        }
         case OptionKind::Lost:
             --s.extrasLeft[l];
             ++s.lost;
@@ -308,15 +345,23 @@ class Worker {
         }
     }
 
+    // Records a fragment given a group, for the leaf.
+    void Record(State& s, int l, const Option& option, int from, int to, double offset) {
+        if (option.kind == OptionKind::Lost) return;
+        assigned_.resize(size_t(s.assignedTop));
+        assigned_.push_back({l, option.group, s.node[from], s.node[to], offset});
+        ++s.assignedTop;
+    }
+
     // What the bands still free allow for the rest of lane l: [lo, hi] of its length.
     void Remaining(const State& s, int l, double& lo, double& hi) const {
         const LaneData& lane = level_.lanes[size_t(l)];
         lo = hi = 0;
-        for (size_t b = 0; b < lane.bands.size(); ++b)
-            if (!(s.used[l] >> b & 1u)) {
-                lo += lane.bands[b].lo;
-                hi += lane.bands[b].hi;
-            }
+        for (const Group& group : lane.groups) {
+            const int open = group.end - group.start - Bits(s.used[l] & group.mask);
+            lo += group.smallestLo[size_t(open)];
+            hi += group.largestHi[size_t(open)];
+        }
         hi += s.extrasLeft[l] * std::max(lane.maxHi, LostFragmentLimit);
     }
 
@@ -324,10 +369,10 @@ class Worker {
     double LongestNext(const State& s, int l) const {
         const LaneData& lane = level_.lanes[size_t(l)];
         double longest = s.extrasLeft[l] > 0 ? LostFragmentLimit : 0;
-        for (size_t b = 0; b < lane.bands.size(); ++b) {
-            const bool usedOnce = (s.used[l] >> b & 1u) && !(s.doubled[l] >> b & 1u);
-            if (!(s.used[l] >> b & 1u) || (usedOnce && s.extrasLeft[l] > 0))
-                longest = std::max(longest, lane.bands[b].hi);
+        for (const Group& group : lane.groups) {
+            const bool open = (s.used[l] & group.mask) != group.mask ||
+                              (s.extrasLeft[l] > 0 && (s.doubled[l] & group.mask) != group.mask);
+            if (open) longest = std::max(longest, group.hi);
         }
         return longest;
     }
@@ -342,6 +387,28 @@ class Worker {
 
     // Looks at the shared stop flag every 256 nodes; the calling thread's worker first
     // watches the clock and reports progress.
+    // The mirror rule lets the reference lane end only on a band no larger than its first
+    // (see Close): without an extra left, some such band must still be free.
+    bool MirrorMayClose(const State& s, int l) const {
+        if (s.firstGroup < 0 || s.extrasLeft[l] > 0) return true;
+        const LaneData& lane = level_.lanes[size_t(l)];
+        for (size_t g = size_t(s.firstGroup); g < lane.groups.size(); ++g)
+            if ((s.used[l] & lane.groups[g].mask) != lane.groups[g].mask) return true;
+        return false;
+    }
+
+    // Whether the matrix at depth leaves room for the piece from k on of lane l (see AddTail)
+    // to lie in lo..hi, before any copy is made.
+    bool TailMayFit(int depth, int l, int k, double lo, double hi) {
+        const State& s = states_[size_t(depth)];
+        const double* d = Matrix(depth);
+        const int to = level_.circular ? s.first[l] : End;
+        const double shift = level_.circular ? level_.size : 0;
+        const double most = d[k * level_.stride + to] + shift;
+        const double least = -d[to * level_.stride + k] + shift;
+        return lo <= most + Epsilon && hi >= least - Epsilon;
+    }
+
     bool Stopping() {
         if ((++nodes & 255) == 0) {
             if (monitor) monitor();
@@ -362,6 +429,7 @@ class Worker {
             task.state = s;
             task.distances.assign(Matrix(depth), Matrix(depth) + Cells());
             task.edges.assign(edges_.begin(), edges_.begin() + s.edgeTop);
+            task.assigned.assign(assigned_.begin(), assigned_.begin() + s.assignedTop);
             task.cutEnzyme = cutEnzyme_;
             task.state.edgeTop = s.edgeTop;
             collect_->push_back(std::move(task));
@@ -405,15 +473,19 @@ class Worker {
         Option options[MaxOptions];
         const int count = Options(s, l, options);
         const int from = s.last[l];
+        // What the matrix allows p(k) - p(from) already: most bands fall outside at once.
+        const double* d = Matrix(depth);
+        const double most = d[from * level_.stride + k];
+        const double least = -d[k * level_.stride + from];
         for (int o = 0; o < count; ++o) {
+            if (options[o].lo > most + Epsilon || options[o].hi < least - Epsilon) continue;
             CopyDown(depth);
             State& c = states_[size_t(depth) + 1];
             if (!AddRange(depth + 1, from, k, options[o].lo, options[o].hi)) continue;
             Take(c, l, options[o]);
+            Record(c, l, options[o], from, k, 0);
             if (l == level_.mirrorLane && c.placedLane[l] == (level_.circular ? 1 : 0))
-                c.firstValue = options[o].kind == OptionKind::Band
-                                   ? level_.lanes[size_t(l)].bands[size_t(options[o].band)].value
-                                   : -1;
+                c.firstGroup = options[o].kind == OptionKind::Band ? options[o].group : -1;
             ++c.placedLane[l];
             Release(c, c.last[l]);
             c.last[l] = k;
@@ -422,6 +494,7 @@ class Worker {
                 Close(depth + 1, e, k, i);
                 continue;
             }
+            if (l == level_.mirrorLane && !MirrorMayClose(c, l)) continue;
             double lo = 0, hi = 0;
             Remaining(c, l, lo, hi);
             if (AddTail(depth + 1, l, k, lo, hi)) LaneStep(depth + 1, e, k, i + 1);
@@ -438,17 +511,20 @@ class Worker {
             const Option& option = options[o];
             // After this piece every band must have its fragment and no extra be left.
             const int free = int(level_.lanes[size_t(l)].bands.size()) -
-                             __builtin_popcount(s.used[l]);
+                             Bits(s.used[l]);
             const int freeAfter = option.kind == OptionKind::Band ? free - 1 : free;
             const int extrasAfter = s.extrasLeft[l] - (option.kind == OptionKind::Band ? 0 : 1);
             if (freeAfter != 0 || extrasAfter != 0) continue;
-            if (l == level_.mirrorLane && option.kind == OptionKind::Band && s.firstValue >= 0 &&
-                level_.lanes[size_t(l)].bands[size_t(option.band)].value > s.firstValue)
+            if (!TailMayFit(depth, l, k, option.lo, option.hi)) continue;
+            if (l == level_.mirrorLane && option.kind == OptionKind::Band && s.firstGroup >= 0 &&
+                option.group < s.firstGroup)
                 continue; // the mirror image of a map found the other way round
             CopyDown(depth);
             State& c = states_[size_t(depth) + 1];
             if (!AddTail(depth + 1, l, k, option.lo, option.hi)) continue;
             Take(c, l, option);
+            if (level_.circular) Record(c, l, option, k, c.first[l], -level_.size);
+            else Record(c, l, option, k, End, 0);
             if (level_.circular) Release(c, c.first[l]);
             Release(c, c.last[l]);
             c.first[l] = c.last[l] = -1;
@@ -493,15 +569,25 @@ class Worker {
                         d[size_t(i) * size_t(n) + size_t(j)] = c;
                 }
             }
+        leafMaps_.clear();
+        Refine(s, d);
+    }
+
+    // One map of the leaf: its positions from the closed matrix d of every node.
+    void Emit(const State& s, const std::vector<double>& d) {
+        const int n = level_.cuts + 2;
         std::vector<double> p(size_t(n), 0);
         std::vector<bool> set(size_t(n), false);
         p[Origin] = 0;
         p[End] = level_.size;
         set[Origin] = set[End] = true;
+        if (level_.circular) set[2] = true; // the anchor at 0
         bool mirrored = false;
         double turn = 0;
         if (!FixCuts(d, p, set, mirrored, turn)) return;
-        // Every other cut in the middle of what the cuts already set leave it.
+        // Every other cut in the middle of what the cuts already set leave it, then where the
+        // fragments fit their bands best.
+        std::vector<bool> fixed = set;
         for (int i = 2; i < n; ++i) {
             if (set[size_t(i)]) continue;
             double lo = -Infinite, hi = Infinite;
@@ -513,6 +599,15 @@ class Worker {
             p[size_t(i)] = lo <= hi ? (lo + hi) / 2 : lo;
             set[size_t(i)] = true;
         }
+        BestFit(s, fixed, p);
+        // Ways of giving a leaf's fragments their bands that move no cut by more than the
+        // merging distance give one map.
+        for (const std::vector<double>& q : leafMaps_) {
+            double furthest = 0;
+            for (int i = 2; i < n; ++i) furthest = std::max(furthest, std::fabs(q[size_t(i)] - p[size_t(i)]));
+            if (furthest <= level_.within) return;
+        }
+        leafMaps_.push_back(p);
         SolvedMap map;
         map.cuts.resize(size_t(level_.enzymeCount));
         for (int c = 0; c < level_.cuts; ++c) {
@@ -529,6 +624,175 @@ class Worker {
             shared_.tooMany = true;
             shared_.stop = true;
         }
+    }
+
+    // The positions that make the fragments fit their bands best: least squares of the
+    // relative differences, (length - band) / band, the positions in `fixed` held, every other
+    // one tied very lightly to where it stands so that a cut between lost fragments stays put.
+    void BestFit(const State& s, const std::vector<bool>& fixed, std::vector<double>& p) const {
+        const int n = level_.cuts + 2;
+        std::vector<int> index(size_t(n), -1);
+        int u = 0;
+        for (int i = 0; i < n; ++i)
+            if (!fixed[size_t(i)]) index[size_t(i)] = u++;
+        if (u == 0) return;
+        std::vector<double> a(size_t(u) * size_t(u), 0), rhs(size_t(u), 0);
+        const double tie = 1e-6 / (level_.size * level_.size);
+        for (int i = 0; i < n; ++i)
+            if (index[size_t(i)] >= 0) {
+                const int r = index[size_t(i)];
+                a[size_t(r) * size_t(u) + size_t(r)] += tie;
+                rhs[size_t(r)] += tie * p[size_t(i)];
+            }
+        for (int k = 0; k < s.assignedTop; ++k) {
+            const Assigned& f = assigned_[size_t(k)];
+            const double b = level_.lanes[size_t(f.lane)].bands[size_t(bandOf_[size_t(k)])].value;
+            const double w = 1 / (b * b);
+            // (p_to - p_from) should be b + offset.
+            const double target = b + f.offset;
+            const int t = index[size_t(f.to)], from = index[size_t(f.from)];
+            double known = target;
+            if (t < 0) known -= p[size_t(f.to)];
+            if (from < 0) known += p[size_t(f.from)];
+            // w (x_t - x_f - known)^2 over the free ones.
+            if (t >= 0) {
+                a[size_t(t) * size_t(u) + size_t(t)] += w;
+                rhs[size_t(t)] += w * known;
+            }
+            if (from >= 0) {
+                a[size_t(from) * size_t(u) + size_t(from)] += w;
+                rhs[size_t(from)] -= w * known;
+            }
+            if (t >= 0 && from >= 0) {
+                a[size_t(t) * size_t(u) + size_t(from)] -= w;
+                a[size_t(from) * size_t(u) + size_t(t)] -= w;
+            }
+        }
+        // Gaussian elimination; the matrix is symmetric and positive definite.
+        for (int c = 0; c < u; ++c) {
+            const double pivot = a[size_t(c) * size_t(u) + size_t(c)];
+            if (!(pivot > 0)) return;
+            for (int r = c + 1; r < u; ++r) {
+                const double factor = a[size_t(r) * size_t(u) + size_t(c)] / pivot;
+                if (factor == 0) continue;
+                for (int k = c; k < u; ++k)
+                    a[size_t(r) * size_t(u) + size_t(k)] -= factor * a[size_t(c) * size_t(u) + size_t(k)];
+                rhs[size_t(r)] -= factor * rhs[size_t(c)];
+            }
+        }
+        std::vector<double> x(size_t(u), 0);
+        for (int r = u - 1; r >= 0; --r) {
+            double v = rhs[size_t(r)];
+            for (int k = r + 1; k < u; ++k) v -= a[size_t(r) * size_t(u) + size_t(k)] * x[size_t(k)];
+            x[size_t(r)] = v / a[size_t(r) * size_t(u) + size_t(r)];
+        }
+        for (int i = 0; i < n; ++i)
+            if (index[size_t(i)] >= 0) p[size_t(i)] = x[size_t(index[size_t(i)])];
+    }
+
+    // p(to) - p(from) <= weight in the dense closed matrix d of n nodes.
+    static bool AddDense(double* d, int n, int from, int to, double weight) {
+        if (d[from * n + to] <= weight) return true;
+        if (weight + d[to * n + from] < -Epsilon) return false;
+        for (int i = 0; i < n; ++i) {
+            const double viaFrom = d[i * n + from];
+            if (viaFrom >= Infinite) continue;
+            const double base = viaFrom + weight;
+            double* row = d + i * n;
+            const double* toRow = d + to * n;
+            for (int j = 0; j < n; ++j)
+                if (base + toRow[j] < row[j]) row[j] = base + toRow[j];
+        }
+        return true;
+    }
+
+    // Gives every fragment that the search put on a group of bands one band of its group, each
+    // band at least one fragment and at most two, so that all the bands' ranges hold at once,
+    // and emits the map. Bands of one group lie within the tolerance of each other, so the
+    // search does not tell them apart: of the ways that fit, the first found is taken, trying
+    // for each fragment the band nearest its length first; the ranking then judges the map.
+    void Refine(const State& s, const std::vector<double>& d) {
+        const int n = level_.cuts + 2;
+        const size_t cells = size_t(n) * size_t(n);
+        const int count = s.assignedTop;
+        refine_.resize(cells * size_t(count + 1));
+        std::copy(d.begin(), d.end(), refine_.begin());
+        // Per fragment: how many fragments of its lane and group follow it.
+        std::vector<int> after(size_t(count), 0);
+        for (int a = 0; a < count; ++a)
+            for (int b = a + 1; b < count; ++b)
+                if (assigned_[size_t(b)].lane == assigned_[size_t(a)].lane &&
+                    assigned_[size_t(b)].group == assigned_[size_t(a)].group)
+                    ++after[size_t(a)];
+        std::vector<uint8_t> uses(level_.lanes.size() * MaxFragments, 0);
+        std::vector<double> closed(cells);
+        bandOf_.assign(size_t(count), -1);
+        // a: the fragment to give its band; m: the matrix that holds the bands given so far.
+        auto walk = [&](auto&& self, int a, int m) -> bool {
+            if (a == count) {
+                std::copy(refine_.begin() + std::ptrdiff_t(cells) * m,
+                          refine_.begin() + std::ptrdiff_t(cells) * (m + 1), closed.begin());
+                Emit(s, closed);
+                return true;
+            }
+            if (Stopping()) return true;
+            const Assigned& f = assigned_[size_t(a)];
+            const LaneData& lane = level_.lanes[size_t(f.lane)];
+            const Group& group = lane.groups[size_t(f.group)];
+            if (group.end - group.start == 1) { // the search's own range is the band's
+                bandOf_[size_t(a)] = group.start;
+                return self(self, a + 1, m);
+            }
+            uint8_t* use = uses.data() + size_t(f.lane) * MaxFragments;
+            int unused = 0;
+            for (int b = group.start; b < group.end; ++b) unused += use[b] == 0;
+            const double* now = refine_.data() + cells * size_t(m);
+            const double middle =
+                (now[f.from * n + f.to] - now[f.to * n + f.from]) / 2 - f.offset;
+            int order[MaxFragments];
+            int choices = 0;
+            for (int b = group.start; b < group.end; ++b) order[choices++] = b;
+            std::stable_sort(order, order + choices, [&](int x, int y) {
+                return std::fabs(lane.bands[size_t(x)].value - middle) <
+                       std::fabs(lane.bands[size_t(y)].value - middle);
+            });
+            for (int c = 0; c < choices; ++c) {
+                const int b = order[c];
+                if (use[b] >= 2) continue;
+                if (b > group.start && lane.bands[size_t(b)].value == lane.bands[size_t(b) - 1].value &&
+                    use[b] == use[b - 1])
+                    continue; // the same choice as the band before it
+                // The fragments still to come must reach every band left without one.
+                if (unused - (use[b] == 0 ? 1 : 0) > after[size_t(a)]) continue;
+                double* here = refine_.data() + cells * size_t(m + 1);
+                std::copy(now, now + cells, here);
+                const Band& band = lane.bands[size_t(b)];
+                if (!AddDense(here, n, f.from, f.to, band.hi + f.offset) ||
+                    !AddDense(here, n, f.to, f.from, -(band.lo + f.offset)))
+                    continue;
+                // If any way fits, the one that gives the longer of two fragments the larger
+                // band fits too: a way that certainly does otherwise need not be tried.
+                bool sorted = true;
+                const double shortest = -here[f.to * n + f.from] - f.offset;
+                const double longest = here[f.from * n + f.to] - f.offset;
+                for (int e = 0; e < a && sorted; ++e) {
+                    const Assigned& g = assigned_[size_t(e)];
+                    if (g.lane != f.lane || g.group != f.group) continue;
+                    const double value = lane.bands[size_t(bandOf_[size_t(e)])].value;
+                    if (value > band.value && here[g.from * n + g.to] - g.offset < shortest)
+                        sorted = false;
+                    if (value < band.value && -here[g.to * n + g.from] - g.offset > longest)
+                        sorted = false;
+                }
+                if (!sorted) continue;
+                ++use[b];
+                bandOf_[size_t(a)] = b;
+                if (self(self, a + 1, m + 1)) return true;
+                --use[b];
+            }
+            return false;
+        };
+        walk(walk, 0, 0);
     }
 
     // Puts the user's fixed cuts on cuts of their enzyme, the map read either way round (and
@@ -630,6 +894,28 @@ bool MakeLanes(const SolveProblem& problem, const std::vector<int>& counts, doub
             data.maxHi = std::max(data.maxHi, b.hi);
             data.bands.push_back(b);
         }
+        for (int b = 0; b < int(data.bands.size()); ++b) {
+            const Band& band = data.bands[size_t(b)];
+            if (data.groups.empty() || band.hi < data.groups.back().lo) {
+                Group g;
+                g.start = b;
+                g.hi = band.hi;
+                data.groups.push_back(g);
+            }
+            Group& g = data.groups.back();
+            g.end = b + 1;
+            g.mask |= 1u << b;
+            g.lo = band.lo;
+        }
+        for (Group& g : data.groups) {
+            const int n = g.end - g.start;
+            g.smallestLo.assign(size_t(n) + 1, 0);
+            g.largestHi.assign(size_t(n) + 1, 0);
+            for (int u = 1; u <= n; ++u) {
+                g.smallestLo[size_t(u)] = g.smallestLo[size_t(u) - 1] + data.bands[size_t(g.end - u)].lo;
+                g.largestHi[size_t(u)] = g.largestHi[size_t(u) - 1] + data.bands[size_t(g.start + u) - 1].hi;
+            }
+        }
         lanes.push_back(std::move(data));
     }
     return true;
@@ -717,6 +1003,7 @@ SolveStatus SearchCounts(const SolveProblem& problem, const CountVector& vector,
     level.enzymeCount = problem.enzymeCount;
     level.cutCounts = vector.counts;
     level.tolerance = options.tolerance;
+    level.within = MergeDistance(SolveSize(problem), options.tolerance);
     level.fixed = problem.fixed;
     int extras = 0;
     if (!MakeLanes(problem, vector.counts, options.tolerance, level.lanes, extras))
@@ -1032,7 +1319,16 @@ std::string CheckProblem(const SolveProblem& problem, double tolerance) {
     return "";
 }
 
-SolveResult SolveMaps(const SolveProblem& problem, const SolveOptions& options) {
+SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& options) {
+    // A band of no size is no band (ZUBEN's score leaves such values out as well).
+    SolveProblem problem = given;
+    for (SolveLane& lane : problem.lanes)
+        lane.bands.erase(std::remove_if(lane.bands.begin(), lane.bands.end(),
+                                        [](double b) { return !(b > 0); }),
+                         lane.bands.end());
+    problem.lanes.erase(std::remove_if(problem.lanes.begin(), problem.lanes.end(),
+                                       [](const SolveLane& l) { return l.bands.empty(); }),
+                        problem.lanes.end());
     SolveResult result;
     result.reason = CheckProblem(problem, options.tolerance);
     if (!result.reason.empty()) {

@@ -1,14 +1,18 @@
 // The search for maps from the digests alone: small instances whose every solution was worked
 // out by hand, a circle, a doublet, a lost fragment, the bad inputs, and the same answer
-// whatever the number of threads.
+// whatever the number of threads; lambda and pBR322 from their bands alone.
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "mapping/digest.h"
 #include "mapping/solve.h"
+#include "model/work.h"
+#include "model/work_file.h"
 
 namespace {
 
@@ -155,8 +159,15 @@ TEST(Solve, TheSameMapsWhateverTheNumberOfThreads) {
     std::mt19937 random(11);
     std::uniform_int_distribution<int> at(1, 299);
     Cuts truth(3);
+    std::vector<int> taken;
     for (int e = 0; e < 3; ++e)
-        for (int k = 0; k < 5; ++k) truth[size_t(e)].push_back(at(random) / 10.0);
+        for (int k = 0; k < 5;) {
+            const int x = at(random);
+            if (std::find(taken.begin(), taken.end(), x) != taken.end()) continue;
+            taken.push_back(x);
+            truth[size_t(e)].push_back(x / 10.0);
+            ++k;
+        }
     for (auto& list : truth) std::sort(list.begin(), list.end());
     SolveProblem p = ProblemOf(truth, 30, false);
     p.lanes.push_back({{0, 1}, Fragments(truth, {0, 1}, 30, false)});
@@ -177,3 +188,64 @@ TEST(Solve, TheSameMapsWhateverTheNumberOfThreads) {
 }
 
 } // namespace
+
+namespace bundled {
+
+// The bundled example as its lanes pose it, with its own map as the truth.
+struct Example {
+    SolveProblem problem;
+    SolvedMap truth;
+};
+
+Example Load(const std::string& name) {
+    Example x;
+    EXPECT_EQ(LoadWork(std::string(ZUBEN_SOURCE_DIR) + "/examples/" + name), LoadStatus::Ok);
+    RebuildCutList();
+    SortAllLaneFragments();
+    x.truth = MapFromWork();
+    x.problem = ProblemFromWork(work, false);
+    return x;
+}
+
+double Furthest(const SolvedMap& a, const SolvedMap& b) {
+    double furthest = 0;
+    for (size_t e = 0; e < a.cuts.size(); ++e)
+        for (size_t k = 0; k < a.cuts[e].size(); ++k)
+            furthest = std::max(furthest, std::fabs(a.cuts[e][k] - b.cuts[e][k]));
+    return furthest;
+}
+
+} // namespace bundled
+
+TEST(Solve, LambdaFromItsBandsAloneRanksTheTrueMapFirst) {
+    const bundled::Example x = bundled::Load("lambda.map");
+    const SolveResult r = SolveMaps(x.problem, SolveOptions{});
+    ASSERT_EQ(r.status, SolveStatus::Complete);
+    const std::vector<RankedMap> ranked = RankMaps(r, false, 0.05, RankOptions{});
+    ASSERT_FALSE(ranked.empty());
+    // Every site within 1 % of the size, the map read either way round.
+    SolvedMap mirror = x.truth;
+    for (auto& list : mirror.cuts) {
+        for (double& v : list) v = mirror.size - v;
+        std::sort(list.begin(), list.end());
+    }
+    const double off = std::min(bundled::Furthest(ranked[0].map, x.truth),
+                                bundled::Furthest(ranked[0].map, mirror));
+    EXPECT_LT(off, 0.01 * x.truth.size);
+}
+
+TEST(Solve, Pbr322FromItsBandsAloneHoldsTheTrueMapAmongItsEqualBest) {
+    // HindIII and EcoRV are each seen in one double digest only, so each may lie on either
+    // side of its partner: four maps explain the lanes equally well.
+    const bundled::Example x = bundled::Load("pbr322.map");
+    const SolveResult r = SolveMaps(x.problem, SolveOptions{});
+    ASSERT_EQ(r.status, SolveStatus::Complete);
+    const std::vector<RankedMap> ranked = RankMaps(r, true, 0.05, RankOptions{});
+    ASSERT_EQ(ranked.size(), 4u);
+    bool found = false;
+    for (const RankedMap& m : ranked) {
+        EXPECT_LT(m.score, 0.01);
+        found = found || SameMapUpToSymmetry(m.map, x.truth, true, 0.01 * x.truth.size);
+    }
+    EXPECT_TRUE(found);
+}
