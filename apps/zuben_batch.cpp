@@ -510,7 +510,7 @@ int Solve(const std::vector<std::string>& args) {
     const Work lanes = work; // the lanes and names, to write every map into
     RankOptions rank;
     rank.sizeFree = freeSize;
-    std::vector<RankedMap> ranked = RankMaps(result, work.circular, options.tolerance, rank);
+    std::vector<RankedMap> ranked = RankMaps(result, work.circular, rank);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::string status = StatusText(result, options, seconds);

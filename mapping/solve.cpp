@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <thread>
 
 #include "mapping/digest.h"
@@ -142,6 +143,7 @@ struct Level {
     std::vector<SolveFixedCut> fixed;
     double tolerance = 0;
     double within = 0;          // kB: maps this near are one
+    double slack = 0;           // kB: added to every band's range
     int stride = 0;             // slots of the matrix
 };
 
@@ -817,7 +819,7 @@ class Worker {
             }
         };
         // A position read from a work file is rounded to 4 decimals of the sequence.
-        const double slack = BandReadingSlack + 0.00005 * size;
+        const double slack = level_.slack + 0.00005 * size;
         const SolveFixedCut& head = level_.fixed[0];
         for (int mirror = 0; mirror < 2; ++mirror) {
             // Circle: each cut of the first fixed enzyme may be the one that lies on its place.
@@ -869,7 +871,7 @@ class Worker {
 // Lanes as the search reads them, for the given cut counts; false when a lane would need
 // more bands than it has fragments, or too many extras.
 bool MakeLanes(const SolveProblem& problem, const std::vector<int>& counts, double tolerance,
-               std::vector<LaneData>& lanes, int& extras) {
+               double slack, std::vector<LaneData>& lanes, int& extras) {
     lanes.clear();
     extras = 0;
     for (const SolveLane& lane : problem.lanes) {
@@ -889,8 +891,8 @@ bool MakeLanes(const SolveProblem& problem, const std::vector<int>& counts, doub
         for (double v : values) {
             Band b;
             b.value = v;
-            b.lo = v / (1 + tolerance) - BandReadingSlack;
-            b.hi = v * (1 + tolerance) + BandReadingSlack;
+            b.lo = v / (1 + tolerance) - slack;
+            b.hi = v * (1 + tolerance) + slack;
             data.maxHi = std::max(data.maxHi, b.hi);
             data.bands.push_back(b);
         }
@@ -1003,10 +1005,11 @@ SolveStatus SearchCounts(const SolveProblem& problem, const CountVector& vector,
     level.enzymeCount = problem.enzymeCount;
     level.cutCounts = vector.counts;
     level.tolerance = options.tolerance;
-    level.within = MergeDistance(SolveSize(problem), options.tolerance);
+    level.slack = options.slack;
+    level.within = MergeDistance(SolveSize(problem), options.tolerance, options.slack);
     level.fixed = problem.fixed;
     int extras = 0;
-    if (!MakeLanes(problem, vector.counts, options.tolerance, level.lanes, extras))
+    if (!MakeLanes(problem, vector.counts, options.tolerance, options.slack, level.lanes, extras))
         return SolveStatus::Complete;
     for (int c : vector.counts) level.cuts += c;
     if (level.cuts > MaxSolveCuts) return SolveStatus::Complete;
@@ -1171,18 +1174,64 @@ int FewestCuts(const SolvedMap& map) {
 }
 
 // The merged list: a map equal to one kept before (up to symmetry) is dropped.
+// Finds maps met before, up to symmetry. Only maps with nearly the same key are compared. The
+// key does not change under mirror image (nor, on a circle, under turns) but does with the
+// order of the cuts, and moves by at most `Near` when no cut moves by more than w:
+//   linear:   the sum over cuts of (1 + enzyme) (p - size/2)^2;
+//   circular: the sum over pairs of cuts of (1 + e1 + e2) cos(2 pi (p1 - p2) / size).
+class Merger {
+  public:
+    Merger(bool circular, double within) : circular_(circular), within_(within) {}
+
+    // True when an equal map was offered before; otherwise remembers this one.
+    bool Seen(const SolvedMap& map) {
+        double near = 0;
+        const double key = Key(map, near);
+        for (auto it = byKey_.lower_bound(key - near);
+             it != byKey_.end() && it->first <= key + near; ++it)
+            if (SameMapUpToSymmetry(kept_[it->second], map, circular_, within_)) return true;
+        byKey_.emplace(key, kept_.size());
+        kept_.push_back(map);
+        return false;
+    }
+
+  private:
+    double Key(const SolvedMap& map, double& near) const {
+        const double w = within_, size = map.size;
+        double key = 0;
+        near = 1e-9;
+        if (!circular_) {
+            for (size_t e = 0; e < map.cuts.size(); ++e)
+                for (double p : map.cuts[e]) {
+                    key += double(1 + e) * (p - size / 2) * (p - size / 2);
+                    near += double(1 + e) * (size * w + w * w);
+                }
+            return key;
+        }
+        std::vector<std::pair<double, size_t>> at;
+        for (size_t e = 0; e < map.cuts.size(); ++e)
+            for (double p : map.cuts[e]) at.emplace_back(p, e);
+        const double turn = 2 * 3.14159265358979323846 / size;
+        for (size_t i = 0; i < at.size(); ++i)
+            for (size_t j = i + 1; j < at.size(); ++j) {
+                const double weight = double(1 + at[i].second + at[j].second);
+                key += weight * std::cos(turn * (at[i].first - at[j].first));
+                near += weight * turn * 2 * w;
+            }
+        return key;
+    }
+
+    bool circular_;
+    double within_;
+    std::vector<SolvedMap> kept_;
+    std::multimap<double, size_t> byKey_;
+};
+
 std::vector<SolvedMap> Merge(std::vector<SolvedMap> maps, bool circular, double within) {
     std::vector<SolvedMap> kept;
-    for (SolvedMap& m : maps) {
-        bool seen = false;
-        for (const SolvedMap& k : kept)
-            if (k.doublets + k.lost == m.doublets + m.lost &&
-                SameMapUpToSymmetry(k, m, circular, within)) {
-                seen = true;
-                break;
-            }
-        if (!seen) kept.push_back(std::move(m));
-    }
+    Merger merger(circular, within);
+    for (SolvedMap& m : maps)
+        if (!merger.Seen(m)) kept.push_back(std::move(m));
     return kept;
 }
 
@@ -1374,13 +1423,13 @@ SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& options) {
             if (result.cutCounts[e] < result.cutCounts[size_t(anchor)]) anchor = int(e);
     }
     result.anchorEnzyme = anchor;
-    result.maps = Merge(std::move(maps), problem.circular,
-                        MergeDistance(result.size, options.tolerance));
+    result.within = MergeDistance(result.size, options.tolerance, options.slack);
+    result.maps = Merge(std::move(maps), problem.circular, result.within);
     return result;
 }
 
-double MergeDistance(double size, double tolerance) {
-    return std::max(4 * BandReadingSlack, size * tolerance / 10);
+double MergeDistance(double size, double tolerance, double slack) {
+    return std::max(4 * slack, size * tolerance / 10);
 }
 
 bool SameMapUpToSymmetry(const SolvedMap& a, const SolvedMap& b, bool circular, double within) {
@@ -1483,7 +1532,7 @@ SolvedMap MapFromWork() {
     return map;
 }
 
-std::vector<RankedMap> RankMaps(const SolveResult& result, bool circular, double tolerance,
+std::vector<RankedMap> RankMaps(const SolveResult& result, bool circular,
                                 const RankOptions& options) {
     std::vector<RankedMap> ranked;
     for (const SolvedMap& m : result.maps) {
@@ -1509,17 +1558,11 @@ std::vector<RankedMap> RankMaps(const SolveResult& result, bool circular, double
     }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const RankedMap& a, const RankedMap& b) { return a.score < b.score; });
-    const double within = MergeDistance(result.size, tolerance);
+    const double within = result.within;
     std::vector<RankedMap> kept;
-    for (RankedMap& r : ranked) {
-        bool seen = false;
-        for (const RankedMap& k : kept)
-            if (SameMapUpToSymmetry(k.map, r.map, circular, within)) {
-                seen = true;
-                break;
-            }
-        if (!seen) kept.push_back(std::move(r));
-    }
+    Merger merger(circular, within);
+    for (RankedMap& r : ranked)
+        if (!merger.Seen(r.map)) kept.push_back(std::move(r));
     // Fixed cuts put the maps in the user's own frame; otherwise each is shown the standard way.
     if (result.fixed.empty())
         for (RankedMap& r : kept) r.map = CanonicalMap(r.map, circular, result.anchorEnzyme);

@@ -55,6 +55,7 @@ struct SolveOptions {
     // A fragment f matches a band b when b / (1 + tolerance) <= f <= b (1 + tolerance), give
     // or take BandReadingSlack: |ln f - ln b| <= ln(1 + tolerance), the score's own terms.
     double tolerance = 0.05;
+    double slack = BandReadingSlack; // kB; exact data on whole base pairs may take less
     double timeLimit = 60; // seconds; the search says when it ended there
     int threads = 1;
     long maxMaps = 20000;  // raw maps kept; beyond this the search ends incomplete
@@ -89,6 +90,7 @@ struct SolveResult {
     std::vector<SolvedMap> maps; // in search order, equal ones up to symmetry merged
     std::vector<int> cutCounts;  // per enzyme, of the last cut counts searched
     double size = 0;             // kB, the size searched with
+    double within = 0;           // kB: maps whose cuts lie this near each other are one
     long nodes = 0;              // search nodes visited
     long rawMaps = 0;            // maps before merging
     int levelsSearched = 0;
@@ -149,8 +151,9 @@ SolvedMap MapFromWork();
 // Polishes the maps in the one Work and ranks them by TotalScore, best first; maps that the
 // polish brings together are merged. The Work is left holding the last map polished; the
 // caller puts back what it needs.
-std::vector<RankedMap> RankMaps(const SolveResult& result, bool circular, double tolerance,
+std::vector<RankedMap> RankMaps(const SolveResult& result, bool circular,
                                 const RankOptions& options);
 
-// How near two cuts must lie (kB) to count as one when maps are merged.
-double MergeDistance(double size, double tolerance);
+// How near two cuts must lie (kB) to count as one when maps are merged: a tenth of the
+// tolerance of the size, and at least four slacks.
+double MergeDistance(double size, double tolerance, double slack);

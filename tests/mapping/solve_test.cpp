@@ -221,7 +221,7 @@ TEST(Solve, LambdaFromItsBandsAloneRanksTheTrueMapFirst) {
     const bundled::Example x = bundled::Load("lambda.map");
     const SolveResult r = SolveMaps(x.problem, SolveOptions{});
     ASSERT_EQ(r.status, SolveStatus::Complete);
-    const std::vector<RankedMap> ranked = RankMaps(r, false, 0.05, RankOptions{});
+    const std::vector<RankedMap> ranked = RankMaps(r, false, RankOptions{});
     ASSERT_FALSE(ranked.empty());
     // Every site within 1 % of the size, the map read either way round.
     SolvedMap mirror = x.truth;
@@ -240,7 +240,7 @@ TEST(Solve, Pbr322FromItsBandsAloneHoldsTheTrueMapAmongItsEqualBest) {
     const bundled::Example x = bundled::Load("pbr322.map");
     const SolveResult r = SolveMaps(x.problem, SolveOptions{});
     ASSERT_EQ(r.status, SolveStatus::Complete);
-    const std::vector<RankedMap> ranked = RankMaps(r, true, 0.05, RankOptions{});
+    const std::vector<RankedMap> ranked = RankMaps(r, true, RankOptions{});
     ASSERT_EQ(ranked.size(), 4u);
     bool found = false;
     for (const RankedMap& m : ranked) {

@@ -1,0 +1,6 @@
+# Benchmarks of the map search: exact instances, lambda from its bands, noisy random maps
+# beside the optimiser from random starts.
+zuben_benchmark(solve_bench
+                SOURCES ${CMAKE_CURRENT_LIST_DIR}/solve_bench.cpp
+                        ${CMAKE_SOURCE_DIR}/tests/mapping/solve_support.cpp
+                LIBS zuben_mapping zuben_model zuben_platform)

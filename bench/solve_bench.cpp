@@ -1,0 +1,193 @@
+// The map search on the three kinds of instance its guide reports: exact double digests of the
+// size of the published benchmark instances (every solution, proved complete), lambda from the
+// bands of the bundled example alone, and 200 noisy random maps with the specified optimiser
+// from 20 random starts per map beside it. ZUBEN_SOLVE_INSTANCES=N runs N noisy maps instead.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "mapping/digest.h"
+#include "mapping/optimise.h"
+#include "mapping/score.h"
+#include "mapping/solve.h"
+#include "model/work.h"
+#include "model/work_file.h"
+#include "tests/mapping/solve_support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Exact instances: two enzymes of 10 to 12 fragments each on a linear 20 to 30 kB sequence,
+// sites on whole base pairs at least 0.1 kB apart, the double digest of 19 to 23 fragments;
+// no tolerance.
+solve_test::Shape ExactShape() {
+    solve_test::Shape s;
+    s.minCuts = 9;
+    s.maxCuts = 11;
+    s.minSize = 20;
+    s.maxSize = 30;
+    s.circular = 0;
+    s.pairs = false;
+    s.minGap = 0.1; // every fragment shows on a gel
+    return s;
+}
+
+void BM_SolveExact(benchmark::State& state) {
+    bool circular = false;
+    const SolvedMap truth = solve_test::MakeInstance(uint32_t(state.range(0)), ExactShape(), circular);
+    const SolveProblem problem = ProblemFromWork(work, false);
+    SolveOptions options;
+    options.tolerance = 0;
+    options.slack = 1e-6; // the sites lie on whole base pairs: the bands are exact
+    SolveResult result;
+    for (auto _ : state) result = SolveMaps(problem, options);
+    bool found = false;
+    for (const SolvedMap& m : result.maps)
+        found = found || solve_test::Distance(m, truth, circular) < 0.002;
+    state.counters["complete"] = result.status == SolveStatus::Complete;
+    state.counters["solutions"] = double(result.maps.size());
+    state.counters["truth"] = found;
+    state.counters["nodes"] = double(result.nodes);
+    state.counters["fragments"] = double(problem.lanes.back().bands.size());
+}
+BENCHMARK(BM_SolveExact)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
+
+void BM_SolveLambda(benchmark::State& state) {
+    LoadWork(std::string(ZUBEN_SOURCE_DIR) + "/examples/lambda.map");
+    RebuildCutList();
+    SortAllLaneFragments();
+    const SolvedMap truth = MapFromWork();
+    const Work lanes = work;
+    const SolveProblem problem = ProblemFromWork(work, false);
+    SolveOptions options;
+    options.threads = int(state.range(0));
+    std::vector<RankedMap> ranked;
+    SolveResult result;
+    for (auto _ : state) {
+        work = lanes;
+        result = SolveMaps(problem, options);
+        ranked = RankMaps(result, false, RankOptions{});
+    }
+    const double off = ranked.empty() ? 1e9 : solve_test::Distance(ranked[0].map, truth, false);
+    state.counters["first_is_true"] = off < 0.01 * truth.size;
+    state.counters["worst_site_pct"] = 100 * off / truth.size;
+    state.counters["maps"] = double(ranked.size());
+    state.counters["complete"] = result.status == SolveStatus::Complete;
+}
+BENCHMARK(BM_SolveLambda)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// Noisy instances: 2 or 3 enzymes, 3 to 10 cuts each, 5 to 50 kB, linear or circular, every
+// band up to 3 % off, fragments within 2 % of each other run as one band, fragments below
+// 0.1 kB lost. A map counts as found when one of the first three of the list has every site
+// within 2 % of the size of the true one.
+solve_test::Shape NoisyShape() {
+    solve_test::Shape s;
+    s.minEnzymes = 2;
+    s.maxEnzymes = 3;
+    s.noise = 0.03;
+    s.doublet = 0.02;
+    s.lost = 0.1;
+    return s;
+}
+
+constexpr double Found = 0.02;   // of the size
+constexpr int Starts = 20;       // random starts of the optimiser per map
+constexpr long StartBudget = 3000; // its evaluations per start
+
+bool AmongFirstThree(const std::vector<SolvedMap>& maps, const SolvedMap& truth, bool circular) {
+    for (size_t i = 0; i < maps.size() && i < 3; ++i)
+        if (solve_test::Distance(maps[i], truth, circular) <= Found * truth.size) return true;
+    return false;
+}
+
+// The specified optimiser from `Starts` random maps with the true cut counts and size: its
+// results ranked by score, equal ones merged.
+bool OptimiserFinds(const SolvedMap& truth, bool circular, std::mt19937& random) {
+    struct Result {
+        SolvedMap map;
+        double score;
+    };
+    std::vector<Result> results;
+    std::uniform_real_distribution<double> at(0, 1);
+    for (int start = 0; start < Starts; ++start) {
+        for (int e = 1; e <= work.enzymeCount; ++e) {
+            work.enzymes[e].cutCount = int(truth.cuts[size_t(e) - 1].size());
+            for (int k = 1; k <= work.enzymes[e].cutCount; ++k) {
+                work.enzymes[e].cuts[k] = at(random);
+                work.cutFree[e][k] = true;
+            }
+        }
+        work.sizeFixed = true;
+        ScoreCurrentMap();
+        OptimiseControl control;
+        control.stopWanted = [](void*, long evaluations) { return evaluations >= StartBudget; };
+        Optimise(control);
+        results.push_back({MapFromWork(), ScoreCurrentMap()});
+    }
+    std::stable_sort(results.begin(), results.end(),
+                     [](const Result& a, const Result& b) { return a.score < b.score; });
+    std::vector<SolvedMap> distinct;
+    for (const Result& r : results) {
+        bool seen = false;
+        for (const SolvedMap& d : distinct)
+            seen = seen || SameMapUpToSymmetry(d, r.map, circular, 0.005 * truth.size);
+        if (!seen) distinct.push_back(r.map);
+    }
+    return AmongFirstThree(distinct, truth, circular);
+}
+
+void BM_NoisyInstances(benchmark::State& state) {
+    const char* count = std::getenv("ZUBEN_SOLVE_INSTANCES");
+    const int instances = count != nullptr ? std::max(1, std::atoi(count)) : 200;
+    for (auto _ : state) {
+        int solved = 0, optimised = 0, incomplete = 0;
+        std::vector<double> seconds;
+        std::mt19937 random(2024);
+        for (int i = 0; i < instances; ++i) {
+            bool circular = false;
+            const SolvedMap truth = solve_test::MakeInstance(uint32_t(1000 + i), NoisyShape(), circular);
+            const Work lanes = work;
+            const Clock::time_point start = Clock::now();
+            const SolveProblem problem = ProblemFromWork(work, false);
+            SolveOptions options;
+            options.timeLimit = 10;
+            const SolveResult result = SolveMaps(problem, options);
+            std::vector<RankedMap> ranked = RankMaps(result, circular, RankOptions{});
+            seconds.push_back(Since(start));
+            incomplete += result.status != SolveStatus::Complete;
+            std::vector<SolvedMap> maps;
+            for (const RankedMap& r : ranked) maps.push_back(r.map);
+            const bool ok = AmongFirstThree(maps, truth, circular);
+            solved += ok;
+            work = lanes;
+            const bool optimiserOk = OptimiserFinds(truth, circular, random);
+            optimised += optimiserOk;
+            if (!ok)
+                std::fprintf(stderr, "noisy map %d (%s, %zu enzymes): not among the first three "
+                             "(%zu maps, %s, %.2f s)\n", 1000 + i, circular ? "circular" : "linear",
+                             truth.cuts.size(), ranked.size(),
+                             result.status == SolveStatus::Complete ? "complete" : "incomplete",
+                             seconds.back());
+        }
+        std::sort(seconds.begin(), seconds.end());
+        state.counters["instances"] = instances;
+        state.counters["solve_found_pct"] = 100.0 * solved / instances;
+        state.counters["optimiser_found_pct"] = 100.0 * optimised / instances;
+        state.counters["median_s"] = seconds[seconds.size() / 2];
+        state.counters["p90_s"] = seconds[seconds.size() * 9 / 10];
+        state.counters["max_s"] = seconds.back();
+        state.counters["incomplete"] = incomplete;
+    }
+}
+BENCHMARK(BM_NoisyInstances)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace

@@ -1,0 +1,34 @@
+// Random restriction maps for the tests and benchmarks of the map search: the true map, and
+// in the one Work the lanes its digests would show on a gel (with noise, doublets run as one
+// band and small fragments lost, as asked), every enzyme without cuts.
+#pragma once
+
+#include <cstdint>
+
+#include "mapping/solve.h"
+
+namespace solve_test {
+
+struct Shape {
+    int minEnzymes = 2, maxEnzymes = 2;
+    int minCuts = 3, maxCuts = 10;      // per enzyme
+    double minSize = 5, maxSize = 50;   // kB
+    int circular = -1;                  // 0 linear, 1 circular, -1 either, at random
+    double step = 0.001;                // kB: sites lie on this grid (one base pair)
+    double minGap = 0;                  // kB: sites lie at least this far apart and from the ends
+    double noise = 0;                   // each band off by up to this fraction, uniformly
+    double doublet = 0;                 // fragments nearer than this fraction run as one band
+    double lost = 0;                    // kB: fragments below this have no band
+    bool pairs = true;                  // every two enzymes together, besides the singles
+    bool all = true;                    // all enzymes together (when more than two)
+};
+
+// Draws a map of the given shape from `seed`, puts its lanes into the one Work (lanes with
+// more than MaxFragments bands are left out) and returns the map, cuts in kB ascending.
+SolvedMap MakeInstance(uint32_t seed, const Shape& shape, bool& circular);
+
+// The map's sites against the truth's, up to mirror image and turns: the largest distance in
+// kB, or a very large number when the cut counts differ.
+double Distance(const SolvedMap& map, const SolvedMap& truth, bool circular);
+
+} // namespace solve_test
