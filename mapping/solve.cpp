@@ -73,10 +73,11 @@ struct LaneData {
 
 enum class OptionKind { Band, Doublet, Lost };
 
+// Left without initial values: the search makes an array of them at every step.
 struct Option {
-    OptionKind kind = OptionKind::Band;
-    int group = -1;
-    double lo = 0, hi = 0;
+    OptionKind kind;
+    int group;
+    double lo, hi;
 };
 
 // A fragment given a group of several bands, for the leaf to give it its band:
@@ -310,17 +311,28 @@ class Worker {
     // The choices for the next fragment of lane l: each group with a band still without a
     // fragment, with extras left a group whose bands all have one (a doublet), and a lost
     // fragment.
-    int Options(const State& s, int l, Option* options) const {
+    // Only choices whose range meets least..most, the room the matrix leaves the fragment, are
+    // given; the groups lie largest first, so they are a run found by halving.
+    int Options(const State& s, int l, double least, double most, Option* options) const {
         const LaneData& lane = level_.lanes[size_t(l)];
         int count = 0;
-        for (size_t g = 0; g < lane.groups.size(); ++g) {
-            const Group& group = lane.groups[g];
+        const auto& groups = lane.groups;
+        const auto begin = std::partition_point(groups.begin(), groups.end(), [&](const Group& g) {
+            return g.lo > most + Epsilon;
+        });
+        const auto end = std::partition_point(begin, groups.end(), [&](const Group& g) {
+            return g.hi >= least - Epsilon;
+        });
+        for (auto it = begin; it != end; ++it) {
+            const size_t g = size_t(it - groups.begin());
+            const Group& group = *it;
             if ((s.used[l] & group.mask) != group.mask)
                 options[count++] = {OptionKind::Band, int(g), group.lo, group.hi};
             else if (s.extrasLeft[l] > 0 && (s.doubled[l] & group.mask) != group.mask)
                 options[count++] = {OptionKind::Doublet, int(g), group.lo, group.hi};
         }
-        if (s.extrasLeft[l] > 0) options[count++] = {OptionKind::Lost, -1, 0, LostFragmentLimit};
+        if (s.extrasLeft[l] > 0 && LostFragmentLimit >= least - Epsilon && most >= -Epsilon)
+            options[count++] = {OptionKind::Lost, -1, 0, LostFragmentLimit};
         return count;
     }
 
@@ -399,16 +411,50 @@ class Worker {
         return false;
     }
 
-    // Whether the matrix at depth leaves room for the piece from k on of lane l (see AddTail)
-    // to lie in lo..hi, before any copy is made.
-    bool TailMayFit(int depth, int l, int k, double lo, double hi) {
+    // Whether lane l has a choice for a fragment whose length lies in least..most.
+    bool HasOption(const State& s, int l, double least, double most) const {
+        if (least > most + Epsilon) return false;
+        if (s.extrasLeft[l] > 0 && LostFragmentLimit >= least - Epsilon && most >= -Epsilon)
+            return true;
+        const auto& groups = level_.lanes[size_t(l)].groups;
+        auto it = std::partition_point(groups.begin(), groups.end(), [&](const Group& g) {
+            return g.lo > most + Epsilon;
+        });
+        for (; it != groups.end() && it->hi >= least - Epsilon; ++it)
+            if ((s.used[l] & it->mask) != it->mask ||
+                (s.extrasLeft[l] > 0 && (s.doubled[l] & it->mask) != it->mask))
+                return true;
+        return false;
+    }
+
+    // Before a copy is made for a choice that puts p(k) - p(from) in least..most for the i-th
+    // lane of e: whether every later lane of e still has a choice for its own fragment, as far
+    // as the matrix tells where its last cut lies from `from`.
+    bool LaterLanesMayFit(int depth, int e, int k, size_t i, int from, double least,
+                          double most) const {
+        const State& s = states_[size_t(depth)];
+        const double* d = distances_.data() + size_t(depth) * Cells();
+        const int n = level_.stride;
+        const auto& lanes = level_.lanesOf[size_t(e)];
+        for (size_t j = i + 1; j < lanes.size(); ++j) {
+            const int l = lanes[j];
+            const int other = s.last[l];
+            if (other < 0) continue; // a circle's first cut of the lane closes nothing
+            const double lo = std::max(least - d[from * n + other], -d[k * n + other]);
+            const double hi = std::min(most + d[other * n + from], d[other * n + k]);
+            if (!HasOption(s, l, lo, hi)) return false;
+        }
+        return true;
+    }
+
+    // The room the matrix at depth leaves the piece from k on of lane l (see AddTail).
+    void TailRoom(int depth, int l, int k, double& least, double& most) {
         const State& s = states_[size_t(depth)];
         const double* d = Matrix(depth);
         const int to = level_.circular ? s.first[l] : End;
         const double shift = level_.circular ? level_.size : 0;
-        const double most = d[k * level_.stride + to] + shift;
-        const double least = -d[to * level_.stride + k] + shift;
-        return lo <= most + Epsilon && hi >= least - Epsilon;
+        most = d[k * level_.stride + to] + shift;
+        least = -d[to * level_.stride + k] + shift;
     }
 
     bool Stopping() {
@@ -472,15 +518,17 @@ class Worker {
                 LaneStep(depth, e, k, i + 1);
             return;
         }
-        Option options[MaxOptions];
-        const int count = Options(s, l, options);
         const int from = s.last[l];
         // What the matrix allows p(k) - p(from) already: most bands fall outside at once.
         const double* d = Matrix(depth);
         const double most = d[from * level_.stride + k];
         const double least = -d[k * level_.stride + from];
+        Option options[MaxOptions];
+        const int count = Options(s, l, least, most, options);
         for (int o = 0; o < count; ++o) {
-            if (options[o].lo > most + Epsilon || options[o].hi < least - Epsilon) continue;
+            if (!LaterLanesMayFit(depth, e, k, i, from, std::max(least, options[o].lo),
+                                  std::min(most, options[o].hi)))
+                continue;
             CopyDown(depth);
             State& c = states_[size_t(depth) + 1];
             if (!AddRange(depth + 1, from, k, options[o].lo, options[o].hi)) continue;
@@ -506,8 +554,10 @@ class Worker {
     // Cut k was the last of lane l: the piece after it takes the one band (or extra) left.
     void Close(int depth, int e, int k, size_t i) {
         const int l = level_.lanesOf[size_t(e)][i];
+        double least = 0, most = 0;
+        TailRoom(depth, l, k, least, most);
         Option options[MaxOptions];
-        const int count = Options(states_[size_t(depth)], l, options);
+        const int count = Options(states_[size_t(depth)], l, least, most, options);
         for (int o = 0; o < count; ++o) {
             const State& s = states_[size_t(depth)];
             const Option& option = options[o];
@@ -517,7 +567,6 @@ class Worker {
             const int freeAfter = option.kind == OptionKind::Band ? free - 1 : free;
             const int extrasAfter = s.extrasLeft[l] - (option.kind == OptionKind::Band ? 0 : 1);
             if (freeAfter != 0 || extrasAfter != 0) continue;
-            if (!TailMayFit(depth, l, k, option.lo, option.hi)) continue;
             if (l == level_.mirrorLane && option.kind == OptionKind::Band && s.firstGroup >= 0 &&
                 option.group < s.firstGroup)
                 continue; // the mirror image of a map found the other way round
@@ -1114,33 +1163,39 @@ SolveStatus SearchCounts(const SolveProblem& problem, const CountVector& vector,
 
 double Wrap(double x, double size) { return x - size * std::floor(x / size); }
 
-// Every cut of b within `within` of the same enzyme's cuts of a, b already turned/mirrored.
-bool SameCuts(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b,
-              bool circular, double size, double within) {
-    for (size_t e = 0; e < a.size(); ++e) {
-        if (a[e].size() != b[e].size()) return false;
-        std::vector<double> x = a[e], y = b[e];
-        if (circular) {
-            for (double& v : x) v = Wrap(v, size);
-            for (double& v : y) v = Wrap(v, size);
-        }
-        std::sort(x.begin(), x.end());
-        std::sort(y.begin(), y.end());
-        for (size_t k = 0; k < x.size(); ++k) {
-            double gap = std::fabs(x[k] - y[k]);
-            if (circular) gap = std::min(gap, size - gap);
-            if (gap > within) {
-                if (!circular) return false;
-                // Near 0 the sorted order of a circle may differ by one place: match freely.
-                bool any = false;
-                for (double v : y) {
-                    double g = std::fabs(x[k] - v);
-                    if (std::min(g, size - g) <= within) any = true;
-                }
-                if (!any) return false;
-            }
+// Every cut of a within `within` of the same cut of b, b read from the other end if `mirror`;
+// both hold every enzyme's cuts ascending.
+bool SameLinear(const SolvedMap& a, const SolvedMap& b, bool mirror, double within) {
+    for (size_t e = 0; e < a.cuts.size(); ++e) {
+        const auto& x = a.cuts[e];
+        const auto& y = b.cuts[e];
+        const size_t n = x.size();
+        for (size_t k = 0; k < n; ++k) {
+            const double other = mirror ? b.size - y[n - 1 - k] : y[k];
+            if (std::fabs(x[k] - other) > within) return false;
         }
     }
+    return true;
+}
+
+// Every cut of a within `within`, round the circle, of a cut of the same enzyme of b, each cut
+// y of b taken as (mirror ? -y : y) + shift.
+bool SameCircular(const SolvedMap& a, const SolvedMap& b, bool mirror, double shift,
+                  double within) {
+    const double size = a.size;
+    for (size_t e = 0; e < a.cuts.size(); ++e)
+        for (double x : a.cuts[e]) {
+            bool near = false;
+            for (double y : b.cuts[e]) {
+                double gap = std::fmod(std::fabs(x - ((mirror ? -y : y) + shift)), size);
+                gap = std::min(gap, size - gap);
+                if (gap <= within) {
+                    near = true;
+                    break;
+                }
+            }
+            if (!near) return false;
+        }
     return true;
 }
 
@@ -1436,20 +1491,15 @@ bool SameMapUpToSymmetry(const SolvedMap& a, const SolvedMap& b, bool circular, 
     if (a.cuts.size() != b.cuts.size()) return false;
     for (size_t e = 0; e < a.cuts.size(); ++e)
         if (a.cuts[e].size() != b.cuts[e].size()) return false;
-    const double size = a.size;
     if (std::fabs(a.size - b.size) > within) return false;
-    for (int mirror = 0; mirror < 2; ++mirror) {
-        const auto cuts = mirror ? Mirrored(b.cuts, b.size) : b.cuts;
-        if (!circular) {
-            if (SameCuts(a.cuts, cuts, false, size, within)) return true;
-            continue;
-        }
-        const int e = FewestCuts(a);
-        if (e < 0) return SameCuts(a.cuts, cuts, true, size, within);
-        for (double at : cuts[size_t(e)])
-            if (SameCuts(a.cuts, Turned(cuts, a.cuts[size_t(e)][0] - at, size), true, size, within))
-                return true;
-    }
+    if (!circular) return SameLinear(a, b, false, within) || SameLinear(a, b, true, within);
+    const int e = FewestCuts(a);
+    if (e < 0) return true; // no cut at all
+    // The turns that bring a cut of the enzyme with the fewest cuts onto a's first one.
+    const double first = a.cuts[size_t(e)][0];
+    for (int mirror = 0; mirror < 2; ++mirror)
+        for (double at : b.cuts[size_t(e)])
+            if (SameCircular(a, b, mirror != 0, first - (mirror ? -at : at), within)) return true;
     return false;
 }
 

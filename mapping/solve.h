@@ -20,7 +20,7 @@ inline constexpr double BandReadingSlack = 0.0005;
 inline constexpr int MaxSolveCuts = 60;
 
 // The most doublets and lost fragments one lane may hold.
-inline constexpr int MaxExtrasPerLane = 4;
+inline constexpr int MaxExtrasPerLane = 8;
 
 // One digest as the search sees it.
 struct SolveLane {
