@@ -88,7 +88,11 @@ BENCHMARK(BM_SolveLambda)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 // Noisy instances: 2 or 3 enzymes, 3 to 10 cuts each, 5 to 50 kB, linear or circular, every
 // band up to 3 % off, fragments within 2 % of each other run as one band, fragments below
 // 0.1 kB lost. A map counts as found when one of the first three of the list has every site
-// within 2 % of the size of the true one.
+// within 2 % of the size of the true one; besides, the truth may stand among the maps that
+// score as well as the first three (within Tie), which the lanes cannot tell apart. Two cuts
+// of one enzyme less than 0.1 kB apart count as one: no lane shows the piece between them.
+// The search has 5 s for each map.
+// ZUBEN_SOLVE_FIRST=K starts at the K-th map, so that parts of the run can go side by side.
 solve_test::Shape NoisyShape() {
     solve_test::Shape s;
     s.minEnzymes = 2;
@@ -103,15 +107,30 @@ constexpr double Found = 0.02;   // of the size
 constexpr int Starts = 20;       // random starts of the optimiser per map
 constexpr long StartBudget = 3000; // its evaluations per start
 
-bool AmongFirstThree(const std::vector<SolvedMap>& maps, const SolvedMap& truth, bool circular) {
-    for (size_t i = 0; i < maps.size() && i < 3; ++i)
-        if (solve_test::Distance(maps[i], truth, circular) <= Found * truth.size) return true;
-    return false;
+constexpr double Tie = 0.005;    // scores this near the third one's tie with it
+
+// Where the truth stands in a list ranked by score: among the first three, and among those
+// that score no worse than the third plus Tie (maps the lanes cannot tell from the first three).
+struct Standing {
+    bool firstThree = false, firstTier = false;
+};
+
+Standing Place(const std::vector<SolvedMap>& maps, const std::vector<double>& scores,
+               const SolvedMap& truth, bool circular) {
+    Standing s;
+    if (maps.empty()) return s;
+    const double tier = scores[std::min<size_t>(2, scores.size() - 1)] + Tie;
+    for (size_t i = 0; i < maps.size() && scores[i] <= tier; ++i)
+        if (solve_test::Distance(maps[i], truth, circular) <= Found * truth.size) {
+            s.firstTier = true;
+            s.firstThree = s.firstThree || i < 3;
+        }
+    return s;
 }
 
 // The specified optimiser from `Starts` random maps with the true cut counts and size: its
 // results ranked by score, equal ones merged.
-bool OptimiserFinds(const SolvedMap& truth, bool circular, std::mt19937& random) {
+Standing OptimiserFinds(const SolvedMap& truth, bool circular, std::mt19937& random) {
     struct Result {
         SolvedMap map;
         double score;
@@ -136,41 +155,55 @@ bool OptimiserFinds(const SolvedMap& truth, bool circular, std::mt19937& random)
     std::stable_sort(results.begin(), results.end(),
                      [](const Result& a, const Result& b) { return a.score < b.score; });
     std::vector<SolvedMap> distinct;
+    std::vector<double> scores;
     for (const Result& r : results) {
         bool seen = false;
         for (const SolvedMap& d : distinct)
             seen = seen || SameMapUpToSymmetry(d, r.map, circular, 0.005 * truth.size);
-        if (!seen) distinct.push_back(r.map);
+        if (!seen) {
+            distinct.push_back(r.map);
+            scores.push_back(r.score);
+        }
     }
-    return AmongFirstThree(distinct, truth, circular);
+    return Place(distinct, scores, truth, circular);
 }
 
 void BM_NoisyInstances(benchmark::State& state) {
     const char* count = std::getenv("ZUBEN_SOLVE_INSTANCES");
+    const char* from = std::getenv("ZUBEN_SOLVE_FIRST");
     const int instances = count != nullptr ? std::max(1, std::atoi(count)) : 200;
+    const int first = from != nullptr ? std::max(0, std::atoi(from)) : 0;
     for (auto _ : state) {
-        int solved = 0, optimised = 0, incomplete = 0;
+        int solved = 0, solvedTier = 0, optimised = 0, optimisedTier = 0, incomplete = 0;
         std::vector<double> seconds;
-        std::mt19937 random(2024);
-        for (int i = 0; i < instances; ++i) {
+        for (int i = first; i < first + instances; ++i) {
+            std::mt19937 random(uint32_t(2024 + i));
             bool circular = false;
-            const SolvedMap truth = solve_test::MakeInstance(uint32_t(1000 + i), NoisyShape(), circular);
+            const SolvedMap drawn = solve_test::MakeInstance(uint32_t(1000 + i), NoisyShape(), circular);
+            const SolvedMap truth = solve_test::Visible(drawn, NoisyShape().lost, circular);
             const Work lanes = work;
             const Clock::time_point start = Clock::now();
             const SolveProblem problem = ProblemFromWork(work, false);
             SolveOptions options;
-            options.timeLimit = 10;
+            options.timeLimit = 5;
             const SolveResult result = SolveMaps(problem, options);
             std::vector<RankedMap> ranked = RankMaps(result, circular, RankOptions{});
             seconds.push_back(Since(start));
             incomplete += result.status != SolveStatus::Complete;
             std::vector<SolvedMap> maps;
-            for (const RankedMap& r : ranked) maps.push_back(r.map);
-            const bool ok = AmongFirstThree(maps, truth, circular);
-            solved += ok;
+            std::vector<double> scores;
+            for (const RankedMap& r : ranked) {
+                maps.push_back(r.map);
+                scores.push_back(r.score);
+            }
+            const Standing found = Place(maps, scores, truth, circular);
+            solved += found.firstThree;
+            solvedTier += found.firstTier;
+            const bool ok = found.firstThree;
             work = lanes;
-            const bool optimiserOk = OptimiserFinds(truth, circular, random);
-            optimised += optimiserOk;
+            const Standing optimiser = OptimiserFinds(truth, circular, random);
+            optimised += optimiser.firstThree;
+            optimisedTier += optimiser.firstTier;
             if (!ok)
                 std::fprintf(stderr, "noisy map %d (%s, %zu enzymes): not among the first three "
                              "(%zu maps, %s, %.2f s)\n", 1000 + i, circular ? "circular" : "linear",
@@ -180,8 +213,10 @@ void BM_NoisyInstances(benchmark::State& state) {
         }
         std::sort(seconds.begin(), seconds.end());
         state.counters["instances"] = instances;
-        state.counters["solve_found_pct"] = 100.0 * solved / instances;
-        state.counters["optimiser_found_pct"] = 100.0 * optimised / instances;
+        state.counters["solve_first3_pct"] = 100.0 * solved / instances;
+        state.counters["solve_tier_pct"] = 100.0 * solvedTier / instances;
+        state.counters["optimiser_first3_pct"] = 100.0 * optimised / instances;
+        state.counters["optimiser_tier_pct"] = 100.0 * optimisedTier / instances;
         state.counters["median_s"] = seconds[seconds.size() / 2];
         state.counters["p90_s"] = seconds[seconds.size() * 9 / 10];
         state.counters["max_s"] = seconds.back();

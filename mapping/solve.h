@@ -62,7 +62,7 @@ struct SolveOptions {
     // Cut-count levels: the search tries the cut counts that need the fewest doublets and
     // lost fragments first and stops after the first level that yields maps, plus this many.
     int extraLevels = 0;
-    int maxLevels = 6;     // levels tried at most before the search gives up
+    int maxLevels = 8;     // extra fragments in all that the search allows at most
     // Called about ten times a second from the calling thread; false ends the search.
     void* context = nullptr;
     bool (*progress)(void* context, const SolveProgress& progress) = nullptr;

@@ -111,6 +111,24 @@ SolvedMap MakeInstance(uint32_t seed, const Shape& shape, bool& circular) {
     return truth;
 }
 
+SolvedMap Visible(const SolvedMap& map, double lost, bool circular) {
+    SolvedMap out = map;
+    for (auto& list : out.cuts) {
+        std::vector<double> kept;
+        for (double at : list) {
+            if (!kept.empty() && at - kept.back() < lost) kept.back() = (kept.back() + at) / 2;
+            else kept.push_back(at);
+        }
+        if (circular && kept.size() > 1 && kept.front() + map.size - kept.back() < lost) {
+            kept.front() = std::fmod((kept.front() + map.size + kept.back()) / 2, map.size);
+            kept.pop_back();
+            std::sort(kept.begin(), kept.end());
+        }
+        list = kept;
+    }
+    return out;
+}
+
 double Distance(const SolvedMap& map, const SolvedMap& truth, bool circular) {
     constexpr double Far = 1e9;
     if (map.cuts.size() != truth.cuts.size()) return Far;

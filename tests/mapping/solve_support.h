@@ -27,6 +27,10 @@ struct Shape {
 // more than MaxFragments bands are left out) and returns the map, cuts in kB ascending.
 SolvedMap MakeInstance(uint32_t seed, const Shape& shape, bool& circular);
 
+// The map as a gel can show it: cuts of one enzyme nearer each other than `lost` kB (the
+// fragment between them has no band in any lane) stand as one cut between them.
+SolvedMap Visible(const SolvedMap& map, double lost, bool circular);
+
 // The map's sites against the truth's, up to mirror image and turns: the largest distance in
 // kB, or a very large number when the cut counts differ.
 double Distance(const SolvedMap& map, const SolvedMap& truth, bool circular);
