@@ -50,10 +50,11 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& contents, std::si
     struct stat status;
     if (fstat(file.fd, &status) != 0) return ReadStatus::Unreadable;
     if (S_ISDIR(status.st_mode)) return ReadStatus::IsDirectory;
-    // A regular file says its size at once; devices and pipes are counted as they are read.
-    if (S_ISREG(status.st_mode) && maxBytes != NoSizeLimit &&
-        static_cast<unsigned long long>(status.st_size) > maxBytes)
-        return ReadStatus::TooLarge;
+    // A regular file says its size at once (it is refused once its first line has been looked
+    // at, which tells the more useful reason); devices and pipes are counted as they are read.
+    const bool tooLarge = S_ISREG(status.st_mode) && maxBytes != NoSizeLimit &&
+                          static_cast<unsigned long long>(status.st_size) > maxBytes;
+    if (tooLarge && !header) return ReadStatus::TooLarge;
 
     std::string text;
     bool headerSeen = !header;
@@ -73,6 +74,7 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& contents, std::si
         if (!headerSeen && FirstLine(text, ended, line)) {
             if (!header(line)) return ReadStatus::NoHeader;
             headerSeen = true;
+            if (tooLarge) return ReadStatus::TooLarge;
         }
         if (maxBytes != NoSizeLimit && text.size() > maxBytes) return ReadStatus::TooLarge;
         if (ended) break;

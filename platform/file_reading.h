@@ -31,8 +31,8 @@ inline constexpr std::size_t MaxHeaderBytes = 4096;
 // Reads the whole file (a regular file, a device or a pipe) into contents. A file of more than
 // maxBytes bytes is refused as TooLarge after reading no more than maxBytes + 1 of them, so an
 // endless input (/dev/zero) ends too. When header is given it sees the first line as soon as
-// that has been read, and a refusal ends the reading at once (NoHeader). contents is changed
-// only on Ok.
+// that has been read, and a refusal ends the reading at once (NoHeader, which comes before
+// TooLarge). contents is changed only on Ok.
 ReadStatus ReadWholeFile(const std::string& path, std::string& contents,
                          std::size_t maxBytes = NoSizeLimit, const HeaderCheck& header = {});
 

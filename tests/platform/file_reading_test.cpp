@@ -90,6 +90,12 @@ TEST_F(FileReading, TheFirstLineIsCheckedBeforeTheRestIsRead) {
               ReadStatus::NoHeader);
     EXPECT_EQ(seen, "goodbye");
     EXPECT_EQ(contents, "before");
+    // The wrong first line is told before the size: it says more about the file.
+    std::string big = Write("big.txt", "goodbye\n" + std::string(5000, 'x'));
+    EXPECT_EQ(ReadWholeFile(big, contents, 1000, expectHello), ReadStatus::NoHeader);
+    EXPECT_EQ(ReadWholeFile(Write("big2.txt", "hello\n" + std::string(5000, 'x')), contents, 1000,
+                            expectHello),
+              ReadStatus::TooLarge);
     EXPECT_EQ(ReadWholeFile("/dev/zero", contents, files::NoSizeLimit, expectHello),
               ReadStatus::NoHeader);
     EXPECT_EQ(seen.size(), files::MaxHeaderBytes); // no line end: the first bytes stand for it
