@@ -1,5 +1,5 @@
-// The viewer's replay: one handler per ORVA record, each reading its arguments, checking their
-// ranges and calling the graphics operation the record stands for.
+// The viewer's replay: each record's numbers read and range-checked as the record table
+// (metafile/orva_records.h) lays them out, then the graphics operation the record stands for.
 #include "metafile/viewer.h"
 
 #include <cerrno>
