@@ -516,6 +516,8 @@ int Solve(const std::vector<std::string>& args) {
     const std::string status = StatusText(result, options, seconds);
     if (ranked.empty()) {
         std::cout << status << "\n";
+        if (result.status != SolveStatus::Complete)
+            return Fail("no map found before the search ended; nothing written");
         return Fail("no map explains the lanes within " +
                     FormatFixed(options.tolerance * 100, 0, 1) + " %; nothing written");
     }

@@ -24,7 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+double Since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
 
 // Exact instances: two enzymes of 10 to 12 fragments each on a linear 20 to 30 kB sequence,
 // sites on whole base pairs at least 0.1 kB apart, the double digest of 19 to 23 fragments;
@@ -43,13 +45,15 @@ solve_test::Shape ExactShape() {
 
 void BM_SolveExact(benchmark::State& state) {
     bool circular = false;
-    const SolvedMap truth = solve_test::MakeInstance(uint32_t(state.range(0)), ExactShape(), circular);
+    const SolvedMap truth =
+        solve_test::MakeInstance(uint32_t(state.range(0)), ExactShape(), circular);
     const SolveProblem problem = ProblemFromWork(work, false);
     SolveOptions options;
     options.tolerance = 0;
     options.slack = 1e-6; // the sites lie on whole base pairs: the bands are exact
     SolveResult result;
-    for (auto _ : state) result = SolveMaps(problem, options);
+    for (auto _ : state)
+        result = SolveMaps(problem, options);
     bool found = false;
     for (const SolvedMap& m : result.maps)
         found = found || solve_test::Distance(m, truth, circular) < 0.002;
@@ -103,11 +107,11 @@ solve_test::Shape NoisyShape() {
     return s;
 }
 
-constexpr double Found = 0.02;   // of the size
-constexpr int Starts = 20;       // random starts of the optimiser per map
+constexpr double Found = 0.02;     // of the size
+constexpr int Starts = 20;         // random starts of the optimiser per map
 constexpr long StartBudget = 3000; // its evaluations per start
 
-constexpr double Tie = 0.005;    // scores this near the third one's tie with it
+constexpr double Tie = 0.005; // scores this near the third one's tie with it
 
 // Where the truth stands in a list ranked by score: among the first three, and among those
 // that score no worse than the third plus Tie (maps the lanes cannot tell from the first three).
@@ -179,7 +183,8 @@ void BM_NoisyInstances(benchmark::State& state) {
         for (int i = first; i < first + instances; ++i) {
             std::mt19937 random(uint32_t(2024 + i));
             bool circular = false;
-            const SolvedMap drawn = solve_test::MakeInstance(uint32_t(1000 + i), NoisyShape(), circular);
+            const SolvedMap drawn =
+                solve_test::MakeInstance(uint32_t(1000 + i), NoisyShape(), circular);
             const SolvedMap truth = solve_test::Visible(drawn, NoisyShape().lost, circular);
             const Work lanes = work;
             const Clock::time_point start = Clock::now();
@@ -205,9 +210,11 @@ void BM_NoisyInstances(benchmark::State& state) {
             optimised += optimiser.firstThree;
             optimisedTier += optimiser.firstTier;
             if (!ok)
-                std::fprintf(stderr, "noisy map %d (%s, %zu enzymes): not among the first three "
-                             "(%zu maps, %s, %.2f s)\n", 1000 + i, circular ? "circular" : "linear",
-                             truth.cuts.size(), ranked.size(),
+                std::fprintf(stderr,
+                             "noisy map %d (%s, %zu enzymes): not among the first three "
+                             "(%zu maps, %s, %.2f s)\n",
+                             1000 + i, circular ? "circular" : "linear", truth.cuts.size(),
+                             ranked.size(),
                              result.status == SolveStatus::Complete ? "complete" : "incomplete",
                              seconds.back());
         }

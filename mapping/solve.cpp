@@ -35,8 +35,8 @@ constexpr int Origin = 0;        // slot and node of position 0
 constexpr int End = 1;           // slot and node of position size
 constexpr int MaxSlots = 2 * MaxLanes + 4;
 constexpr int MaxOptions = 2 * MaxFragments + 1;
-constexpr int MinTasks = 64;     // top branches handed to the threads, at least
-constexpr int MaxTaskCuts = 4;   // cuts placed before a branch becomes a task, at most
+constexpr int MinTasks = 64;         // top branches handed to the threads, at least
+constexpr int MaxTaskCuts = 4;       // cuts placed before a branch becomes a task, at most
 constexpr double PolishStep = 0.005; // relative: the start is already near
 
 using Clock = std::chrono::steady_clock;
@@ -53,16 +53,16 @@ struct Band {
 // a group, not a band, so that fragments that would fit either of two near bands are not
 // searched twice; the leaf then gives every fragment of a group its own band.
 struct Group {
-    int start = 0, end = 0; // bands start..end-1 of the lane
-    uint32_t mask = 0;      // their bits
-    double lo = 0, hi = 0;  // the range of the group as a whole
+    int start = 0, end = 0;         // bands start..end-1 of the lane
+    uint32_t mask = 0;              // their bits
+    double lo = 0, hi = 0;          // the range of the group as a whole
     std::vector<double> smallestLo; // [u]: the sum of the u smallest lower ends
     std::vector<double> largestHi;  // [u]: the sum of the u largest upper ends
 };
 
 // One lane at the cut counts of the level being searched.
 struct LaneData {
-    uint32_t enzymes = 0;      // bit e: enzyme e is in the digest
+    uint32_t enzymes = 0; // bit e: enzyme e is in the digest
     int enzymeCount = 0;
     std::vector<Band> bands;   // largest first
     std::vector<Group> groups; // largest first
@@ -98,23 +98,23 @@ inline int Bits(uint32_t x) {
 // A partial map: the projected distance matrix lives beside it in the worker's buffer. Small
 // numbers are held in bytes, as the search copies a state for every choice.
 struct State {
-    int placed = 0;                       // cuts placed
-    int cur = Origin;                     // slot of the last cut
-    int edgeTop = 0;                      // edges recorded so far
-    int assignedTop = 0;                  // fragments recorded for the leaf so far
+    int placed = 0;      // cuts placed
+    int cur = Origin;    // slot of the last cut
+    int edgeTop = 0;     // edges recorded so far
+    int assignedTop = 0; // fragments recorded for the leaf so far
     int doublets = 0, lost = 0;
     int activeCount = 0;
     int8_t active[MaxSlots] = {};
     int8_t refs[MaxSlots] = {};
-    int8_t node[MaxSlots] = {};           // node of each slot: 0 origin, 1 end, 2 + cut index
+    int8_t node[MaxSlots] = {}; // node of each slot: 0 origin, 1 end, 2 + cut index
     int8_t placedEnzyme[MaxMapEnzymes] = {};
-    int8_t last[MaxLanes] = {};           // slot of the lane's last cut (linear: Origin at first)
-    int8_t first[MaxLanes] = {};          // circle: slot of the lane's first cut, -1 before
+    int8_t last[MaxLanes] = {};  // slot of the lane's last cut (linear: Origin at first)
+    int8_t first[MaxLanes] = {}; // circle: slot of the lane's first cut, -1 before
     int8_t placedLane[MaxLanes] = {};
     int8_t extrasLeft[MaxLanes] = {};
-    uint32_t used[MaxLanes] = {};         // bands given a fragment
-    uint32_t doubled[MaxLanes] = {};      // bands given a second fragment
-    int firstGroup = -1;                  // mirror rule: group of the reference lane's first piece
+    uint32_t used[MaxLanes] = {};    // bands given a fragment
+    uint32_t doubled[MaxLanes] = {}; // bands given a second fragment
+    int firstGroup = -1;             // mirror rule: group of the reference lane's first piece
 };
 
 struct Edge {
@@ -136,16 +136,16 @@ struct Level {
     double size = 0;
     int enzymeCount = 0;
     int cuts = 0;
-    int anchor = -1;            // circle: enzyme whose first cut is put at 0
-    int mirrorLane = -1;        // lane whose first and last band decide the orientation
+    int anchor = -1;     // circle: enzyme whose first cut is put at 0
+    int mirrorLane = -1; // lane whose first and last band decide the orientation
     std::vector<int> cutCounts;
     std::vector<LaneData> lanes;
     std::vector<std::vector<int>> lanesOf; // per enzyme, finest lane first
     std::vector<SolveFixedCut> fixed;
     double tolerance = 0;
-    double within = 0;          // kB: maps this near are one
-    double slack = 0;           // kB: added to every band's range
-    int stride = 0;             // slots of the matrix
+    double within = 0; // kB: maps this near are one
+    double slack = 0;  // kB: added to every band's range
+    int stride = 0;    // slots of the matrix
 };
 
 struct Shared {
@@ -162,7 +162,8 @@ class Worker {
   public:
     Worker(const Level& level, Shared& shared) : level_(level), shared_(shared) {
         size_t lanesPerCut = 0;
-        for (const auto& of : level.lanesOf) lanesPerCut = std::max(lanesPerCut, of.size());
+        for (const auto& of : level.lanesOf)
+            lanesPerCut = std::max(lanesPerCut, of.size());
         const int depth = level.cuts * int(2 * lanesPerCut + 2) + 4;
         const size_t cells = size_t(level.stride) * size_t(level.stride);
         states_.resize(size_t(depth));
@@ -225,9 +226,9 @@ class Worker {
     std::vector<Edge> edges_;
     std::vector<Assigned> assigned_;
     std::vector<int> cutEnzyme_;
-    std::vector<double> refine_; // the leaf's matrices, one a fragment deep
+    std::vector<double> refine_;                // the leaf's matrices, one a fragment deep
     std::vector<std::vector<double>> leafMaps_; // positions of the maps of the current leaf
-    std::vector<int> bandOf_;    // the leaf: band given to each recorded fragment
+    std::vector<int> bandOf_;                   // the leaf: band given to each recorded fragment
     std::vector<Task>* collect_ = nullptr;
     int taskCuts_ = 0;
     bool stopped_ = false;
@@ -261,7 +262,8 @@ class Worker {
         edges_.push_back({s.node[from], s.node[to], weight});
         ++s.edgeTop;
         double toRow[MaxSlots];
-        for (int b = 0; b < s.activeCount; ++b) toRow[b] = d[to * n + s.active[b]];
+        for (int b = 0; b < s.activeCount; ++b)
+            toRow[b] = d[to * n + s.active[b]];
         for (int a = 0; a < s.activeCount; ++a) {
             const int i = s.active[a];
             const double viaFrom = d[i * n + from];
@@ -284,7 +286,8 @@ class Worker {
     int NewSlot(int depth, int node) {
         State& s = states_[size_t(depth)];
         int slot = 2;
-        while (s.refs[slot] > 0) ++slot;
+        while (s.refs[slot] > 0)
+            ++slot;
         double* d = Matrix(depth);
         const int n = level_.stride;
         for (int a = 0; a < s.activeCount; ++a) {
@@ -317,12 +320,10 @@ class Worker {
         const LaneData& lane = level_.lanes[size_t(l)];
         int count = 0;
         const auto& groups = lane.groups;
-        const auto begin = std::partition_point(groups.begin(), groups.end(), [&](const Group& g) {
-            return g.lo > most + Epsilon;
-        });
-        const auto end = std::partition_point(begin, groups.end(), [&](const Group& g) {
-            return g.hi >= least - Epsilon;
-        });
+        const auto begin = std::partition_point(
+            groups.begin(), groups.end(), [&](const Group& g) { return g.lo > most + Epsilon; });
+        const auto end = std::partition_point(
+            begin, groups.end(), [&](const Group& g) { return g.hi >= least - Epsilon; });
         for (auto it = begin; it != end; ++it) {
             const size_t g = size_t(it - groups.begin());
             const Group& group = *it;
@@ -417,9 +418,8 @@ class Worker {
         if (s.extrasLeft[l] > 0 && LostFragmentLimit >= least - Epsilon && most >= -Epsilon)
             return true;
         const auto& groups = level_.lanes[size_t(l)].groups;
-        auto it = std::partition_point(groups.begin(), groups.end(), [&](const Group& g) {
-            return g.lo > most + Epsilon;
-        });
+        auto it = std::partition_point(groups.begin(), groups.end(),
+                                       [&](const Group& g) { return g.lo > most + Epsilon; });
         for (; it != groups.end() && it->hi >= least - Epsilon; ++it)
             if ((s.used[l] & it->mask) != it->mask ||
                 (s.extrasLeft[l] > 0 && (s.doubled[l] & it->mask) != it->mask))
@@ -562,8 +562,7 @@ class Worker {
             const State& s = states_[size_t(depth)];
             const Option& option = options[o];
             // After this piece every band must have its fragment and no extra be left.
-            const int free = int(level_.lanes[size_t(l)].bands.size()) -
-                             Bits(s.used[l]);
+            const int free = int(level_.lanes[size_t(l)].bands.size()) - Bits(s.used[l]);
             const int freeAfter = option.kind == OptionKind::Band ? free - 1 : free;
             const int extrasAfter = s.extrasLeft[l] - (option.kind == OptionKind::Band ? 0 : 1);
             if (freeAfter != 0 || extrasAfter != 0) continue;
@@ -574,8 +573,10 @@ class Worker {
             State& c = states_[size_t(depth) + 1];
             if (!AddTail(depth + 1, l, k, option.lo, option.hi)) continue;
             Take(c, l, option);
-            if (level_.circular) Record(c, l, option, k, c.first[l], -level_.size);
-            else Record(c, l, option, k, End, 0);
+            if (level_.circular)
+                Record(c, l, option, k, c.first[l], -level_.size);
+            else
+                Record(c, l, option, k, End, 0);
             if (level_.circular) Release(c, c.first[l]);
             Release(c, c.last[l]);
             c.first[l] = c.last[l] = -1;
@@ -604,7 +605,8 @@ class Worker {
         const State& s = states_[size_t(depth)];
         const int n = level_.cuts + 2;
         std::vector<double> d(size_t(n) * size_t(n), Infinite);
-        for (int i = 0; i < n; ++i) d[size_t(i) * size_t(n) + size_t(i)] = 0;
+        for (int i = 0; i < n; ++i)
+            d[size_t(i) * size_t(n) + size_t(i)] = 0;
         for (int j = 0; j < s.edgeTop; ++j) {
             const Edge& edge = edges_[size_t(j)];
             double& cell = d[size_t(edge.from) * size_t(n) + size_t(edge.to)];
@@ -655,7 +657,8 @@ class Worker {
         // merging distance give one map.
         for (const std::vector<double>& q : leafMaps_) {
             double furthest = 0;
-            for (int i = 2; i < n; ++i) furthest = std::max(furthest, std::fabs(q[size_t(i)] - p[size_t(i)]));
+            for (int i = 2; i < n; ++i)
+                furthest = std::max(furthest, std::fabs(q[size_t(i)] - p[size_t(i)]));
             if (furthest <= level_.within) return;
         }
         leafMaps_.push_back(p);
@@ -727,14 +730,16 @@ class Worker {
                 const double factor = a[size_t(r) * size_t(u) + size_t(c)] / pivot;
                 if (factor == 0) continue;
                 for (int k = c; k < u; ++k)
-                    a[size_t(r) * size_t(u) + size_t(k)] -= factor * a[size_t(c) * size_t(u) + size_t(k)];
+                    a[size_t(r) * size_t(u) + size_t(k)] -=
+                        factor * a[size_t(c) * size_t(u) + size_t(k)];
                 rhs[size_t(r)] -= factor * rhs[size_t(c)];
             }
         }
         std::vector<double> x(size_t(u), 0);
         for (int r = u - 1; r >= 0; --r) {
             double v = rhs[size_t(r)];
-            for (int k = r + 1; k < u; ++k) v -= a[size_t(r) * size_t(u) + size_t(k)] * x[size_t(k)];
+            for (int k = r + 1; k < u; ++k)
+                v -= a[size_t(r) * size_t(u) + size_t(k)] * x[size_t(k)];
             x[size_t(r)] = v / a[size_t(r) * size_t(u) + size_t(r)];
         }
         for (int i = 0; i < n; ++i)
@@ -796,13 +801,14 @@ class Worker {
             }
             uint8_t* use = uses.data() + size_t(f.lane) * MaxFragments;
             int unused = 0;
-            for (int b = group.start; b < group.end; ++b) unused += use[b] == 0;
+            for (int b = group.start; b < group.end; ++b)
+                unused += use[b] == 0;
             const double* now = refine_.data() + cells * size_t(m);
-            const double middle =
-                (now[f.from * n + f.to] - now[f.to * n + f.from]) / 2 - f.offset;
+            const double middle = (now[f.from * n + f.to] - now[f.to * n + f.from]) / 2 - f.offset;
             int order[MaxFragments];
             int choices = 0;
-            for (int b = group.start; b < group.end; ++b) order[choices++] = b;
+            for (int b = group.start; b < group.end; ++b)
+                order[choices++] = b;
             std::stable_sort(order, order + choices, [&](int x, int y) {
                 return std::fabs(lane.bands[size_t(x)].value - middle) <
                        std::fabs(lane.bands[size_t(y)].value - middle);
@@ -810,7 +816,8 @@ class Worker {
             for (int c = 0; c < choices; ++c) {
                 const int b = order[c];
                 if (use[b] >= 2) continue;
-                if (b > group.start && lane.bands[size_t(b)].value == lane.bands[size_t(b) - 1].value &&
+                if (b > group.start &&
+                    lane.bands[size_t(b)].value == lane.bands[size_t(b) - 1].value &&
                     use[b] == use[b - 1])
                     continue; // the same choice as the band before it
                 // The fragments still to come must reach every band left without one.
@@ -963,8 +970,10 @@ bool MakeLanes(const SolveProblem& problem, const std::vector<int>& counts, doub
             g.smallestLo.assign(size_t(n) + 1, 0);
             g.largestHi.assign(size_t(n) + 1, 0);
             for (int u = 1; u <= n; ++u) {
-                g.smallestLo[size_t(u)] = g.smallestLo[size_t(u) - 1] + data.bands[size_t(g.end - u)].lo;
-                g.largestHi[size_t(u)] = g.largestHi[size_t(u) - 1] + data.bands[size_t(g.start + u) - 1].hi;
+                g.smallestLo[size_t(u)] =
+                    g.smallestLo[size_t(u) - 1] + data.bands[size_t(g.end - u)].lo;
+                g.largestHi[size_t(u)] =
+                    g.largestHi[size_t(u) - 1] + data.bands[size_t(g.start + u) - 1].hi;
             }
         }
         lanes.push_back(std::move(data));
@@ -973,9 +982,8 @@ bool MakeLanes(const SolveProblem& problem, const std::vector<int>& counts, doub
 }
 
 bool IsSingle(const SolveLane& lane) {
-    return !lane.enzymes.empty() &&
-           std::all_of(lane.enzymes.begin(), lane.enzymes.end(),
-                       [&](int e) { return e == lane.enzymes[0]; });
+    return !lane.enzymes.empty() && std::all_of(lane.enzymes.begin(), lane.enzymes.end(),
+                                                [&](int e) { return e == lane.enzymes[0]; });
 }
 
 struct CountVector {
@@ -1000,7 +1008,8 @@ std::vector<CountVector> CountVectors(const SolveProblem& problem, int maxExtras
     std::vector<std::vector<size_t>> lanesAt(static_cast<size_t>(n));
     for (size_t l = 0; l < problem.lanes.size(); ++l) {
         int top = 0;
-        for (int e : problem.lanes[l].enzymes) top = std::max(top, e);
+        for (int e : problem.lanes[l].enzymes)
+            top = std::max(top, e);
         lanesAt[size_t(top)].push_back(l);
     }
     std::vector<CountVector> out;
@@ -1038,8 +1047,9 @@ std::vector<CountVector> CountVectors(const SolveProblem& problem, int maxExtras
         }
     };
     if (n > 0) walk(walk, 0, 0);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const CountVector& a, const CountVector& b) { return a.extras < b.extras; });
+    std::stable_sort(out.begin(), out.end(), [](const CountVector& a, const CountVector& b) {
+        return a.extras < b.extras;
+    });
     return out;
 }
 
@@ -1060,7 +1070,8 @@ SolveStatus SearchCounts(const SolveProblem& problem, const CountVector& vector,
     int extras = 0;
     if (!MakeLanes(problem, vector.counts, options.tolerance, options.slack, level.lanes, extras))
         return SolveStatus::Complete;
-    for (int c : vector.counts) level.cuts += c;
+    for (int c : vector.counts)
+        level.cuts += c;
     if (level.cuts > MaxSolveCuts) return SolveStatus::Complete;
     level.stride = std::min(MaxSlots, 2 * int(level.lanes.size()) + 4);
     level.lanesOf.resize(size_t(problem.enzymeCount));
@@ -1102,7 +1113,8 @@ SolveStatus SearchCounts(const SolveProblem& problem, const CountVector& vector,
         nodes += collector.nodes;
         shared.maps = long(collector.found.size());
         // Maps complete before the last collection depth are the collector's own.
-        for (SolvedMap& m : collector.found) maps.push_back(std::move(m));
+        for (SolvedMap& m : collector.found)
+            maps.push_back(std::move(m));
     }
     progress.tasksTotal = long(tasks.size());
     progress.tasksDone = 0;
@@ -1147,21 +1159,27 @@ SolveStatus SearchCounts(const SolveProblem& problem, const CountVector& vector,
         running.fetch_sub(1);
     };
     std::vector<std::thread> pool;
-    for (int w = 1; w < threads; ++w) pool.emplace_back(work, w);
+    for (int w = 1; w < threads; ++w)
+        pool.emplace_back(work, w);
     work(0);
     while (running.load() > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         watch();
     }
-    for (std::thread& t : pool) t.join();
-    for (long n : workerNodes) nodes += n;
+    for (std::thread& t : pool)
+        t.join();
+    for (long n : workerNodes)
+        nodes += n;
     if (shared.tooMany) status = SolveStatus::TooManyMaps;
     for (auto& r : results)
-        for (SolvedMap& m : r) maps.push_back(std::move(m));
+        for (SolvedMap& m : r)
+            maps.push_back(std::move(m));
     return status;
 }
 
-double Wrap(double x, double size) { return x - size * std::floor(x / size); }
+double Wrap(double x, double size) {
+    return x - size * std::floor(x / size);
+}
 
 // Every cut of a within `within` of the same cut of b, b read from the other end if `mirror`;
 // both hold every enzyme's cuts ascending.
@@ -1203,7 +1221,8 @@ std::vector<std::vector<double>> Mirrored(const std::vector<std::vector<double>>
                                           double size) {
     auto out = cuts;
     for (auto& list : out) {
-        for (double& v : list) v = size - v;
+        for (double& v : list)
+            v = size - v;
         std::sort(list.begin(), list.end());
     }
     return out;
@@ -1213,7 +1232,8 @@ std::vector<std::vector<double>> Turned(const std::vector<std::vector<double>>& 
                                         double size) {
     auto out = cuts;
     for (auto& list : out) {
-        for (double& v : list) v = Wrap(v + by, size);
+        for (double& v : list)
+            v = Wrap(v + by, size);
         std::sort(list.begin(), list.end());
     }
     return out;
@@ -1223,7 +1243,8 @@ std::vector<std::vector<double>> Turned(const std::vector<std::vector<double>>& 
 int FewestCuts(const SolvedMap& map) {
     int best = -1;
     for (size_t e = 0; e < map.cuts.size(); ++e)
-        if (!map.cuts[e].empty() && (best < 0 || map.cuts[e].size() < map.cuts[size_t(best)].size()))
+        if (!map.cuts[e].empty() &&
+            (best < 0 || map.cuts[e].size() < map.cuts[size_t(best)].size()))
             best = int(e);
     return best;
 }
@@ -1265,7 +1286,8 @@ class Merger {
         }
         std::vector<std::pair<double, size_t>> at;
         for (size_t e = 0; e < map.cuts.size(); ++e)
-            for (double p : map.cuts[e]) at.emplace_back(p, e);
+            for (double p : map.cuts[e])
+                at.emplace_back(p, e);
         const double turn = 2 * 3.14159265358979323846 / size;
         for (size_t i = 0; i < at.size(); ++i)
             for (size_t j = i + 1; j < at.size(); ++j) {
@@ -1369,7 +1391,8 @@ SolveProblem ProblemFromWork(const Work& w, bool sizeFree) {
         const Lane& lane = w.lanes[i];
         if (lane.enzymeCount == 0 || lane.observedCount == 0) continue;
         SolveLane s;
-        for (int k = 1; k <= lane.enzymeCount; ++k) s.enzymes.push_back(lane.enzymeIndexes[k] - 1);
+        for (int k = 1; k <= lane.enzymeCount; ++k)
+            s.enzymes.push_back(lane.enzymeIndexes[k] - 1);
         for (int k = 1; k <= lane.observedCount; ++k)
             if (lane.observed[k] > 0) s.bands.push_back(lane.observed[k]);
         if (!s.bands.empty()) p.lanes.push_back(std::move(s));
@@ -1383,7 +1406,8 @@ double SolveSize(const SolveProblem& problem) {
     for (const SolveLane& lane : problem.lanes) {
         if (!IsSingle(lane)) continue;
         double sum = 0;
-        for (double b : lane.bands) sum += b;
+        for (double b : lane.bands)
+            sum += b;
         size = std::max(size, sum);
     }
     return size;
@@ -1411,14 +1435,17 @@ std::string CheckProblem(const SolveProblem& problem, double tolerance) {
     if (!(size > 0)) return "the sequence size is not above 0";
     for (size_t l = 0; l < problem.lanes.size(); ++l) {
         double sum = 0;
-        for (double b : problem.lanes[l].bands) sum += b;
+        for (double b : problem.lanes[l].bands)
+            sum += b;
         // More DNA than the sequence cannot be; less is what doublets and lost fragments hide,
         // but not more than every band run twice.
-        const bool tooMuch = sum / (1 + tolerance) > size + BandReadingSlack * problem.lanes[l].bands.size();
+        const bool tooMuch =
+            sum / (1 + tolerance) > size + BandReadingSlack * problem.lanes[l].bands.size();
         const bool tooLittle = 2 * sum * (1 + tolerance) < size;
         if (tooMuch || tooLittle)
-            return "lane " + std::to_string(l + 1) + " (of the lanes with bands): its bands add up to " +
-                   std::to_string(sum) + " kB, the sequence is " + std::to_string(size) + " kB";
+            return "lane " + std::to_string(l + 1) +
+                   " (of the lanes with bands): its bands add up to " + std::to_string(sum) +
+                   " kB, the sequence is " + std::to_string(size) + " kB";
     }
     return "";
 }
@@ -1427,9 +1454,9 @@ SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& options) {
     // A band of no size is no band (ZUBEN's score leaves such values out as well).
     SolveProblem problem = given;
     for (SolveLane& lane : problem.lanes)
-        lane.bands.erase(std::remove_if(lane.bands.begin(), lane.bands.end(),
-                                        [](double b) { return !(b > 0); }),
-                         lane.bands.end());
+        lane.bands.erase(
+            std::remove_if(lane.bands.begin(), lane.bands.end(), [](double b) { return !(b > 0); }),
+            lane.bands.end());
     problem.lanes.erase(std::remove_if(problem.lanes.begin(), problem.lanes.end(),
                                        [](const SolveLane& l) { return l.bands.empty(); }),
                         problem.lanes.end());
@@ -1458,8 +1485,8 @@ SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& options) {
         result.cutCounts = v.counts;
         result.lastLevel = v.extras;
         const size_t before = maps.size();
-        SolveStatus status = SearchCounts(problem, v, options, start, result.nodes, maps,
-                                          progress, lastReport);
+        SolveStatus status =
+            SearchCounts(problem, v, options, start, result.nodes, maps, progress, lastReport);
         if (maps.size() > before && firstFound < 0) firstFound = v.extras;
         if (status != SolveStatus::Complete) {
             result.status = status;
@@ -1469,7 +1496,8 @@ SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& options) {
     result.rawMaps = long(maps.size());
     for (SolvedMap& m : maps) {
         // The search's own cuts are ascending already; a circle's anchor sits at 0.
-        for (auto& list : m.cuts) std::sort(list.begin(), list.end());
+        for (auto& list : m.cuts)
+            std::sort(list.begin(), list.end());
     }
     int anchor = -1;
     if (problem.circular && !result.cutCounts.empty()) {
@@ -1544,8 +1572,8 @@ void PutMapIntoWork(const SolvedMap& map, int anchor, bool sizeFree,
     work.sizeFixed = !sizeFree;
     for (int e = 1; e <= work.enzymeCount; ++e) {
         MapEnzyme& enzyme = work.enzymes[e];
-        const auto& list = size_t(e - 1) < map.cuts.size() ? map.cuts[size_t(e) - 1]
-                                                            : std::vector<double>{};
+        const auto& list =
+            size_t(e - 1) < map.cuts.size() ? map.cuts[size_t(e) - 1] : std::vector<double>{};
         enzyme.cutCount = std::min(int(list.size()), MaxCutsPerEnzyme);
         for (int k = 1; k <= enzyme.cutCount; ++k) {
             enzyme.cuts[k] = list[size_t(k) - 1] / map.size;
@@ -1615,6 +1643,7 @@ std::vector<RankedMap> RankMaps(const SolveResult& result, bool circular,
         if (!merger.Seen(r.map)) kept.push_back(std::move(r));
     // Fixed cuts put the maps in the user's own frame; otherwise each is shown the standard way.
     if (result.fixed.empty())
-        for (RankedMap& r : kept) r.map = CanonicalMap(r.map, circular, result.anchorEnzyme);
+        for (RankedMap& r : kept)
+            r.map = CanonicalMap(r.map, circular, result.anchorEnzyme);
     return kept;
 }

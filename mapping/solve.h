@@ -30,13 +30,13 @@ struct SolveLane {
 
 // A cut the user fixed: the map must cut there (up to mirror image and, on a circle, turns).
 struct SolveFixedCut {
-    int enzyme = 0;       // numbered from 0
-    double position = 0;  // kB from the left end
+    int enzyme = 0;      // numbered from 0
+    double position = 0; // kB from the left end
 };
 
 struct SolveProblem {
     bool circular = false;
-    double size = 0;       // kB; with sizeFree the search takes it from the lanes' sums
+    double size = 0; // kB; with sizeFree the search takes it from the lanes' sums
     bool sizeFree = false;
     int enzymeCount = 0;
     std::vector<SolveLane> lanes;
@@ -56,13 +56,13 @@ struct SolveOptions {
     // or take BandReadingSlack: |ln f - ln b| <= ln(1 + tolerance), the score's own terms.
     double tolerance = 0.05;
     double slack = BandReadingSlack; // kB; exact data on whole base pairs may take less
-    double timeLimit = 60; // seconds; the search says when it ended there
+    double timeLimit = 60;           // seconds; the search says when it ended there
     int threads = 1;
-    long maxMaps = 20000;  // raw maps kept; beyond this the search ends incomplete
+    long maxMaps = 20000; // raw maps kept; beyond this the search ends incomplete
     // Cut-count levels: the search tries the cut counts that need the fewest doublets and
     // lost fragments first and stops after the first level that yields maps, plus this many.
     int extraLevels = 0;
-    int maxLevels = 8;     // extra fragments in all that the search allows at most
+    int maxLevels = 8; // extra fragments in all that the search allows at most
     // Called about ten times a second from the calling thread; false ends the search.
     void* context = nullptr;
     bool (*progress)(void* context, const SolveProgress& progress) = nullptr;
@@ -94,8 +94,8 @@ struct SolveResult {
     long nodes = 0;              // search nodes visited
     long rawMaps = 0;            // maps before merging
     int levelsSearched = 0;
-    int lastLevel = 0;           // extra fragments of the last level searched
-    int anchorEnzyme = -1;       // circle: the enzyme whose first cut the search puts at 0
+    int lastLevel = 0;                // extra fragments of the last level searched
+    int anchorEnzyme = -1;            // circle: the enzyme whose first cut the search puts at 0
     std::vector<SolveFixedCut> fixed; // the problem's: maps stand in the user's frame
 };
 

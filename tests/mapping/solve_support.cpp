@@ -20,8 +20,10 @@ std::vector<double> Digest(const SolvedMap& map, unsigned mask, bool circular) {
         if (mask >> e & 1u) at.insert(at.end(), map.cuts[e].begin(), map.cuts[e].end());
     std::sort(at.begin(), at.end());
     std::vector<double> f;
-    for (size_t i = 1; i < at.size(); ++i) f.push_back(at[i] - at[i - 1]);
-    if (circular) f.push_back(map.size - at.back() + at.front());
+    for (size_t i = 1; i < at.size(); ++i)
+        f.push_back(at[i] - at[i - 1]);
+    if (circular)
+        f.push_back(map.size - at.back() + at.front());
     else {
         f.push_back(at.front());
         f.push_back(map.size - at.back());
@@ -42,7 +44,8 @@ std::vector<double> Gel(std::vector<double> f, const Shape& shape, std::mt19937&
             continue; // runs in the band of the one before
         bands.push_back(f[i] * (1 + off(random)));
     }
-    for (double& b : bands) b = std::round(b * 1000) / 1000;
+    for (double& b : bands)
+        b = std::round(b * 1000) / 1000;
     std::sort(bands.begin(), bands.end(), std::greater<>());
     return bands;
 }
@@ -55,7 +58,8 @@ void AddLane(const std::vector<int>& enzymes, const std::vector<double>& bands) 
         lane.name += work.enzymes[e + 1].letter;
         lane.enzymeIndexes[++lane.enzymeCount] = e + 1;
     }
-    for (double b : bands) lane.observed[++lane.observedCount] = b;
+    for (double b : bands)
+        lane.observed[++lane.observedCount] = b;
     work.laneWeights[work.laneCount] = 1;
 }
 
@@ -63,12 +67,15 @@ void AddLane(const std::vector<int>& enzymes, const std::vector<double>& bands) 
 
 SolvedMap MakeInstance(uint32_t seed, const Shape& shape, bool& circular) {
     std::mt19937 random(seed);
-    auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    auto between = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
     const int enzymes = between(shape.minEnzymes, shape.maxEnzymes);
     circular = shape.circular < 0 ? between(0, 1) == 1 : shape.circular == 1;
     const double size =
         std::round(std::uniform_real_distribution<double>(shape.minSize, shape.maxSize)(random) /
-                   shape.step) * shape.step;
+                   shape.step) *
+        shape.step;
     const int grid = int(std::lround(size / shape.step));
     SolvedMap truth;
     truth.size = size;
@@ -79,7 +86,8 @@ SolvedMap MakeInstance(uint32_t seed, const Shape& shape, bool& circular) {
         const int cuts = between(shape.minCuts, shape.maxCuts);
         while (int(truth.cuts[size_t(e)].size()) < cuts) {
             const int at = between(gap, grid - gap);
-            if (std::any_of(taken.begin(), taken.end(), [&](int t) { return std::abs(t - at) < gap; }))
+            if (std::any_of(taken.begin(), taken.end(),
+                            [&](int t) { return std::abs(t - at) < gap; }))
                 continue;
             taken.push_back(at);
             truth.cuts[size_t(e)].push_back(at * shape.step);
@@ -97,15 +105,18 @@ SolvedMap MakeInstance(uint32_t seed, const Shape& shape, bool& circular) {
         work.enzymes[e].name = std::string("Enzyme") + char('A' + e - 1);
         work.enzymes[e].letter = char('A' + e - 1);
     }
-    for (int e = 0; e < enzymes; ++e) AddLane({e}, Gel(Digest(truth, 1u << e, circular), shape, random));
+    for (int e = 0; e < enzymes; ++e)
+        AddLane({e}, Gel(Digest(truth, 1u << e, circular), shape, random));
     if (shape.pairs)
         for (int a = 0; a < enzymes; ++a)
             for (int b = a + 1; b < enzymes; ++b)
                 if (enzymes > 2 || !shape.all)
-                    AddLane({a, b}, Gel(Digest(truth, (1u << a) | (1u << b), circular), shape, random));
+                    AddLane({a, b},
+                            Gel(Digest(truth, (1u << a) | (1u << b), circular), shape, random));
     if (shape.all && enzymes >= 2) {
         std::vector<int> every;
-        for (int e = 0; e < enzymes; ++e) every.push_back(e);
+        for (int e = 0; e < enzymes; ++e)
+            every.push_back(e);
         AddLane(every, Gel(Digest(truth, (1u << enzymes) - 1, circular), shape, random));
     }
     return truth;
@@ -116,8 +127,10 @@ SolvedMap Visible(const SolvedMap& map, double lost, bool circular) {
     for (auto& list : out.cuts) {
         std::vector<double> kept;
         for (double at : list) {
-            if (!kept.empty() && at - kept.back() < lost) kept.back() = (kept.back() + at) / 2;
-            else kept.push_back(at);
+            if (!kept.empty() && at - kept.back() < lost)
+                kept.back() = (kept.back() + at) / 2;
+            else
+                kept.push_back(at);
         }
         if (circular && kept.size() > 1 && kept.front() + map.size - kept.back() < lost) {
             kept.front() = std::fmod((kept.front() + map.size + kept.back()) / 2, map.size);
@@ -139,8 +152,10 @@ double Distance(const SolvedMap& map, const SolvedMap& truth, bool circular) {
     if (!SameMapUpToSymmetry(map, truth, circular, hi)) return Far;
     for (int i = 0; i < 30; ++i) {
         const double mid = (lo + hi) / 2;
-        if (SameMapUpToSymmetry(map, truth, circular, mid)) hi = mid;
-        else lo = mid;
+        if (SameMapUpToSymmetry(map, truth, circular, mid))
+            hi = mid;
+        else
+            lo = mid;
     }
     return hi;
 }

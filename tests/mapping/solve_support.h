@@ -11,16 +11,16 @@ namespace solve_test {
 
 struct Shape {
     int minEnzymes = 2, maxEnzymes = 2;
-    int minCuts = 3, maxCuts = 10;      // per enzyme
-    double minSize = 5, maxSize = 50;   // kB
-    int circular = -1;                  // 0 linear, 1 circular, -1 either, at random
-    double step = 0.001;                // kB: sites lie on this grid (one base pair)
-    double minGap = 0;                  // kB: sites lie at least this far apart and from the ends
-    double noise = 0;                   // each band off by up to this fraction, uniformly
-    double doublet = 0;                 // fragments nearer than this fraction run as one band
-    double lost = 0;                    // kB: fragments below this have no band
-    bool pairs = true;                  // every two enzymes together, besides the singles
-    bool all = true;                    // all enzymes together (when more than two)
+    int minCuts = 3, maxCuts = 10;    // per enzyme
+    double minSize = 5, maxSize = 50; // kB
+    int circular = -1;                // 0 linear, 1 circular, -1 either, at random
+    double step = 0.001;              // kB: sites lie on this grid (one base pair)
+    double minGap = 0;                // kB: sites lie at least this far apart and from the ends
+    double noise = 0;                 // each band off by up to this fraction, uniformly
+    double doublet = 0;               // fragments nearer than this fraction run as one band
+    double lost = 0;                  // kB: fragments below this have no band
+    bool pairs = true;                // every two enzymes together, besides the singles
+    bool all = true;                  // all enzymes together (when more than two)
 };
 
 // Draws a map of the given shape from `seed`, puts its lanes into the one Work (lanes with

@@ -29,12 +29,15 @@ SolvedMap MapOf(const Cuts& cuts, double size) {
 std::vector<double> Fragments(const Cuts& cuts, const std::vector<int>& enzymes, double size,
                               bool circular) {
     std::vector<double> at;
-    for (int e : enzymes) at.insert(at.end(), cuts[size_t(e)].begin(), cuts[size_t(e)].end());
+    for (int e : enzymes)
+        at.insert(at.end(), cuts[size_t(e)].begin(), cuts[size_t(e)].end());
     std::sort(at.begin(), at.end());
     std::vector<double> f;
     if (at.empty()) return {size};
-    for (size_t i = 1; i < at.size(); ++i) f.push_back(at[i] - at[i - 1]);
-    if (circular) f.push_back(size - at.back() + at.front());
+    for (size_t i = 1; i < at.size(); ++i)
+        f.push_back(at[i] - at[i - 1]);
+    if (circular)
+        f.push_back(size - at.back() + at.front());
     else {
         f.push_back(at.front());
         f.push_back(size - at.back());
@@ -86,7 +89,10 @@ TEST(Solve, HandCheckedInstancesGiveEveryMapAndNoOther) {
          16,
          false,
          {{2, 9, 14}, {3, 7}},
-         {{{2, 4, 11}, {9, 12}}, {{2, 7, 14}, {3, 12}}, {{2, 7, 14}, {9, 13}}, {{2, 9, 11}, {3, 7}}}},
+         {{{2, 4, 11}, {9, 12}},
+          {{2, 7, 14}, {3, 12}},
+          {{2, 7, 14}, {9, 13}},
+          {{2, 9, 11}, {3, 7}}}},
         {"one circle", 12, true, {{1, 10}, {5, 11}}, {{{0, 3}, {1, 7}}}},
         {"two circles", 14, true, {{1, 5}, {3, 11}}, {{{0, 4}, {2, 8}}, {{0, 4}, {6, 12}}}},
     };
@@ -95,8 +101,23 @@ TEST(Solve, HandCheckedInstancesGiveEveryMapAndNoOther) {
         const SolveResult r = SolveMaps(ProblemOf(c.truth, c.size, c.circular), Exact());
         EXPECT_EQ(r.status, SolveStatus::Complete);
         EXPECT_EQ(r.maps.size(), c.solutions.size());
-        for (const Cuts& s : c.solutions) EXPECT_TRUE(Holds(r, MapOf(s, c.size), c.circular));
+        for (const Cuts& s : c.solutions)
+            EXPECT_TRUE(Holds(r, MapOf(s, c.size), c.circular));
     }
+}
+
+TEST(Solve, AFixedCutKeepsOnlyTheMapsThatCutThereInTheUsersFrame) {
+    // Of the two maps of the first hand-checked case only one cuts with A at 8 kB, read either
+    // way round; it comes back as the user has it, not mirrored.
+    SolveProblem p = ProblemOf({{1, 5}, {3, 9}}, 12, false);
+    p.fixed.push_back({0, 8});
+    const SolveResult r = SolveMaps(p, Exact());
+    ASSERT_EQ(r.status, SolveStatus::Complete);
+    ASSERT_EQ(r.maps.size(), 1u);
+    const Cuts want = {{1, 8}, {3, 6}};
+    for (size_t e = 0; e < want.size(); ++e)
+        for (size_t k = 0; k < want[e].size(); ++k)
+            EXPECT_NEAR(r.maps[0].cuts[e][k], want[e][k], 0.002);
 }
 
 TEST(Solve, ADoubletBandStandsForTwoFragments) {
@@ -107,7 +128,8 @@ TEST(Solve, ADoubletBandStandsForTwoFragments) {
     ASSERT_EQ(r.status, SolveStatus::Complete);
     ASSERT_FALSE(r.maps.empty());
     EXPECT_TRUE(Holds(r, MapOf({{3, 7}, {5}}, 12), false));
-    for (const SolvedMap& m : r.maps) EXPECT_EQ(m.doublets, 1);
+    for (const SolvedMap& m : r.maps)
+        EXPECT_EQ(m.doublets, 1);
 }
 
 TEST(Solve, AFragmentRunOffTheGelNeedsNoBand) {
@@ -117,7 +139,8 @@ TEST(Solve, AFragmentRunOffTheGelNeedsNoBand) {
     const SolveResult r = SolveMaps(p, Exact());
     ASSERT_EQ(r.status, SolveStatus::Complete);
     EXPECT_TRUE(Holds(r, MapOf({{3, 7}, {7.05}}, 12), false));
-    for (const SolvedMap& m : r.maps) EXPECT_EQ(m.lost, 1);
+    for (const SolvedMap& m : r.maps)
+        EXPECT_EQ(m.lost, 1);
 }
 
 TEST(Solve, BadInputIsRefusedWithAReason) {
@@ -168,7 +191,8 @@ TEST(Solve, TheSameMapsWhateverTheNumberOfThreads) {
             truth[size_t(e)].push_back(x / 10.0);
             ++k;
         }
-    for (auto& list : truth) std::sort(list.begin(), list.end());
+    for (auto& list : truth)
+        std::sort(list.begin(), list.end());
     SolveProblem p = ProblemOf(truth, 30, false);
     p.lanes.push_back({{0, 1}, Fragments(truth, {0, 1}, 30, false)});
     SolveOptions o = Exact();
@@ -183,7 +207,8 @@ TEST(Solve, TheSameMapsWhateverTheNumberOfThreads) {
     EXPECT_TRUE(Holds(runs[0], MapOf(truth, 30), false));
     for (const SolveResult& r : runs) {
         ASSERT_EQ(r.maps.size(), runs[0].maps.size());
-        for (size_t i = 0; i < r.maps.size(); ++i) EXPECT_EQ(r.maps[i].cuts, runs[0].maps[i].cuts);
+        for (size_t i = 0; i < r.maps.size(); ++i)
+            EXPECT_EQ(r.maps[i].cuts, runs[0].maps[i].cuts);
     }
 }
 
@@ -226,7 +251,8 @@ TEST(Solve, LambdaFromItsBandsAloneRanksTheTrueMapFirst) {
     // Every site within 1 % of the size, the map read either way round.
     SolvedMap mirror = x.truth;
     for (auto& list : mirror.cuts) {
-        for (double& v : list) v = mirror.size - v;
+        for (double& v : list)
+            v = mirror.size - v;
         std::sort(list.begin(), list.end());
     }
     const double off = std::min(bundled::Furthest(ranked[0].map, x.truth),
