@@ -414,9 +414,12 @@ std::string StatusText(const SolveResult& r, const SolveOptions& o, double secon
                               FormatFixed(seconds, 0, 3) + " s";
     switch (r.status) {
     case SolveStatus::Complete:
+        if (r.levelsSearched == 0)
+            return "search complete: no numbers of cuts fit the lanes with at most " +
+                   std::to_string(o.maxLevels) + " doublets and lost fragments in all";
         return "search complete: every map within " + FormatFixed(o.tolerance * 100, 0, 1) +
-               " % with " + std::to_string(r.lastLevel) + " extra fragment(s) at most is listed (" +
-               found + ")";
+               " % with " + std::to_string(r.extrasBound) +
+               " extra fragment(s) at most is listed (" + found + ")";
     case SolveStatus::TimeLimit:
         return "search ended at the time limit of " + FormatFixed(o.timeLimit, 0, 1) +
                " s: other maps may exist (" + found + ")";

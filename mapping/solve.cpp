@@ -1493,6 +1493,8 @@ SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& options) {
             break;
         }
     }
+    result.extrasBound =
+        firstFound >= 0 ? std::min(maxExtras, firstFound + options.extraLevels) : maxExtras;
     result.rawMaps = long(maps.size());
     for (SolvedMap& m : maps) {
         // The search's own cuts are ascending already; a circle's anchor sits at 0.

@@ -95,6 +95,7 @@ struct SolveResult {
     long rawMaps = 0;            // maps before merging
     int levelsSearched = 0;
     int lastLevel = 0;                // extra fragments of the last level searched
+    int extrasBound = 0;              // complete: every map with at most this many extras is listed
     int anchorEnzyme = -1;            // circle: the enzyme whose first cut the search puts at 0
     std::vector<SolveFixedCut> fixed; // the problem's: maps stand in the user's frame
 };
