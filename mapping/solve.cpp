@@ -1205,7 +1205,8 @@ bool SameCircular(const SolvedMap& a, const SolvedMap& b, bool mirror, double sh
         for (double x : a.cuts[e]) {
             bool near = false;
             for (double y : b.cuts[e]) {
-                double gap = std::fmod(std::fabs(x - ((mirror ? -y : y) + shift)), size);
+                double gap = std::fabs(x - ((mirror ? -y : y) + shift));
+                gap -= size * std::floor(gap / size);
                 gap = std::min(gap, size - gap);
                 if (gap <= within) {
                     near = true;
@@ -1250,58 +1251,88 @@ int FewestCuts(const SolvedMap& map) {
 }
 
 // The merged list: a map equal to one kept before (up to symmetry) is dropped.
-// Finds maps met before, up to symmetry. Only maps with nearly the same key are compared. The
-// key does not change under mirror image (nor, on a circle, under turns) but does with the
-// order of the cuts, and moves by at most `Near` when no cut moves by more than w:
-//   linear:   the sum over cuts of (1 + enzyme) (p - size/2)^2;
-//   circular: the sum over pairs of cuts of (1 + e1 + e2) cos(2 pi (p1 - p2) / size).
+// Finds maps met before, up to symmetry. Only maps with nearly the same two keys are
+// compared. The keys do not change under mirror image (nor, on a circle, under turns) but do
+// with the order of the cuts, and move by at most `near` when no cut moves by more than w:
+//   linear:   the sums over cuts of (1 + enzyme) x^2 and (1 + enzyme) x^4, x = (p - size/2)/size;
+//   circular: the sums of (1 + enzyme) cos(2 pi p / size) and cos(4 pi p / size), the circle
+//             turned so that a longest piece between two cuts of the enzyme with the fewest cuts
+//             has its middle at 0 (a map offers one pair of keys for each piece within 2w of
+//             the longest, so that near ties cannot hide it).
 class Merger {
   public:
     Merger(bool circular, double within) : circular_(circular), within_(within) {}
 
     // True when an equal map was offered before; otherwise remembers this one.
     bool Seen(const SolvedMap& map) {
-        double near = 0;
-        const double key = Key(map, near);
-        for (auto it = byKey_.lower_bound(key - near);
-             it != byKey_.end() && it->first <= key + near; ++it)
-            if (SameMapUpToSymmetry(kept_[it->second], map, circular_, within_)) return true;
-        byKey_.emplace(key, kept_.size());
+        std::vector<Keys> keys;
+        MakeKeys(map, keys);
+        for (const Keys& k : keys)
+            for (auto it = byKey_.lower_bound(k.first - k.near);
+                 it != byKey_.end() && it->first <= k.first + k.near; ++it)
+                if (std::fabs(it->second.second - k.second) <= 2 * k.near &&
+                    SameMapUpToSymmetry(kept_[it->second.first], map, circular_, within_))
+                    return true;
+        for (const Keys& k : keys)
+            byKey_.emplace(k.first, std::make_pair(kept_.size(), k.second));
         kept_.push_back(map);
         return false;
     }
 
   private:
-    double Key(const SolvedMap& map, double& near) const {
+    struct Keys {
+        double first = 0, second = 0, near = 0;
+    };
+
+    void MakeKeys(const SolvedMap& map, std::vector<Keys>& keys) const {
         const double w = within_, size = map.size;
-        double key = 0;
-        near = 1e-9;
         if (!circular_) {
+            Keys k;
+            k.near = 1e-9;
             for (size_t e = 0; e < map.cuts.size(); ++e)
                 for (double p : map.cuts[e]) {
-                    key += double(1 + e) * (p - size / 2) * (p - size / 2);
-                    near += double(1 + e) * (size * w + w * w);
+                    const double x = (p - size / 2) / size;
+                    k.first += double(1 + e) * x * x;
+                    k.second += double(1 + e) * x * x * x * x;
+                    k.near += double(1 + e) * 2 * w / size; // |d(x^2)|, |d(x^4)| <= 2|dx| here
                 }
-            return key;
+            keys.push_back(k);
+            return;
         }
-        std::vector<std::pair<double, size_t>> at;
-        for (size_t e = 0; e < map.cuts.size(); ++e)
-            for (double p : map.cuts[e])
-                at.emplace_back(p, e);
+        const int anchor = FewestCuts(map);
+        if (anchor < 0) {
+            keys.push_back({0, 0, 1e-9});
+            return;
+        }
+        const auto& at = map.cuts[size_t(anchor)];
+        const size_t n = at.size();
+        std::vector<double> piece(n), middle(n);
+        double longest = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const double from = at[i], to = i + 1 < n ? at[i + 1] : at[0] + size;
+            piece[i] = to - from;
+            middle[i] = (from + to) / 2;
+            longest = std::max(longest, piece[i]);
+        }
         const double turn = 2 * 3.14159265358979323846 / size;
-        for (size_t i = 0; i < at.size(); ++i)
-            for (size_t j = i + 1; j < at.size(); ++j) {
-                const double weight = double(1 + at[i].second + at[j].second);
-                key += weight * std::cos(turn * (at[i].first - at[j].first));
-                near += weight * turn * 2 * w;
-            }
-        return key;
+        for (size_t i = 0; i < n; ++i) {
+            if (piece[i] < longest - 2 * w - 1e-12) continue;
+            Keys k;
+            k.near = 1e-9;
+            for (size_t e = 0; e < map.cuts.size(); ++e)
+                for (double p : map.cuts[e]) {
+                    k.first += double(1 + e) * std::cos(turn * (p - middle[i]));
+                    k.second += double(1 + e) * std::cos(2 * turn * (p - middle[i]));
+                    k.near += double(1 + e) * 2 * turn * 2 * w; // the cut and the middle move
+                }
+            keys.push_back(k);
+        }
     }
 
     bool circular_;
     double within_;
     std::vector<SolvedMap> kept_;
-    std::multimap<double, size_t> byKey_;
+    std::multimap<double, std::pair<size_t, double>> byKey_; // first key: map, second key
 };
 
 std::vector<SolvedMap> Merge(std::vector<SolvedMap> maps, bool circular, double within) {

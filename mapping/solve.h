@@ -58,7 +58,7 @@ struct SolveOptions {
     double slack = BandReadingSlack; // kB; exact data on whole base pairs may take less
     double timeLimit = 60;           // seconds; the search says when it ended there
     int threads = 1;
-    long maxMaps = 20000; // raw maps kept; beyond this the search ends incomplete
+    long maxMaps = 5000; // raw maps kept; beyond this the search ends incomplete
     // Cut-count levels: the search tries the cut counts that need the fewest doublets and
     // lost fragments first and stops after the first level that yields maps, plus this many.
     int extraLevels = 0;
