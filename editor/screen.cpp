@@ -217,18 +217,30 @@ void DrawCalculatedFragment(int r, double size, int colour) {
     if (size > 0) CalculatedMark(r, size);
 }
 
-void RecalculateLane(int r) {
+namespace {
+
+void RecalculateLane(int r, const CutSequence& cuts) {
     CalculatedMarks(r, Config.c_gel.background);
-    DigestLane(r);
+    DigestLane(r, cuts);
     CalculatedMarks(r, Config.c_gel.highlight);
 }
 
+} // namespace
+
+void RecalculateLane(int r) {
+    CutSequence cuts;
+    ReadCutList(cuts);
+    RecalculateLane(r, cuts);
+}
+
 void RecalculateLanesOf(int e) {
+    CutSequence cuts; // the list stays as it is for all lanes
+    ReadCutList(cuts);
     for (int r = 1; r <= work.laneCount; ++r) {
         const Lane& lane = work.lanes[r];
         for (int k = 1; k <= lane.enzymeCount; ++k) {
             if (lane.enzymeIndexes[k] == e) {
-                RecalculateLane(r);
+                RecalculateLane(r, cuts);
                 break;
             }
         }

@@ -113,31 +113,49 @@ void RebuildCutList() {
     cutList.poolUsed = n;
 }
 
+void ReadCutList(CutSequence& cuts) {
+    int n = 0;
+    for (const CutNode* node = cutList.first; node != nullptr && n < CutList::PoolSize;
+         node = node->next) {
+        cuts.enzyme[n] = node->enzyme;
+        cuts.position[n] = node->position;
+        ++n;
+    }
+    cuts.count = n;
+}
+
 void DigestLane(int laneNumber) {
+    CutSequence cuts;
+    ReadCutList(cuts);
+    DigestLane(laneNumber, cuts);
+}
+
+void DigestLane(int laneNumber, const CutSequence& cuts) {
     Lane& lane = work.lanes[laneNumber];
     unsigned set = 0; // bit e-1 for enzyme e; a repeated number stays one member
     for (int k = 1; k <= lane.enzymeCount; ++k) {
         int e = lane.enzymeIndexes[k];
         if (e >= 1 && e <= MaxMapEnzymes) set |= 1u << (e - 1);
     }
-    int count = 0;
-    bool truncated = false;
-    double q = 0;    // position of the last cut that ended a kept fragment
-    double last = 0; // position of the last cut of the lane's enzymes
-    for (const CutNode* node = cutList.first; node != nullptr; node = node->next) {
-        if ((set & (1u << (node->enzyme - 1))) == 0) continue;
-        last = node->position;
-        if (count < MaxFragments) {
-            lane.calculated[++count] = node->position - q;
-            q = node->position;
-        } else {
-            truncated = true;
-        }
+    // The positions of the lane's cuts in map order: every position is written, and only
+    // those of the lane's enzymes are kept (no branch to mispredict on a mix of enzymes).
+    double at[CutList::PoolSize];
+    int n = 0;
+    for (int i = 0; i < cuts.count; ++i) {
+        at[n] = cuts.position[i];
+        n += (set >> (cuts.enzyme[i] - 1)) & 1u;
+    }
+    int count = n < MaxFragments ? n : MaxFragments;
+    bool truncated = n > MaxFragments;
+    double q = 0; // position of the last cut that ended a kept fragment
+    for (int k = 1; k <= count; ++k) {
+        lane.calculated[k] = at[k - 1] - q;
+        q = at[k - 1];
     }
     if (work.circular) {
         // The piece from the last cut through the origin joins fragment 1, also when the
         // fragments after the first MaxFragments were dropped.
-        if (count > 0) lane.calculated[1] += 1 - last;
+        if (count > 0) lane.calculated[1] += 1 - at[n - 1];
     } else if (count < MaxFragments) {
         lane.calculated[++count] = 1 - q;
     } else {
@@ -147,14 +165,34 @@ void DigestLane(int laneNumber) {
     lane.calculatedTruncated = truncated;
 }
 
-void SortLaneFragments(int laneNumber) {
+void DigestAllLanes() {
+    CutSequence cuts;
+    ReadCutList(cuts);
+    for (int i = 1; i <= work.laneCount; ++i)
+        DigestLane(i, cuts);
+}
+
+namespace {
+
+void SortLaneFragments(int laneNumber, const CutSequence& cuts) {
     Lane& lane = work.lanes[laneNumber];
     SortDescending(lane.observed, lane.observedCount);
     lane.calculatedCount = 0;
-    DigestLane(laneNumber);
+    DigestLane(laneNumber, cuts);
     SortDescending(lane.calculated, lane.calculatedCount);
 }
 
+} // namespace
+
+void SortLaneFragments(int laneNumber) {
+    CutSequence cuts;
+    ReadCutList(cuts);
+    SortLaneFragments(laneNumber, cuts);
+}
+
 void SortAllLaneFragments() {
-    for (int i = 1; i <= work.laneCount; ++i) SortLaneFragments(i);
+    CutSequence cuts;
+    ReadCutList(cuts);
+    for (int i = 1; i <= work.laneCount; ++i)
+        SortLaneFragments(i, cuts);
 }

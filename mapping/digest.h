@@ -39,12 +39,28 @@ bool RemoveCut(int enzyme, double position);
 // Empties the list, then inserts every cut of map enzymes 1..enzymeCount in stored order.
 void RebuildCutList();
 
+// The cut list read once, first to last, into plain arrays. A walk over the links waits for
+// each node before it can load the next; digests of many lanes against the same list (a drag
+// step, every lane of a trial map) read these arrays instead.
+struct CutSequence {
+    int count = 0;
+    int enzyme[CutList::PoolSize];
+    double position[CutList::PoolSize];
+};
+
+// Fills `cuts` from the cut list as it stands.
+void ReadCutList(CutSequence& cuts);
+
 // Recomputes calculatedCount and calculated of lane `lane` of the Work from the cut list:
 // the pieces between the cuts of the lane's enzymes in map order from the left end (circular:
 // the piece through the origin is added to fragment 1). A digest yielding more than
 // MaxFragments fragments keeps the first MaxFragments in map order (circular: fragment 1
 // still runs through the origin) and sets calculatedTruncated.
 void DigestLane(int lane);
+// DigestLane against `cuts`, read from the cut list as it stands now.
+void DigestLane(int lane, const CutSequence& cuts);
+// DigestLane for every lane 1..laneCount of the Work, the list read once for all.
+void DigestAllLanes();
 
 // What a full redraw of the gel does to lane `lane`: observed sizes sorted largest first
 // (equal sizes keep their order), then a fresh digest, then the calculated fragments sorted

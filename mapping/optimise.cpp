@@ -63,7 +63,7 @@ void Progress(void* context, int, const ParameterVector&, double value, bool& st
 void ApplyAndDigest(const ParameterVector& vector, int n) {
     ApplyParameters(vector, n);
     RebuildCutList();
-    for (int i = 1; i <= work.laneCount; ++i) DigestLane(i);
+    DigestAllLanes();
 }
 
 } // namespace
@@ -86,7 +86,7 @@ void ApplyParameters(const ParameterVector& vector, int n) {
 
 double ScoreCurrentMap() {
     RebuildCutList();
-    for (int i = 1; i <= work.laneCount; ++i) DigestLane(i);
+    DigestAllLanes();
     return TotalScore();
 }
 
