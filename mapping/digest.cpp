@@ -117,7 +117,7 @@ void ReadCutList(CutSequence& cuts) {
     int n = 0;
     for (const CutNode* node = cutList.first; node != nullptr && n < CutList::PoolSize;
          node = node->next) {
-        cuts.enzyme[n] = node->enzyme;
+        cuts.enzymeBit[n] = 1u << (node->enzyme - 1);
         cuts.position[n] = node->position;
         ++n;
     }
@@ -143,7 +143,7 @@ void DigestLane(int laneNumber, const CutSequence& cuts) {
     int n = 0;
     for (int i = 0; i < cuts.count; ++i) {
         at[n] = cuts.position[i];
-        n += (set >> (cuts.enzyme[i] - 1)) & 1u;
+        n += (set & cuts.enzymeBit[i]) != 0 ? 1 : 0;
     }
     int count = n < MaxFragments ? n : MaxFragments;
     bool truncated = n > MaxFragments;

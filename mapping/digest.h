@@ -44,7 +44,7 @@ void RebuildCutList();
 // step, every lane of a trial map) read these arrays instead.
 struct CutSequence {
     int count = 0;
-    int enzyme[CutList::PoolSize];
+    unsigned enzymeBit[CutList::PoolSize]; // bit e-1 for the cut's enzyme e
     double position[CutList::PoolSize];
 };
 
