@@ -175,10 +175,9 @@ void DrawObservedFragment(int r, double size, int colour) {
 
 namespace {
 
-// The mark of a calculated fragment of size > 0 in the current colour and line style.
-void CalculatedMark(int r, double size) {
+// The mark of a calculated fragment at row y of lane r in the current colour and line style.
+void CalculatedMark(int r, int y) {
     const ScreenLayoutType& s = S();
-    int y = SizeToY(size);
     LaneColumns c = Columns(r);
     int xl = c.left, xr = c.right;
     if (Config.fraglinemode) {
@@ -196,17 +195,45 @@ void CalculatedMark(int r, double size) {
     drawing::LineRel(s.dx, s.dy);
 }
 
+// The sizes of a lane's marks and their rows, from one pass over the lane to the next: after
+// a drag step's digest most fragments have the size they had when they were erased.
+struct MarkRows {
+    int count = 0;
+    double size[MaxFragments + 1] = {};
+    int row[MaxFragments + 1] = {};
+};
+
+int MarkRow(MarkRows& rows, int k, double size) {
+    if (k <= rows.count &&
+        std::bit_cast<std::uint64_t>(rows.size[k]) == std::bit_cast<std::uint64_t>(size))
+        return rows.row[k];
+    return SizeToY(size);
+}
+
 // DrawCalculatedFragment for every calculated fragment of lane r, with line style and colour
-// set once for all (a drag redraws every mark of up to 30 lanes at each pointer move).
-void CalculatedMarks(int r, int colour) {
+// set once for all (a drag redraws every mark of up to 30 lanes at each pointer move). The
+// rows of the pass before are taken from `rows`, which then holds those of this pass.
+void CalculatedMarks(int r, int colour, MarkRows& rows) {
     const Lane& lane = work.lanes[r];
-    if (lane.calculatedCount < 1) return;
-    SolidLine();
-    drawing::SetColor(colour);
-    for (int k = 1; k <= lane.calculatedCount; ++k) {
-        double size = lane.calculated[k] * work.sequenceSize;
-        if (size > 0) CalculatedMark(r, size);
+    int count = lane.calculatedCount < MaxFragments ? lane.calculatedCount : MaxFragments;
+    if (count >= 1) {
+        SolidLine();
+        drawing::SetColor(colour);
     }
+    for (int k = 1; k <= count; ++k) {
+        double size = lane.calculated[k] * work.sequenceSize;
+        if (size > 0) {
+            rows.row[k] = MarkRow(rows, k, size);
+            CalculatedMark(r, rows.row[k]);
+        }
+        rows.size[k] = size; // a size not above 0 has no row and never takes one
+    }
+    rows.count = count;
+}
+
+void CalculatedMarks(int r, int colour) {
+    MarkRows rows;
+    CalculatedMarks(r, colour, rows);
 }
 
 } // namespace
@@ -214,15 +241,16 @@ void CalculatedMarks(int r, int colour) {
 void DrawCalculatedFragment(int r, double size, int colour) {
     SolidLine();
     drawing::SetColor(colour);
-    if (size > 0) CalculatedMark(r, size);
+    if (size > 0) CalculatedMark(r, SizeToY(size));
 }
 
 namespace {
 
 void RecalculateLane(int r, const CutSequence& cuts) {
-    CalculatedMarks(r, Config.c_gel.background);
+    MarkRows rows;
+    CalculatedMarks(r, Config.c_gel.background, rows);
     DigestLane(r, cuts);
-    CalculatedMarks(r, Config.c_gel.highlight);
+    CalculatedMarks(r, Config.c_gel.highlight, rows);
 }
 
 } // namespace
