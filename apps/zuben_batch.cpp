@@ -417,7 +417,7 @@ std::string StatusText(const SolveResult& r, const SolveOptions& o, double secon
         if (r.levelsSearched == 0)
             return "search complete: no numbers of cuts fit the lanes with at most " +
                    std::to_string(o.maxLevels) + " doublets and lost fragments in all";
-        return "search complete: every map within " + FormatFixed(o.tolerance * 100, 0, 1) +
+        return "search complete: every map within " + FormatFixed(r.tolerance * 100, 0, 2) +
                " % with " + std::to_string(r.extrasBound) +
                " extra fragment(s) at most is listed (" + found + ")";
     case SolveStatus::TimeLimit:

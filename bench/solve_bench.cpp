@@ -179,6 +179,7 @@ void BM_NoisyInstances(benchmark::State& state) {
     const int first = from != nullptr ? std::max(0, std::atoi(from)) : 0;
     for (auto _ : state) {
         int solved = 0, solvedTier = 0, optimised = 0, optimisedTier = 0, incomplete = 0;
+        int beaten = 0; // three other maps found score better than the polished truth
         std::vector<double> seconds;
         for (int i = first; i < first + instances; ++i) {
             std::mt19937 random(uint32_t(2024 + i));
@@ -202,6 +203,21 @@ void BM_NoisyInstances(benchmark::State& state) {
                 scores.push_back(r.score);
             }
             const Standing found = Place(maps, scores, truth, circular);
+            // The truth itself, polished from where it lies: when three other maps score
+            // better, no ranking by the score can put it among the first three.
+            work = lanes;
+            SolveResult own;
+            own.maps = {truth};
+            own.anchorEnzyme = result.anchorEnzyme;
+            own.within = result.within;
+            const std::vector<RankedMap> truthRanked = RankMaps(own, circular, RankOptions{});
+            const double truthScore = truthRanked.empty() ? 0 : truthRanked[0].score;
+            int better = 0;
+            for (size_t r = 0; r < maps.size(); ++r)
+                if (scores[r] < truthScore - 1e-9 &&
+                    solve_test::Distance(maps[r], truth, circular) > Found * truth.size)
+                    ++better;
+            beaten += better >= 3;
             solved += found.firstThree;
             solvedTier += found.firstTier;
             const bool ok = found.firstThree;
@@ -212,11 +228,11 @@ void BM_NoisyInstances(benchmark::State& state) {
             if (!ok)
                 std::fprintf(stderr,
                              "noisy map %d (%s, %zu enzymes): not among the first three "
-                             "(%zu maps, %s, %.2f s)\n",
+                             "(%zu maps, %s, %.2f s, truth scores %.4f, first %.4f)\n",
                              1000 + i, circular ? "circular" : "linear", truth.cuts.size(),
                              ranked.size(),
                              result.status == SolveStatus::Complete ? "complete" : "incomplete",
-                             seconds.back());
+                             seconds.back(), truthScore, scores.empty() ? 0.0 : scores[0]);
         }
         std::sort(seconds.begin(), seconds.end());
         state.counters["instances"] = instances;
@@ -228,6 +244,7 @@ void BM_NoisyInstances(benchmark::State& state) {
         state.counters["p90_s"] = seconds[seconds.size() * 9 / 10];
         state.counters["max_s"] = seconds.back();
         state.counters["incomplete"] = incomplete;
+        state.counters["truth_beaten_pct"] = 100.0 * beaten / instances;
     }
 }
 BENCHMARK(BM_NoisyInstances)->Iterations(1)->Unit(benchmark::kSecond);

@@ -206,6 +206,8 @@ class Worker {
     }
 
     void Run(const Task& task) {
+        taskNodes_ = 0;
+        stopped_ = shared_.stop.load(std::memory_order_relaxed);
         states_[0] = task.state;
         std::copy(task.distances.begin(), task.distances.end(), Matrix(0));
         edges_ = task.edges;
@@ -217,6 +219,9 @@ class Worker {
     std::vector<SolvedMap> found;
     long nodes = 0;
     std::function<void()> monitor;
+    long taskCap = 0;     // nodes one task may visit, 0 without end
+    bool overCap = false; // a task was cut short at taskCap
+    long TaskNodes() const { return taskNodes_; }
 
   private:
     const Level& level_;
@@ -232,6 +237,7 @@ class Worker {
     std::vector<Task>* collect_ = nullptr;
     int taskCuts_ = 0;
     bool stopped_ = false;
+    long taskNodes_ = 0;
 
     size_t Cells() const { return size_t(level_.stride) * size_t(level_.stride); }
     double* Matrix(int depth) { return distances_.data() + size_t(depth) * Cells(); }
@@ -458,6 +464,10 @@ class Worker {
     }
 
     bool Stopping() {
+        if (++taskNodes_ > taskCap && taskCap > 0) {
+            overCap = stopped_ = true;
+            return true;
+        }
         if ((++nodes & 255) == 0) {
             if (monitor) monitor();
             stopped_ = shared_.stop.load(std::memory_order_relaxed);
@@ -1055,7 +1065,8 @@ std::vector<CountVector> CountVectors(const SolveProblem& problem, int maxExtras
 
 // Search of one vector of cut counts; appends its maps to `maps`.
 SolveStatus SearchCounts(const SolveProblem& problem, const CountVector& vector,
-                         const SolveOptions& options, Clock::time_point start, long& nodes,
+                         const SolveOptions& options, double within, Clock::time_point start,
+                         long& nodes, long rungNodes, bool& overBudget,
                          std::vector<SolvedMap>& maps, SolveProgress& progress,
                          Clock::time_point& lastReport) {
     Level level;
@@ -1065,7 +1076,7 @@ SolveStatus SearchCounts(const SolveProblem& problem, const CountVector& vector,
     level.cutCounts = vector.counts;
     level.tolerance = options.tolerance;
     level.slack = options.slack;
-    level.within = MergeDistance(SolveSize(problem), options.tolerance, options.slack);
+    level.within = within;
     level.fixed = problem.fixed;
     int extras = 0;
     if (!MakeLanes(problem, vector.counts, options.tolerance, options.slack, level.lanes, extras))
@@ -1116,6 +1127,12 @@ SolveStatus SearchCounts(const SolveProblem& problem, const CountVector& vector,
         for (SolvedMap& m : collector.found)
             maps.push_back(std::move(m));
     }
+    // A rung below the full tolerance has a budget of nodes. It is over when its tasks need
+    // more in all: once the tasks done so far have spent it, it is over whatever the others
+    // need, so the answer does not depend on which thread took which task.
+    const long taskCap = rungNodes;
+    std::atomic<long> spent{0};
+    std::atomic<bool> over{false};
     progress.tasksTotal = long(tasks.size());
     progress.tasksDone = 0;
     progress.level = vector.extras;
@@ -1145,13 +1162,18 @@ SolveStatus SearchCounts(const SolveProblem& problem, const CountVector& vector,
     std::atomic<int> running{threads};
     auto work = [&](int w) {
         Worker worker(level, shared);
+        worker.taskCap = taskCap;
         if (w == 0) worker.monitor = watch;
         for (;;) {
             const int t = shared.nextTask.fetch_add(1);
-            if (t >= int(tasks.size()) || shared.stop) break;
+            if (t >= int(tasks.size()) || shared.stop || over) break;
             worker.found.clear();
             worker.Run(tasks[size_t(t)]);
             results[size_t(t)] = std::move(worker.found);
+            if (rungNodes > 0 &&
+                (worker.overCap ||
+                 spent.fetch_add(worker.TaskNodes()) + worker.TaskNodes() > rungNodes))
+                over = true; // the rung is given up: the others need not run
             worker.found.clear();
             shared.tasksDone.fetch_add(1);
         }
@@ -1171,6 +1193,7 @@ SolveStatus SearchCounts(const SolveProblem& problem, const CountVector& vector,
     for (long n : workerNodes)
         nodes += n;
     if (shared.tooMany) status = SolveStatus::TooManyMaps;
+    overBudget = over.load();
     for (auto& r : results)
         for (SolvedMap& m : r)
             maps.push_back(std::move(m));
@@ -1502,30 +1525,78 @@ SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& options) {
     const Clock::time_point start = Clock::now();
     Clock::time_point lastReport = start;
     const int maxExtras = std::min(options.maxLevels, int(problem.lanes.size()) * MaxExtrasPerLane);
-    const std::vector<CountVector> vectors = CountVectors(problem, maxExtras);
     std::vector<SolvedMap> maps;
     SolveProgress progress;
-    int firstFound = -1;
-    int currentLevel = -1;
-    for (const CountVector& v : vectors) {
-        if (v.extras != currentLevel) {
-            if (firstFound >= 0 && v.extras > firstFound + options.extraLevels) break;
-            currentLevel = v.extras;
-            ++result.levelsSearched;
+    // The tolerance ladder: the maps that fit the bands closely come first, and a rung that
+    // lists enough of them ends the search there (see SolveOptions::enoughMaps).
+    std::vector<double> rungs;
+    for (double f : options.toleranceSteps)
+        if (f > 0 && f < 1 && (rungs.empty() || options.tolerance * f > rungs.back()))
+            rungs.push_back(options.tolerance * f);
+    if (rungs.empty() || rungs.back() < options.tolerance) rungs.push_back(options.tolerance);
+    std::vector<SolvedMap> closer; // the maps of the last rung searched to its end
+    const double within = MergeDistance(result.size, options.tolerance, options.slack);
+    for (size_t r = 0; r < rungs.size(); ++r) {
+        const bool final = r + 1 == rungs.size();
+        SolveOptions rung = options;
+        rung.tolerance = rungs[r];
+        std::vector<SolvedMap> found;
+        int levels = 0, last = 0, firstFound = -1;
+        SolveStatus status = SolveStatus::Complete;
+        bool over = false;
+        const long rungStart = result.nodes;
+        std::vector<int> counts;
+        const std::vector<CountVector> vectors = CountVectors(problem, maxExtras);
+        int currentLevel = -1;
+        for (const CountVector& v : vectors) {
+            if (v.extras != currentLevel) {
+                if (firstFound >= 0 && v.extras > firstFound + options.extraLevels) break;
+                currentLevel = v.extras;
+                ++levels;
+            }
+            counts = v.counts;
+            last = v.extras;
+            const size_t before = found.size();
+            const long share =
+                final ? 0 : std::max(1L, options.rungNodes - (result.nodes - rungStart));
+            status = SearchCounts(problem, v, rung, within, start, result.nodes, share, over, found,
+                                  progress, lastReport);
+            if (found.size() > before && firstFound < 0) firstFound = v.extras;
+            if (status != SolveStatus::Complete) break;
+            if (!final && (over || result.nodes - rungStart > options.rungNodes)) {
+                over = true;
+                break;
+            }
         }
-        result.cutCounts = v.counts;
-        result.lastLevel = v.extras;
-        const size_t before = maps.size();
-        SolveStatus status =
-            SearchCounts(problem, v, options, start, result.nodes, maps, progress, lastReport);
-        if (maps.size() > before && firstFound < 0) firstFound = v.extras;
+        const bool enough = long(found.size()) >= options.enoughMaps;
         if (status != SolveStatus::Complete) {
+            // Cut short: what the rungs below proved stands, with what this one found.
             result.status = status;
+            for (SolvedMap& m : closer)
+                maps.push_back(std::move(m));
+            for (SolvedMap& m : found)
+                maps.push_back(std::move(m));
             break;
         }
+        if (over) {
+            // Too costly below the full tolerance: straight on to it. What this rung found
+            // depends on which branches ran before it gave up, so it is dropped.
+            r = rungs.size() - 2;
+            continue;
+        }
+        result.status = status;
+        result.levelsSearched = levels;
+        result.lastLevel = last;
+        result.cutCounts = counts;
+        result.tolerance = rung.tolerance;
+        result.extrasBound =
+            firstFound >= 0 ? std::min(maxExtras, firstFound + options.extraLevels) : maxExtras;
+        if (final || enough) {
+            maps = std::move(found);
+            break;
+        }
+        closer = std::move(found);
     }
-    result.extrasBound =
-        firstFound >= 0 ? std::min(maxExtras, firstFound + options.extraLevels) : maxExtras;
     result.rawMaps = long(maps.size());
     for (SolvedMap& m : maps) {
         // The search's own cuts are ascending already; a circle's anchor sits at 0.

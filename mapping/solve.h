@@ -63,6 +63,16 @@ struct SolveOptions {
     // lost fragments first and stops after the first level that yields maps, plus this many.
     int extraLevels = 0;
     int maxLevels = 8; // extra fragments in all that the search allows at most
+    // The tolerance ladder, as fractions of `tolerance` below 1, ascending: the search runs
+    // at each in turn and stops at the first that lists at least enoughMaps maps (the full
+    // tolerance always ends it). A rung searched to its end lists every map within its own
+    // tolerance; empty: the full tolerance alone.
+    std::vector<double> toleranceSteps = {0.3, 0.5, 0.7, 0.85};
+    long enoughMaps = 10;
+    // Search nodes a rung below the full tolerance may visit (each of its branches its share):
+    // a rung that needs more is left for the full tolerance. Nodes, not seconds, so that the
+    // answer does not depend on the machine or the threads.
+    long rungNodes = 2000000;
     // Called about ten times a second from the calling thread; false ends the search.
     void* context = nullptr;
     bool (*progress)(void* context, const SolveProgress& progress) = nullptr;
@@ -96,6 +106,7 @@ struct SolveResult {
     int levelsSearched = 0;
     int lastLevel = 0;                // extra fragments of the last level searched
     int extrasBound = 0;              // complete: every map with at most this many extras is listed
+    double tolerance = 0;             // complete: every map within this tolerance is listed
     int anchorEnzyme = -1;            // circle: the enzyme whose first cut the search puts at 0
     std::vector<SolveFixedCut> fixed; // the problem's: maps stand in the user's frame
 };

@@ -13,6 +13,7 @@
 #include "mapping/solve.h"
 #include "model/work.h"
 #include "model/work_file.h"
+#include "tests/mapping/solve_support.h"
 
 namespace {
 
@@ -198,18 +199,63 @@ TEST(Solve, TheSameMapsWhateverTheNumberOfThreads) {
     SolveOptions o = Exact();
     o.tolerance = 0.005;
     std::vector<SolveResult> runs;
-    for (int threads : {1, 2, 4}) {
-        o.threads = threads;
-        runs.push_back(SolveMaps(p, o));
-        ASSERT_EQ(runs.back().status, SolveStatus::Complete);
-    }
+    // Also with so few nodes for the close rungs that some of them are given up.
+    for (long rungNodes : {2000000L, 300L})
+        for (int threads : {1, 2, 4}) {
+            o.threads = threads;
+            o.rungNodes = rungNodes;
+            runs.push_back(SolveMaps(p, o));
+            ASSERT_EQ(runs.back().status, SolveStatus::Complete);
+        }
+    EXPECT_NE(runs[0].nodes, runs[3].nodes); // the small budget did give a rung up
     ASSERT_FALSE(runs[0].maps.empty());
     EXPECT_TRUE(Holds(runs[0], MapOf(truth, 30), false));
-    for (const SolveResult& r : runs) {
-        ASSERT_EQ(r.maps.size(), runs[0].maps.size());
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const SolveResult& r = runs[k];
+        const SolveResult& same = runs[k < 3 ? 0 : 3];
+        EXPECT_EQ(r.tolerance, same.tolerance);
+        ASSERT_EQ(r.maps.size(), same.maps.size());
         for (size_t i = 0; i < r.maps.size(); ++i)
-            EXPECT_EQ(r.maps[i].cuts, runs[0].maps[i].cuts);
+            EXPECT_EQ(r.maps[i].cuts, same.maps[i].cuts);
     }
+}
+
+TEST(Solve, ARungOfTheToleranceLadderThatListsEnoughMapsIsCompleteAtItsOwnTolerance) {
+    // Noisy bands: the rung of half the tolerance that lists enough maps lists the very maps
+    // a search at that tolerance alone lists; asking for more maps than any rung gives runs
+    // on to the full tolerance, with the same list as a search without a ladder.
+    solve_test::Shape shape;
+    shape.minCuts = 3;
+    shape.maxCuts = 4;
+    shape.noise = 0.01;
+    shape.circular = 0;
+    bool circular = false;
+    solve_test::MakeInstance(7, shape, circular);
+    const SolveProblem p = ProblemFromWork(work, false);
+    auto same = [](const SolveResult& a, const SolveResult& b) {
+        ASSERT_EQ(a.maps.size(), b.maps.size());
+        for (size_t i = 0; i < a.maps.size(); ++i)
+            EXPECT_EQ(a.maps[i].cuts, b.maps[i].cuts);
+    };
+    SolveOptions ladder;
+    ladder.toleranceSteps = {0.5};
+    ladder.enoughMaps = 1;
+    const SolveResult early = SolveMaps(p, ladder);
+    ASSERT_EQ(early.status, SolveStatus::Complete);
+    ASSERT_FALSE(early.maps.empty());
+    EXPECT_DOUBLE_EQ(early.tolerance, 0.025);
+    SolveOptions alone;
+    alone.toleranceSteps.clear();
+    alone.tolerance = 0.025;
+    same(early, SolveMaps(p, alone));
+
+    ladder.enoughMaps = 1000000;
+    const SolveResult full = SolveMaps(p, ladder);
+    ASSERT_EQ(full.status, SolveStatus::Complete);
+    EXPECT_DOUBLE_EQ(full.tolerance, 0.05);
+    alone.tolerance = 0.05;
+    same(full, SolveMaps(p, alone));
+    EXPECT_GE(full.maps.size(), early.maps.size());
 }
 
 } // namespace
