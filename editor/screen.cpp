@@ -323,6 +323,8 @@ void DrawGel() {
         drawing::OutTextXY(s.lanesLeft, g.y1 - 2, CurrentMarker.name);
     }
 
+    CutSequence cuts; // read once for the digests of all lanes
+    ReadCutList(cuts);
     for (int r = 1; r <= work.laneCount; ++r) {
         Lane& lane = work.lanes[r];
         int x = s.f + Trunc(s.w * (r - 0.5));
@@ -333,7 +335,7 @@ void DrawGel() {
         drawing::SetColor(gel.highlight);
         drawing::OutTextXY(x, g.y1 - 2, lane.name);
         // Observed sorted largest first, a fresh digest, calculated sorted largest first.
-        SortLaneFragments(r);
+        SortLaneFragments(r, cuts);
         for (int k = 1; k <= lane.observedCount; ++k)
             DrawObservedFragment(r, lane.observed[k], gel.standard);
         CalculatedMarks(r, gel.highlight);

@@ -172,8 +172,6 @@ void DigestAllLanes() {
         DigestLane(i, cuts);
 }
 
-namespace {
-
 void SortLaneFragments(int laneNumber, const CutSequence& cuts) {
     Lane& lane = work.lanes[laneNumber];
     SortDescending(lane.observed, lane.observedCount);
@@ -181,8 +179,6 @@ void SortLaneFragments(int laneNumber, const CutSequence& cuts) {
     DigestLane(laneNumber, cuts);
     SortDescending(lane.calculated, lane.calculatedCount);
 }
-
-} // namespace
 
 void SortLaneFragments(int laneNumber) {
     CutSequence cuts;

@@ -66,6 +66,8 @@ void DigestAllLanes();
 // (equal sizes keep their order), then a fresh digest, then the calculated fragments sorted
 // largest first.
 void SortLaneFragments(int lane);
+// SortLaneFragments with the digest against `cuts`, read from the cut list as it stands now.
+void SortLaneFragments(int lane, const CutSequence& cuts);
 
 // SortLaneFragments for every lane of the Work.
 void SortAllLaneFragments();
