@@ -95,7 +95,9 @@ BENCHMARK(BM_SolveLambda)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 // within 2 % of the size of the true one; besides, the truth may stand among the maps that
 // score as well as the first three (within Tie), which the lanes cannot tell apart. Two cuts
 // of one enzyme less than 0.1 kB apart count as one: no lane shows the piece between them.
-// The search has 5 s for each map.
+// The search has 5 s for each map. truth_beaten_pct counts the maps for which three other maps
+// the search found score better than the truth polished from where it lies: no ranking by the
+// score can put those among the first three, so it bounds what any solver can reach here.
 // ZUBEN_SOLVE_FIRST=K starts at the K-th map, so that parts of the run can go side by side.
 solve_test::Shape NoisyShape() {
     solve_test::Shape s;
@@ -211,7 +213,10 @@ void BM_NoisyInstances(benchmark::State& state) {
             own.anchorEnzyme = result.anchorEnzyme;
             own.within = result.within;
             const std::vector<RankedMap> truthRanked = RankMaps(own, circular, RankOptions{});
-            const double truthScore = truthRanked.empty() ? 0 : truthRanked[0].score;
+            double truthScore = truthRanked.empty() ? 0 : truthRanked[0].score;
+            for (size_t r = 0; r < maps.size(); ++r) // a map the search found may lie lower
+                if (solve_test::Distance(maps[r], truth, circular) <= Found * truth.size)
+                    truthScore = std::min(truthScore, scores[r]);
             int better = 0;
             for (size_t r = 0; r < maps.size(); ++r)
                 if (scores[r] < truthScore - 1e-9 &&

@@ -1568,7 +1568,10 @@ SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& options) {
                 break;
             }
         }
-        const bool enough = long(found.size()) >= options.enoughMaps;
+        // Maps, not ways of reading one map: counted as the list will show them.
+        const bool enough =
+            long(found.size()) >= options.enoughMaps &&
+            long(Merge(found, problem.circular, within).size()) >= options.enoughMaps;
         if (status != SolveStatus::Complete) {
             // Cut short: what the rungs below proved stands, with what this one found.
             result.status = status;
