@@ -416,7 +416,7 @@ std::string StatusText(const SolveResult& r, const SolveOptions& o, double secon
     case SolveStatus::Complete:
         if (r.levelsSearched == 0)
             return "search complete: no numbers of cuts fit the lanes with at most " +
-                   std::to_string(o.maxLevels) + " doublets and lost fragments in all";
+                   std::to_string(r.extrasBound) + " doublets and lost fragments in all";
         return "search complete: every map within " + FormatFixed(r.tolerance * 100, 0, 2) +
                " % with " + std::to_string(r.extrasBound) +
                " extra fragment(s) at most is listed (" + found + ")";
@@ -440,6 +440,7 @@ int Solve(const std::vector<std::string>& args) {
     std::vector<std::string> names;
     SolveOptions options;
     options.threads = 1;
+    options.fallbackLevels = 14; // an answer after a longer search rather than none
     long solutions = 1;
     bool freeSize = false;
     bool optionsEnded = false;

@@ -1524,7 +1524,7 @@ SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& options) {
     result.fixed = problem.fixed;
     const Clock::time_point start = Clock::now();
     Clock::time_point lastReport = start;
-    const int maxExtras = std::min(options.maxLevels, int(problem.lanes.size()) * MaxExtrasPerLane);
+    const int laneExtras = int(problem.lanes.size()) * MaxExtrasPerLane;
     std::vector<SolvedMap> maps;
     SolveProgress progress;
     // The tolerance ladder: the maps that fit the bands closely come first, and a rung that
@@ -1534,71 +1534,82 @@ SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& options) {
         if (f > 0 && f < 1 && (rungs.empty() || options.tolerance * f > rungs.back()))
             rungs.push_back(options.tolerance * f);
     if (rungs.empty() || rungs.back() < options.tolerance) rungs.push_back(options.tolerance);
-    std::vector<SolvedMap> closer; // the maps of the last rung searched to its end
     const double within = MergeDistance(result.size, options.tolerance, options.slack);
-    for (size_t r = 0; r < rungs.size(); ++r) {
-        const bool final = r + 1 == rungs.size();
-        SolveOptions rung = options;
-        rung.tolerance = rungs[r];
-        std::vector<SolvedMap> found;
-        int levels = 0, last = 0, firstFound = -1;
-        SolveStatus status = SolveStatus::Complete;
-        bool over = false;
-        const long rungStart = result.nodes;
-        std::vector<int> counts;
-        const std::vector<CountVector> vectors = CountVectors(problem, maxExtras);
-        int currentLevel = -1;
-        for (const CountVector& v : vectors) {
-            if (v.extras != currentLevel) {
-                if (firstFound >= 0 && v.extras > firstFound + options.extraLevels) break;
-                currentLevel = v.extras;
-                ++levels;
+    // Counts with more than maxLevels extras are searched only when no map has fewer.
+    int fewerExtras = -1; // every count with at most this many extras is known to give no map
+    for (int pass = 0; pass < 2; ++pass) {
+        const int maxExtras =
+            std::min(pass == 0 ? options.maxLevels : options.fallbackLevels, laneExtras);
+        if (pass == 1 &&
+            (result.status != SolveStatus::Complete || !maps.empty() || maxExtras <= fewerExtras))
+            break;
+        std::vector<SolvedMap> closer; // the maps of the last rung searched to its end
+        for (size_t r = 0; r < rungs.size(); ++r) {
+            const bool final = r + 1 == rungs.size();
+            SolveOptions rung = options;
+            rung.tolerance = rungs[r];
+            std::vector<SolvedMap> found;
+            int levels = 0, last = 0, firstFound = -1;
+            SolveStatus status = SolveStatus::Complete;
+            bool over = false;
+            const long rungStart = result.nodes;
+            std::vector<int> counts;
+            const std::vector<CountVector> vectors = CountVectors(problem, maxExtras);
+            int currentLevel = -1;
+            for (const CountVector& v : vectors) {
+                if (v.extras <= fewerExtras) continue;
+                if (v.extras != currentLevel) {
+                    if (firstFound >= 0 && v.extras > firstFound + options.extraLevels) break;
+                    currentLevel = v.extras;
+                    ++levels;
+                }
+                counts = v.counts;
+                last = v.extras;
+                const size_t before = found.size();
+                const long share =
+                    final ? 0 : std::max(1L, options.rungNodes - (result.nodes - rungStart));
+                status = SearchCounts(problem, v, rung, within, start, result.nodes, share, over,
+                                      found, progress, lastReport);
+                if (found.size() > before && firstFound < 0) firstFound = v.extras;
+                if (status != SolveStatus::Complete) break;
+                if (!final && (over || result.nodes - rungStart > options.rungNodes)) {
+                    over = true;
+                    break;
+                }
             }
-            counts = v.counts;
-            last = v.extras;
-            const size_t before = found.size();
-            const long share =
-                final ? 0 : std::max(1L, options.rungNodes - (result.nodes - rungStart));
-            status = SearchCounts(problem, v, rung, within, start, result.nodes, share, over, found,
-                                  progress, lastReport);
-            if (found.size() > before && firstFound < 0) firstFound = v.extras;
-            if (status != SolveStatus::Complete) break;
-            if (!final && (over || result.nodes - rungStart > options.rungNodes)) {
-                over = true;
+            // Maps, not ways of reading one map: counted as the list will show them.
+            const bool enough =
+                long(found.size()) >= options.enoughMaps &&
+                long(Merge(found, problem.circular, within).size()) >= options.enoughMaps;
+            if (status != SolveStatus::Complete) {
+                // Cut short: what the rungs below proved stands, with what this one found.
+                result.status = status;
+                for (SolvedMap& m : closer)
+                    maps.push_back(std::move(m));
+                for (SolvedMap& m : found)
+                    maps.push_back(std::move(m));
                 break;
             }
-        }
-        // Maps, not ways of reading one map: counted as the list will show them.
-        const bool enough =
-            long(found.size()) >= options.enoughMaps &&
-            long(Merge(found, problem.circular, within).size()) >= options.enoughMaps;
-        if (status != SolveStatus::Complete) {
-            // Cut short: what the rungs below proved stands, with what this one found.
+            if (over) {
+                // Too costly below the full tolerance: straight on to it. What this rung found
+                // depends on which branches ran before it gave up, so it is dropped.
+                r = rungs.size() - 2;
+                continue;
+            }
             result.status = status;
-            for (SolvedMap& m : closer)
-                maps.push_back(std::move(m));
-            for (SolvedMap& m : found)
-                maps.push_back(std::move(m));
-            break;
+            result.levelsSearched = levels;
+            result.lastLevel = last;
+            result.cutCounts = counts;
+            result.tolerance = rung.tolerance;
+            result.extrasBound =
+                firstFound >= 0 ? std::min(maxExtras, firstFound + options.extraLevels) : maxExtras;
+            if (final || enough) {
+                maps = std::move(found);
+                break;
+            }
+            closer = std::move(found);
         }
-        if (over) {
-            // Too costly below the full tolerance: straight on to it. What this rung found
-            // depends on which branches ran before it gave up, so it is dropped.
-            r = rungs.size() - 2;
-            continue;
-        }
-        result.status = status;
-        result.levelsSearched = levels;
-        result.lastLevel = last;
-        result.cutCounts = counts;
-        result.tolerance = rung.tolerance;
-        result.extrasBound =
-            firstFound >= 0 ? std::min(maxExtras, firstFound + options.extraLevels) : maxExtras;
-        if (final || enough) {
-            maps = std::move(found);
-            break;
-        }
-        closer = std::move(found);
+        fewerExtras = maxExtras;
     }
     result.rawMaps = long(maps.size());
     for (SolvedMap& m : maps) {

@@ -63,6 +63,9 @@ struct SolveOptions {
     // lost fragments first and stops after the first level that yields maps, plus this many.
     int extraLevels = 0;
     int maxLevels = 8; // extra fragments in all that the search allows at most
+    // When no map has at most maxLevels extras, the search tries counts with up to this many
+    // (zuben-batch solve: 14; here as many as maxLevels, for the speed of the benchmarks).
+    int fallbackLevels = 8;
     // The tolerance ladder, as fractions of `tolerance` below 1, ascending: the search runs
     // at each in turn and stops at the first that lists at least enoughMaps maps (the full
     // tolerance always ends it). A rung searched to its end lists every map within its own

@@ -131,6 +131,20 @@ TEST(Solve, ADoubletBandStandsForTwoFragments) {
     EXPECT_TRUE(Holds(r, MapOf({{3, 7}, {5}}, 12), false));
     for (const SolvedMap& m : r.maps)
         EXPECT_EQ(m.doublets, 1);
+    // Allowed no extra fragment, the search finds no map and says so; it looks for them only
+    // as far as the fallback allows.
+    SolveOptions none = Exact();
+    none.maxLevels = 0;
+    none.fallbackLevels = 0;
+    const SolveResult without = SolveMaps(p, none);
+    EXPECT_EQ(without.status, SolveStatus::Complete);
+    EXPECT_TRUE(without.maps.empty());
+    EXPECT_EQ(without.extrasBound, 0);
+    none.fallbackLevels = 1;
+    const SolveResult fallback = SolveMaps(p, none);
+    EXPECT_EQ(fallback.status, SolveStatus::Complete);
+    EXPECT_TRUE(Holds(fallback, MapOf({{3, 7}, {5}}, 12), false));
+    EXPECT_EQ(fallback.extrasBound, 1);
 }
 
 TEST(Solve, AFragmentRunOffTheGelNeedsNoBand) {
