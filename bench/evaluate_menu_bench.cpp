@@ -60,6 +60,8 @@ void Dudovor(benchmark::State& state, const char* example) {
         evaluations += RunOptimisation(320, 240).evaluations;
     }
     unsetenv(MaxEvaluationsVariable);
+    // Without a display and without ZUBEN_HEADLESS no screen opens and nothing runs.
+    if (evaluations == 0) state.SkipWithError("no screen: run with ZUBEN_HEADLESS=1 or a display");
     Finish(state, evaluations);
 }
 
