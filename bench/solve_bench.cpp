@@ -96,8 +96,10 @@ BENCHMARK(BM_SolveLambda)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 // score as well as the first three (within Tie), which the lanes cannot tell apart. Two cuts
 // of one enzyme less than 0.1 kB apart count as one: no lane shows the piece between them.
 // The search has 5 s for each map. truth_beaten_pct counts the maps for which three other maps
-// the search found score better than the truth polished from where it lies: no ranking by the
-// score can put those among the first three, so it bounds what any solver can reach here.
+// the search found score better than the truth polished from where it lies (ten times the
+// polish the search's maps get, so the truth is not handicapped): no ranking by the score can
+// put those among the first three, so it bounds what any solver can reach here;
+// truth_beaten_found_pct counts those of them whose truth the search itself had found.
 // ZUBEN_SOLVE_FIRST=K starts at the K-th map, so that parts of the run can go side by side.
 solve_test::Shape NoisyShape() {
     solve_test::Shape s;
@@ -181,7 +183,8 @@ void BM_NoisyInstances(benchmark::State& state) {
     const int first = from != nullptr ? std::max(0, std::atoi(from)) : 0;
     for (auto _ : state) {
         int solved = 0, solvedTier = 0, optimised = 0, optimisedTier = 0, incomplete = 0;
-        int beaten = 0; // three other maps found score better than the polished truth
+        int beaten = 0;      // three other maps found score better than the polished truth
+        int beatenFound = 0; // of these, the truth was among the maps found
         std::vector<double> seconds;
         for (int i = first; i < first + instances; ++i) {
             std::mt19937 random(uint32_t(2024 + i));
@@ -212,7 +215,9 @@ void BM_NoisyInstances(benchmark::State& state) {
             own.maps = {truth};
             own.anchorEnzyme = result.anchorEnzyme;
             own.within = result.within;
-            const std::vector<RankedMap> truthRanked = RankMaps(own, circular, RankOptions{});
+            RankOptions longer;
+            longer.evaluationBudget = 10 * RankOptions{}.evaluationBudget;
+            const std::vector<RankedMap> truthRanked = RankMaps(own, circular, longer);
             double truthScore = truthRanked.empty() ? 0 : truthRanked[0].score;
             for (size_t r = 0; r < maps.size(); ++r) // a map the search found may lie lower
                 if (solve_test::Distance(maps[r], truth, circular) <= Found * truth.size)
@@ -223,6 +228,11 @@ void BM_NoisyInstances(benchmark::State& state) {
                     solve_test::Distance(maps[r], truth, circular) > Found * truth.size)
                     ++better;
             beaten += better >= 3;
+            bool truthFound = false;
+            for (const SolvedMap& m : maps)
+                truthFound =
+                    truthFound || solve_test::Distance(m, truth, circular) <= Found * truth.size;
+            beatenFound += better >= 3 && truthFound;
             solved += found.firstThree;
             solvedTier += found.firstTier;
             const bool ok = found.firstThree;
@@ -250,6 +260,7 @@ void BM_NoisyInstances(benchmark::State& state) {
         state.counters["max_s"] = seconds.back();
         state.counters["incomplete"] = incomplete;
         state.counters["truth_beaten_pct"] = 100.0 * beaten / instances;
+        state.counters["truth_beaten_found_pct"] = 100.0 * beatenFound / instances;
     }
 }
 BENCHMARK(BM_NoisyInstances)->Iterations(1)->Unit(benchmark::kSecond);
