@@ -219,19 +219,18 @@ void BM_NoisyInstances(benchmark::State& state) {
             longer.evaluationBudget = 10 * RankOptions{}.evaluationBudget;
             const std::vector<RankedMap> truthRanked = RankMaps(own, circular, longer);
             double truthScore = truthRanked.empty() ? 0 : truthRanked[0].score;
+            bool truthFound = false;
             for (size_t r = 0; r < maps.size(); ++r) // a map the search found may lie lower
-                if (solve_test::Distance(maps[r], truth, circular) <= Found * truth.size)
+                if (solve_test::Distance(maps[r], truth, circular) <= Found * truth.size) {
                     truthScore = std::min(truthScore, scores[r]);
+                    truthFound = true;
+                }
             int better = 0;
             for (size_t r = 0; r < maps.size(); ++r)
                 if (scores[r] < truthScore - 1e-9 &&
                     solve_test::Distance(maps[r], truth, circular) > Found * truth.size)
                     ++better;
             beaten += better >= 3;
-            bool truthFound = false;
-            for (const SolvedMap& m : maps)
-                truthFound =
-                    truthFound || solve_test::Distance(m, truth, circular) <= Found * truth.size;
             beatenFound += better >= 3 && truthFound;
             solved += found.firstThree;
             solvedTier += found.firstTier;
