@@ -38,9 +38,11 @@ struct InputState {
     // A button change stays until a mouse poll has returned it; what follows meanwhile waits.
     bool buttonsUnseen = false;
     std::deque<PendingPointer> pending;
-    // What the previous poll returned, and how many polls in a row returned it.
+    // What the previous poll returned (and how many keys were waiting then), and how many
+    // polls in a row returned it.
     bool havePrevious = false;
     int prevButtons = 0, prevX = 0, prevY = 0;
+    size_t prevKeyCount = 0;
     int samePolls = 0;
 };
 
@@ -159,9 +161,13 @@ void MouseGetState(int& buttons, int& x, int& y) {
         display::Pump();
         TakePending();
         if (display::CloseStanding() && state.keys.empty()) state.keys.push_back(27);
+        // A key that came, or was read, since the last poll is news; keys left waiting by a
+        // loop that reads only the mouse are not, or that loop would never wait (nor a script
+        // go on) until its click.
         bool same = state.havePrevious && state.buttons == state.prevButtons &&
-                    state.x == state.prevX && state.y == state.prevY;
-        if (!same || !state.keys.empty() || !state.pending.empty()) {
+                    state.x == state.prevX && state.y == state.prevY &&
+                    state.keys.size() == state.prevKeyCount;
+        if (!same || !state.pending.empty()) {
             state.samePolls = 0;
         } else if (Scripted()) {
             if (++state.samePolls >= PollsBeforeRelease) {
@@ -178,6 +184,7 @@ void MouseGetState(int& buttons, int& x, int& y) {
         state.prevButtons = state.buttons;
         state.prevX = state.x;
         state.prevY = state.y;
+        state.prevKeyCount = state.keys.size();
     }
     buttons = state.buttons;
     x = state.x;

@@ -29,7 +29,7 @@ constexpr int MapRow = 380; // a row of the map area
 // The MAP menu opened by a click on the map, away from the cuts the tests pick.
 const std::string OpenMapMenu = "click left 300 430\n";
 // Its entries.
-constexpr int AddCut = 3, DeleteCut = 4, MoveCut = 5;
+constexpr int AddCut = 3, DeleteCut = 4, MoveCut = 5, SetPosition = 6;
 const std::string Yes = Choose(1);
 
 int Column(double p) {
@@ -127,6 +127,40 @@ TEST(MapSession, MarksOfTheLanesFollowTheDrag) {
         }
     EXPECT_GT(moved, 100) << "the marks did not follow the pointer";
     EXPECT_LT(lagging * 10, moved) << moved;
+}
+
+// A key typed while a command waits for a left click on the map (picking a cut, dragging one,
+// setting the position) does nothing there; the click still decides, and the program does not
+// stall on the key it leaves unread.
+TEST(MapSession, KeyTypedWhileTheMapWaitsForAClickLeavesTheClickInCharge) {
+    const int to = 401;
+    const std::string Typed = "key x\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        int cut;         // BamHI's cut that lands at the click; 0: the position marker
+        double expected; // where it is saved
+    } cases[] = {
+        {"add", OpenMapMenu + Choose(AddCut) + Choose(3) + Typed + MoveTo(to) + "click left\n", 6,
+         PositionOf(to)},
+        {"move",
+         OpenMapMenu + Choose(MoveCut) + Typed + ClickAt(Column(Bam1)) + Typed + MoveTo(to) +
+             "click left\n",
+         1, PositionOf(to)},
+        // The position marker is the pointer's share of the screen width (639).
+        {"position", OpenMapMenu + Choose(SetPosition) + Typed + MoveTo(to) + "click left\n", 0,
+         to / 639.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZubenSession session(std::string("map_key_while_waiting_") + c.name);
+        session.UseRunFolder();
+        ZubenRun run = session.Run(ResumeLastWork + c.script + ExitYes);
+        ASSERT_EQ(run.status, 0) << run.err;
+        LoadSaved(session);
+        const double saved = c.cut == 0 ? work.lastPosition : work.enzymes[3].cuts[c.cut];
+        EXPECT_NEAR(saved, c.expected, 0.00005);
+    }
 }
 
 // DUDOVOR started and quit, then the exit: the saved work is what zuben-batch saves with the
