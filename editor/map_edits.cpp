@@ -66,9 +66,10 @@ bool RescaleMap(Work& w, double newSize, std::string& reason) {
 }
 
 bool InsertAtPosition(Work& w, double d, std::string& reason) {
-    if (!SizeUsable(w, reason) || !Finite(d, reason)) return false;
+    if (!SizeUsable(w, reason) || !Finite(d, reason) || !Finite(w.sequenceSize + d, reason))
+        return false;
     const double S = w.sequenceSize, P = w.lastPosition;
-    if (S + d <= 0 || !std::isfinite(S + d)) {
+    if (S + d <= 0) {
         reason = "cannot take away " + Kb(-d) + ": the map holds only " + Kb(S);
         return false;
     }
@@ -80,9 +81,10 @@ bool InsertAtPosition(Work& w, double d, std::string& reason) {
 }
 
 bool DeleteAtPosition(Work& w, double d, std::string& reason) {
-    if (!SizeUsable(w, reason) || !Finite(d, reason)) return false;
+    if (!SizeUsable(w, reason) || !Finite(d, reason) || !Finite(w.sequenceSize - d, reason))
+        return false;
     const double S = w.sequenceSize, P = w.lastPosition;
-    if (d >= S || !std::isfinite(S - d)) {
+    if (d >= S) {
         reason = "cannot delete " + Kb(d) + ": the map holds only " + Kb(S);
         return false;
     }

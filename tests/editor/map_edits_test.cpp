@@ -172,6 +172,29 @@ TEST(ManipulateMap, TableOfCases) {
     }
 }
 
+// The message of a refusal names what was wrong with the answer.
+TEST(ManipulateMap, RefusalsSayWhatWasWrong) {
+    struct Case {
+        Op op;
+        double size, value;
+        const char* reason;
+    } cases[] = {
+        {Op::Insert, 10, -11, "cannot take away 11.000 kB: the map holds only 10.000 kB"},
+        {Op::Delete, 10, 12, "cannot delete 12.000 kB: the map holds only 10.000 kB"},
+        // Sizes beyond what a number holds are no shortage of sequence.
+        {Op::Insert, 1e308, 1e308, "that number is too large"},
+        {Op::Delete, 1e308, -1e308, "that number is too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        Work w = MapWith(c.size, 0.5, {0.3});
+        std::string reason;
+        EXPECT_FALSE(Apply(w, c.op, c.value, reason));
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(w.sequenceSize, c.size);
+    }
+}
+
 TEST(ManipulateMap, RotatingByAnEnormousLengthEndsInsideTheLine) {
     Work w = MapWith(10, 0, {0.5, 0.1});
     std::string reason;
