@@ -33,6 +33,15 @@ std::string Width2(int n) {
     return text;
 }
 
+// The new map's number of enzymes. Every lane (also those not yet asked for, which a close or
+// an end signal in the middle of the entry saves as they stand) at once drops the enzymes the
+// map no longer has, so that the work stays one a work file can hold.
+void SetMapEnzymeCount(int n) {
+    work.enzymeCount = n;
+    for (int i = 1; i <= MaxLanes; i++)
+        KeepMapEnzymes(work.lanes[i], n);
+}
+
 // A three-entry menu of the second level.
 MenuDefinition ThreeEntryMenu(const char* title, const char* a, const char* b, const char* c) {
     MenuDefinition menu;
@@ -131,7 +140,7 @@ void EnterNewWork(int x, int y) {
         int n = InputInteger(x, y, work.enzymeCount, " how many enzymes have been mapped ",
                              Config.c_globalm);
         if (n >= 1 && n <= MaxMapEnzymes) {
-            work.enzymeCount = n;
+            SetMapEnzymeCount(n);
             break;
         }
         RefuseAnswer(x, y, "value has to be between 1 and " + std::to_string(MaxMapEnzymes),
@@ -168,7 +177,7 @@ bool ChooseMapEnzymes(int x, int y) {
         if (f == 0) {
             // The menu cannot open (its error has been shown): asking again would fail again.
             // The map keeps the enzymes chosen so far.
-            work.enzymeCount = chosen;
+            SetMapEnzymeCount(chosen);
             break;
         }
         if (f > t + 1 || menu.entries[f] == Marked) continue;
@@ -245,11 +254,7 @@ bool EnterLaneEnzymes(int x, int y, int lane) {
     }
     // A lane finished without a choice keeps its earlier digest, but not an enzyme a new map
     // no longer has: the lane would name a missing enzyme, which no work file can hold.
-    int kept = 0;
-    for (int k = 1; k <= l.enzymeCount; k++)
-        if (l.enzymeIndexes[k] >= 1 && l.enzymeIndexes[k] <= m)
-            l.enzymeIndexes[++kept] = l.enzymeIndexes[k];
-    l.enzymeCount = kept;
+    KeepMapEnzymes(l, m);
     l.name.clear();
     for (int k = 1; k <= l.enzymeCount && k <= LaneNameLength; k++)
         l.name += work.enzymes[l.enzymeIndexes[k]].letter;

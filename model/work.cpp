@@ -16,7 +16,8 @@ void SetDefaultWork(Work& w) {
     w.lastPosition = 0.0;
     w.circular = false;
     w.laneCount = 16;
-    for (int i = 1; i <= w.laneCount; ++i) w.lanes[i].name = std::to_string(i);
+    for (int i = 1; i <= w.laneCount; ++i)
+        w.lanes[i].name = std::to_string(i);
     w.enzymeCount = 0;
     w.markerIndex = 1;
     w.sizeFixed = false;
@@ -24,7 +25,8 @@ void SetDefaultWork(Work& w) {
 }
 
 void ResetLaneWeights(Work& w) {
-    for (int i = 1; i <= w.laneCount && i <= MaxLanes; ++i) w.laneWeights[i] = 1.0;
+    for (int i = 1; i <= w.laneCount && i <= MaxLanes; ++i)
+        w.laneWeights[i] = 1.0;
 }
 
 void UnfixAllCuts(Work& w) {
@@ -33,12 +35,21 @@ void UnfixAllCuts(Work& w) {
             w.cutFree[e][k] = true;
 }
 
+void KeepMapEnzymes(Lane& lane, int enzymeCount) {
+    int kept = 0;
+    for (int k = 1; k <= lane.enzymeCount; k++)
+        if (lane.enzymeIndexes[k] >= 1 && lane.enzymeIndexes[k] <= enzymeCount)
+            lane.enzymeIndexes[++kept] = lane.enzymeIndexes[k];
+    lane.enzymeCount = kept;
+}
+
 void AssignEnzymeColours(Work& w, int backgroundColour, int colourCount) {
     for (int i = 1; i <= w.enzymeCount && i <= MaxMapEnzymes; ++i) {
         int c = i - 1;
         // With a single colour that is the background there is no other choice: take it
         // rather than loop for ever.
-        if (colourCount <= 1) c = 0;
+        if (colourCount <= 1)
+            c = 0;
         else
             do {
                 if (c == backgroundColour) ++c;
@@ -49,14 +60,17 @@ void AssignEnzymeColours(Work& w, int backgroundColour, int colourCount) {
 }
 
 void AssignMonochromeColour(Work& w, int colour) {
-    for (int i = 1; i <= w.enzymeCount && i <= MaxMapEnzymes; ++i) w.enzymes[i].colour = colour;
+    for (int i = 1; i <= w.enzymeCount && i <= MaxMapEnzymes; ++i)
+        w.enzymes[i].colour = colour;
 }
 
 void AssignEnzymeColours(int backgroundColour, int colourCount) {
     AssignEnzymeColours(work, backgroundColour, colourCount);
 }
 
-void AssignMonochromeColour(int colour) { AssignMonochromeColour(work, colour); }
+void AssignMonochromeColour(int colour) {
+    AssignMonochromeColour(work, colour);
+}
 
 double NormalisePosition(double p, bool circular) {
     if (!circular) {
@@ -69,7 +83,9 @@ double NormalisePosition(double p, bool circular) {
         double reduced = std::fmod(p, 1.0);
         p = (p > 0 && reduced == 0) ? 1.0 : reduced;
     }
-    while (p < 0) p += 1;
-    while (p > 1) p -= 1;
+    while (p < 0)
+        p += 1;
+    while (p > 1)
+        p -= 1;
     return p;
 }

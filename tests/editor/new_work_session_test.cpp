@@ -197,6 +197,39 @@ TEST(ZubenNewWork, ALaneFinishedAtOnceKeepsOnlyTheEnzymesTheNewMapStillHas) {
     EXPECT_EQ(w.lanes[1].observedCount, 0); // new work starts without fragments
 }
 
+// A close or an end signal in the middle of new work saves the work as it stands: a map that
+// already has fewer enzymes than the lanes not yet asked for still name. The saved file must
+// load again, so those lanes keep only the enzymes the new map has.
+TEST(ZubenNewWork, WorkSavedInTheMiddleOfNewWorkCanBeResumed) {
+    // lambda: 7 lanes of EcoRI (1), HindIII (2) and BamHI (3); the new map keeps the lanes.
+    const std::string newMap = ResumeLastWork + "key g\n" + Choose(global::NewMap) + Choose(1) +
+                               "key {Enter}\nkey {Enter}\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        int enzymes; // of the saved map
+    } cases[] = {
+        {"choosing the map's enzymes", newMap + Type("2") + Choose(EcoRI) + "close\n", 2},
+        {"at the first lane", newMap + Type("1") + Choose(EcoRI) + "key {Enter}\nclose\n", 1},
+        // Lane 1 EcoRI and "* finished *" (2), then the signal at lane 2.
+        {"at the second lane",
+         newMap + Type("1") + Choose(EcoRI) + "key {Enter}\n" + Choose(1) + Choose(2) +
+             "signal HUP\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZubenSession session("new_work_interrupted");
+        session.UseRunFolder();
+        ZubenRun run = session.Run(c.script);
+        ASSERT_EQ(run.status, 0) << run.err;
+        Work w = Saved(session);
+        EXPECT_EQ(w.enzymeCount, c.enzymes);
+        EXPECT_EQ(w.laneCount, 7);
+        EXPECT_EQ(w.lanes[1].enzymeIndexes[1], 1) << "EcoRI, enzyme 1 of both maps, stays";
+    }
+}
+
 TEST(ZubenNewWork, EscInChooseTakesAddFragmentsOnGel) {
     ZubenSession session("new_work_esc");
     session.UseRunFolder();
