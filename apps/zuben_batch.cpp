@@ -427,6 +427,13 @@ std::string StatusText(const SolveResult& r, const SolveOptions& o, double secon
         return "search ended after " + std::to_string(o.maxMaps) +
                " maps: other maps may exist; a smaller tolerance narrows the search (" + found +
                ")";
+    case SolveStatus::CountsLeftOut:
+        return "search ended: the lanes allow more numbers of cuts than the search tries (more "
+               "than " +
+               std::to_string(MaxSolveCuts) +
+               " cuts in all, or too many ways to share them among the enzymes); other maps may "
+               "exist; single digests of more enzymes narrow them down (" +
+               found + ")";
     case SolveStatus::Stopped:
         return "search stopped: other maps may exist (" + found + ")";
     case SolveStatus::BadInput:

@@ -461,6 +461,24 @@ TEST_F(Batch, SolveWritesTheRankedMapsAndSaysTheSearchWasComplete) {
     EXPECT_FALSE(Exists(dir + "/solved-3.map"));
 }
 
+TEST_F(Batch, SolveEndsAtItsTimeLimitWhenTheLanesLeaveTheCutCountsOpen) {
+    // Ten enzymes, only the last alone and all ten together: the lanes allow a great many cut
+    // counts and maps. The search ends at one of its limits and says so, and the best maps
+    // found by then are written.
+    StartWork(20, false);
+    for (char c = 'A'; c <= 'J'; ++c)
+        AddEnzyme(std::string(1, c), c, {});
+    AddLane("J", {10}, {12, 8});
+    AddLane("all", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2});
+    const std::string map = Save("open-counts.map");
+    const std::string out = dir + "/solved.map";
+    Result r = Run("solve '" + map + "' '" + out + "' --time-limit 1");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("search ended"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("search complete"), std::string::npos) << r.out;
+    EXPECT_TRUE(Exists(out));
+}
+
 TEST_F(Batch, SolveRefusesBadInputAndWritesNothing) {
     const std::string out = dir + "/never.map";
     struct Bad {

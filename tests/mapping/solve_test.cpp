@@ -193,6 +193,35 @@ TEST(Solve, BadInputIsRefusedWithAReason) {
     EXPECT_EQ(SolveMaps(near, o).status, SolveStatus::Complete);
 }
 
+TEST(Solve, CutCountsThatOnlyDoubleDigestsTellAreFoundWithoutTryingEveryCombination) {
+    // One reference enzyme alone, every other one with it, and all of them together. No other
+    // enzyme has a single digest, so only its double digest with the reference tells its number
+    // of cuts.
+    const double size = 40;
+    Cuts truth(8);
+    for (int e = 0; e < 8; ++e)
+        for (int k = 0; k <= e % 3; ++k)
+            truth[size_t(e)].push_back(1.5 + e * 4.5 + k * 1.25);
+    SolveProblem p;
+    p.size = size;
+    p.enzymeCount = 8;
+    p.lanes.push_back({{7}, Fragments(truth, {7}, size, false)});
+    for (int e = 0; e < 7; ++e)
+        p.lanes.push_back({{e, 7}, Fragments(truth, {e, 7}, size, false)});
+    p.lanes.push_back(
+        {{0, 1, 2, 3, 4, 5, 6, 7}, Fragments(truth, {0, 1, 2, 3, 4, 5, 6, 7}, size, false)});
+    SolveOptions o = Exact();
+    o.toleranceSteps.clear();
+    const SolveResult r = SolveMaps(p, o);
+    ASSERT_EQ(r.status, SolveStatus::Complete);
+    EXPECT_EQ(r.extrasBound, 0);
+    std::vector<int> counts;
+    for (const auto& list : truth)
+        counts.push_back(int(list.size()));
+    EXPECT_EQ(r.cutCounts, counts);
+    EXPECT_TRUE(Holds(r, MapOf(truth, size), false));
+}
+
 TEST(Solve, TheSameMapsWhateverTheNumberOfThreads) {
     std::mt19937 random(11);
     std::uniform_int_distribution<int> at(1, 299);
