@@ -1529,6 +1529,14 @@ std::string CheckProblem(const SolveProblem& problem, double tolerance) {
     for (int e = 0; e < problem.enzymeCount; ++e)
         if (!inLane[size_t(e)])
             return "enzyme " + std::to_string(e + 1) + " is in no lane with bands";
+    std::vector<int> low, high;
+    SingleDigestCounts(problem, low, high);
+    int cuts = 0;
+    for (int c : low)
+        cuts += c;
+    if (cuts > MaxSolveCuts)
+        return "the single digests show " + std::to_string(cuts) +
+               " cuts in all; the search places at most " + std::to_string(MaxSolveCuts);
     const double size = SolveSize(problem);
     if (!(size > 0)) return "the sequence size is not above 0";
     for (size_t l = 0; l < problem.lanes.size(); ++l) {

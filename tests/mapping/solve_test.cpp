@@ -178,6 +178,14 @@ TEST(Solve, BadInputIsRefusedWithAReason) {
     SolveProblem many = good;
     many.enzymeCount = MaxMapEnzymes + 1;
     bad.push_back({"eleven enzymes", many, "at most 10"});
+    // Four enzymes of 16 cuts each: more cuts than one map of the search holds.
+    Cuts dense(4);
+    for (int e = 0; e < 4; ++e)
+        for (int k = 1; k <= 16; ++k)
+            dense[size_t(e)].push_back(k * 5 + e);
+    SolveProblem crowded = ProblemOf(dense, 100, false);
+    crowded.lanes.pop_back(); // singles only: every order of the cuts fits
+    bad.push_back({"more cuts than the search places", crowded, "at most 60"});
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.what);
         const SolveResult r = SolveMaps(b.problem, Exact());
