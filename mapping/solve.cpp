@@ -1606,6 +1606,7 @@ SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& options) {
             (result.status != SolveStatus::Complete || !maps.empty() || maxExtras <= fewerExtras))
             break;
         std::vector<SolvedMap> closer; // the maps of the last rung searched to its end
+        const int levelsBefore = result.levelsSearched; // by the pass before
         for (size_t r = 0; r < rungs.size(); ++r) {
             const bool final = r + 1 == rungs.size();
             SolveOptions rung = options;
@@ -1663,9 +1664,11 @@ SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& options) {
                 continue;
             }
             result.status = status;
-            result.levelsSearched = levels;
-            result.lastLevel = last;
-            result.cutCounts = counts;
+            result.levelsSearched = levelsBefore + levels;
+            if (levels > 0) {
+                result.lastLevel = last;
+                result.cutCounts = counts;
+            }
             result.tolerance = rung.tolerance;
             result.extrasBound =
                 firstFound >= 0 ? std::min(maxExtras, firstFound + options.extraLevels) : maxExtras;

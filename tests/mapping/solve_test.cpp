@@ -147,6 +147,28 @@ TEST(Solve, ADoubletBandStandsForTwoFragments) {
     EXPECT_EQ(fallback.extrasBound, 1);
 }
 
+TEST(Solve, CutCountsThatFitButGiveNoMapAreToldAsSearched) {
+    // A cuts 20 times, and with B the circle has 29 pieces, so B cuts 9 times, eight of its
+    // pieces extras: cut counts that fit. But no 0.69 kB pieces make up A's 1 kB ones, so no
+    // map does; nor are there counts with more extras to fall back on.
+    SolveProblem p;
+    p.circular = true;
+    p.size = 20;
+    p.enzymeCount = 2;
+    p.lanes.push_back({{0}, std::vector<double>(20, 1.0)});
+    p.lanes.push_back({{1}, {20.0}});
+    p.lanes.push_back({{0, 1}, std::vector<double>(29, 0.69)});
+    SolveOptions o = Exact();
+    o.fallbackLevels = 14; // as zuben-batch solve has it
+    const SolveResult r = SolveMaps(p, o);
+    EXPECT_EQ(r.status, SolveStatus::Complete);
+    EXPECT_EQ(r.extrasBound, 14);
+    EXPECT_TRUE(r.maps.empty());
+    EXPECT_GT(r.levelsSearched, 0); // not "no numbers of cuts fit"
+    EXPECT_EQ(r.lastLevel, 8);
+    EXPECT_EQ(r.cutCounts, (std::vector<int>{20, 9}));
+}
+
 TEST(Solve, AFragmentRunOffTheGelNeedsNoBand) {
     // B cuts 0.05 kB right of an A cut: the double digest has no band for that piece.
     SolveProblem p = ProblemOf({{3, 7}, {7.05}}, 12, false);
