@@ -501,6 +501,8 @@ int Solve(const std::vector<std::string>& args) {
     if (int status = Load(names[0])) return status;
 
     SolveProblem problem = ProblemFromWork(work, freeSize);
+    std::sort(fixed.begin(), fixed.end());
+    fixed.erase(std::unique(fixed.begin(), fixed.end()), fixed.end()); // a cut fixed twice
     for (auto [e, k] : fixed) {
         if (e < 1 || e > work.enzymeCount || k < 1 || k > work.enzymes[e].cutCount)
             return Fail("--fix " + std::to_string(e) + "." + std::to_string(k) +

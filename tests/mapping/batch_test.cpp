@@ -479,6 +479,24 @@ TEST_F(Batch, SolveEndsAtItsTimeLimitWhenTheLanesLeaveTheCutCountsOpen) {
     EXPECT_TRUE(Exists(out));
 }
 
+TEST_F(Batch, SolveTakesACutFixedTwiceAsFixedOnce) {
+    solve_cli::TwoMaps();
+    MapEnzyme& a = work.enzymes[1];
+    a.cutCount = 2;
+    a.cuts[1] = 1.0 / 12; // the sites of the first map
+    a.cuts[2] = 5.0 / 12;
+    const std::string map = Save("fixed.map");
+    const std::string out = dir + "/solved.map";
+    auto listed = [&](const std::string& fixes) {
+        Result r = Run("solve '" + map + "' '" + out + "' --tolerance 0 " + fixes);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out.substr(0, r.out.rfind(" search nodes")); // without the time taken
+    };
+    const std::string once = listed("--fix 1.1");
+    EXPECT_NE(once.find("map 2:"), std::string::npos) << once; // both maps cut there
+    EXPECT_EQ(listed("--fix 1.1 --fix 1.1"), once);
+}
+
 TEST_F(Batch, SolveRefusesBadInputAndWritesNothing) {
     const std::string out = dir + "/never.map";
     struct Bad {
