@@ -551,13 +551,29 @@ int Solve(const std::vector<std::string>& args) {
     }
     std::cout << status << "\n";
     const int written = int(std::min<size_t>(ranked.size(), size_t(solutions)));
+    // Every file is opened before any gets its map, so that a name that cannot be written
+    // leaves the others as they were.
+    std::vector<files::OutputFile> outputs(static_cast<size_t>(written));
+    auto cannotWrite = [&](int r, const char* saved) {
+        for (files::OutputFile& output : outputs)
+            if (output.file != nullptr) files::AbandonOutput(output);
+        return Fail("cannot write " + SolutionName(out, r) + ": " +
+                    files::WriteErrorText(outputs[size_t(r) - 1].error) + saved);
+    };
+    for (int r = 1; r <= written; ++r)
+        if (!files::OpenOutput(outputs[size_t(r) - 1], SolutionName(out, r)))
+            return cannotWrite(r, "; nothing was saved");
     for (int r = 1; r <= written; ++r) {
         work = lanes;
         PutMapIntoWork(ranked[size_t(r) - 1].map, result.anchorEnzyme, freeSize, result.fixed);
-        const std::string name = SolutionName(out, r);
-        if (int error = 0; !SaveWork(name, &error))
-            return Fail("cannot write " + name + ": " + files::WriteErrorText(error));
-        std::cerr << "zuben-batch: map " << r << " saved to " << name << "\n";
+        const std::string text = FormatWork(work);
+        std::fwrite(text.data(), 1, text.size(), outputs[size_t(r) - 1].file);
+    }
+    for (int r = 1; r <= written; ++r) {
+        if (!files::FinishOutput(outputs[size_t(r) - 1]))
+            return cannotWrite(r,
+                               r == 1 ? "; nothing was saved" : "; the maps before it were saved");
+        std::cerr << "zuben-batch: map " << r << " saved to " << SolutionName(out, r) << "\n";
     }
     if (written < solutions)
         std::cerr << "zuben-batch: only " << written << " map(s) found; " << written

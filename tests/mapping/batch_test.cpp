@@ -497,6 +497,20 @@ TEST_F(Batch, SolveTakesACutFixedTwiceAsFixedOnce) {
     EXPECT_EQ(listed("--fix 1.1 --fix 1.1"), once);
 }
 
+TEST_F(Batch, SolveWritesNoMapWhenOneOfItsFilesCannotBeWritten) {
+    solve_cli::TwoMaps();
+    const std::string map = Save("two-maps.map");
+    const std::string out = dir + "/solved.map";
+    ASSERT_EQ(mkdir((dir + "/solved-2.map").c_str(), 0755), 0);
+    Result r = Run("solve '" + map + "' '" + out + "' --tolerance 0 --solutions 2");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(
+        r.err.find("cannot write " + dir + "/solved-2.map: is a directory; nothing was saved"),
+        std::string::npos)
+        << r.err;
+    EXPECT_FALSE(Exists(out));
+}
+
 TEST_F(Batch, SolveRefusesBadInputAndWritesNothing) {
     const std::string out = dir + "/never.map";
     struct Bad {
