@@ -427,6 +427,13 @@ std::string StatusText(const SolveResult& r, const SolveOptions& o, double secon
         return "search ended after " + std::to_string(o.maxMaps) +
                " maps: other maps may exist; a smaller tolerance narrows the search (" + found +
                ")";
+    case SolveStatus::CountsLeftOut:
+        return "search ended: the lanes allow more numbers of cuts than the search tries (more "
+               "than " +
+               std::to_string(MaxSolveCuts) +
+               " cuts in all, or too many ways to share them among the enzymes); other maps may "
+               "exist; single digests of more enzymes narrow them down (" +
+               found + ")";
     case SolveStatus::Stopped:
         return "search stopped: other maps may exist (" + found + ")";
     case SolveStatus::BadInput:
@@ -494,6 +501,8 @@ int Solve(const std::vector<std::string>& args) {
     if (int status = Load(names[0])) return status;
 
     SolveProblem problem = ProblemFromWork(work, freeSize);
+    std::sort(fixed.begin(), fixed.end());
+    fixed.erase(std::unique(fixed.begin(), fixed.end()), fixed.end()); // a cut fixed twice
     for (auto [e, k] : fixed) {
         if (e < 1 || e > work.enzymeCount || k < 1 || k > work.enzymes[e].cutCount)
             return Fail("--fix " + std::to_string(e) + "." + std::to_string(k) +
@@ -542,13 +551,29 @@ int Solve(const std::vector<std::string>& args) {
     }
     std::cout << status << "\n";
     const int written = int(std::min<size_t>(ranked.size(), size_t(solutions)));
+    // Every file is opened before any gets its map, so that a name that cannot be written
+    // leaves the others as they were.
+    std::vector<files::OutputFile> outputs(static_cast<size_t>(written));
+    auto cannotWrite = [&](int r, const char* saved) {
+        for (files::OutputFile& output : outputs)
+            if (output.file != nullptr) files::AbandonOutput(output);
+        return Fail("cannot write " + SolutionName(out, r) + ": " +
+                    files::WriteErrorText(outputs[size_t(r) - 1].error) + saved);
+    };
+    for (int r = 1; r <= written; ++r)
+        if (!files::OpenOutput(outputs[size_t(r) - 1], SolutionName(out, r)))
+            return cannotWrite(r, "; nothing was saved");
     for (int r = 1; r <= written; ++r) {
         work = lanes;
         PutMapIntoWork(ranked[size_t(r) - 1].map, result.anchorEnzyme, freeSize, result.fixed);
-        const std::string name = SolutionName(out, r);
-        if (int error = 0; !SaveWork(name, &error))
-            return Fail("cannot write " + name + ": " + files::WriteErrorText(error));
-        std::cerr << "zuben-batch: map " << r << " saved to " << name << "\n";
+        const std::string text = FormatWork(work);
+        std::fwrite(text.data(), 1, text.size(), outputs[size_t(r) - 1].file);
+    }
+    for (int r = 1; r <= written; ++r) {
+        if (!files::FinishOutput(outputs[size_t(r) - 1]))
+            return cannotWrite(r,
+                               r == 1 ? "; nothing was saved" : "; the maps before it were saved");
+        std::cerr << "zuben-batch: map " << r << " saved to " << SolutionName(out, r) << "\n";
     }
     if (written < solutions)
         std::cerr << "zuben-batch: only " << written << " map(s) found; " << written

@@ -35,9 +35,11 @@ constexpr int Origin = 0;        // slot and node of position 0
 constexpr int End = 1;           // slot and node of position size
 constexpr int MaxSlots = 2 * MaxLanes + 4;
 constexpr int MaxOptions = 2 * MaxFragments + 1;
-constexpr int MinTasks = 64;         // top branches handed to the threads, at least
-constexpr int MaxTaskCuts = 4;       // cuts placed before a branch becomes a task, at most
-constexpr double PolishStep = 0.005; // relative: the start is already near
+constexpr int MinTasks = 64;              // top branches handed to the threads, at least
+constexpr int MaxTaskCuts = 4;            // cuts placed before a branch becomes a task, at most
+constexpr double PolishStep = 0.005;      // relative: the start is already near
+constexpr size_t MaxCountVectors = 10000; // vectors of cut counts of one number of extras
+constexpr long MaxCountNodes = 10000000;  // steps of the walk that finds them
 
 using Clock = std::chrono::steady_clock;
 
@@ -996,71 +998,113 @@ bool IsSingle(const SolveLane& lane) {
                                                 [&](int e) { return e == lane.enzymes[0]; });
 }
 
+// The cut counts each enzyme's single digests allow: low..high.
+void SingleDigestCounts(const SolveProblem& problem, std::vector<int>& low,
+                        std::vector<int>& high) {
+    const size_t n = size_t(std::max(0, problem.enzymeCount));
+    low.assign(n, 1);
+    high.assign(n, MaxCutsPerEnzyme);
+    for (const SolveLane& lane : problem.lanes) {
+        if (!IsSingle(lane)) continue;
+        const size_t e = size_t(lane.enzymes[0]);
+        const int bands = int(lane.bands.size());
+        const int base = problem.circular ? std::max(1, bands) : std::max(1, bands - 1);
+        low[e] = std::max(low[e], base);
+        high[e] = std::min(high[e], base + MaxExtrasPerLane);
+    }
+}
+
 struct CountVector {
     int extras = 0;
     std::vector<int> counts;
 };
 
-// Every vector of cut counts the lanes allow with at most `maxExtras` extras in all, fewest
-// extras first. Counts of an enzyme with single digests start where those allow.
-std::vector<CountVector> CountVectors(const SolveProblem& problem, int maxExtras) {
+// The vectors of one number of extras; `all` false when some were left out.
+struct CountLevel {
+    std::vector<CountVector> vectors;
+    bool all = true;
+};
+
+// Every vector of cut counts the lanes allow with exactly `extras` extras in all, ordered by the
+// counts (the first enzyme's first). Counts of an enzyme with single digests start where those
+// allow. The enzymes whose counts are known best are given theirs first, and a branch ends as
+// soon as the counts still open cannot bring some lane within its extras, so that lanes which
+// only a double digest ties to the others are not tried in every combination. False when some
+// vectors were left out: more than MaxSolveCuts cuts in all, more than MaxCountVectors vectors
+// or a walk longer than MaxCountNodes steps.
+bool CountVectors(const SolveProblem& problem, int extras, std::vector<CountVector>& out) {
+    out.clear();
     const int n = problem.enzymeCount;
-    std::vector<int> low(size_t(n), 1), high(size_t(n), MaxCutsPerEnzyme);
+    std::vector<int> low, high;
+    SingleDigestCounts(problem, low, high);
+    if (n == 0) return true;
+    for (int e = 0; e < n; ++e)
+        if (low[size_t(e)] > high[size_t(e)]) return true;
+    std::vector<uint32_t> laneEnzymes;
     for (const SolveLane& lane : problem.lanes) {
-        if (!IsSingle(lane)) continue;
-        const int e = lane.enzymes[0];
-        const int bands = int(lane.bands.size());
-        const int base = problem.circular ? std::max(1, bands) : std::max(1, bands - 1);
-        low[size_t(e)] = std::max(low[size_t(e)], base);
-        high[size_t(e)] = std::min(high[size_t(e)], base + MaxExtrasPerLane);
-    }
-    // A lane is checked once its highest enzyme has its count.
-    std::vector<std::vector<size_t>> lanesAt(static_cast<size_t>(n));
-    for (size_t l = 0; l < problem.lanes.size(); ++l) {
-        int top = 0;
-        for (int e : problem.lanes[l].enzymes)
-            top = std::max(top, e);
-        lanesAt[size_t(top)].push_back(l);
-    }
-    std::vector<CountVector> out;
-    std::vector<int> counts(size_t(n), 0);
-    auto laneExtras = [&](size_t l) {
-        const SolveLane& lane = problem.lanes[l];
-        uint32_t seen = 0;
-        int cuts = 0;
+        uint32_t mask = 0;
         for (int e : lane.enzymes)
-            if (!(seen >> e & 1u)) {
-                seen |= 1u << e;
-                cuts += counts[size_t(e)];
+            mask |= 1u << e;
+        laneEnzymes.push_back(mask);
+    }
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int e = 0; e < n; ++e)
+        order[size_t(e)] = e;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return high[size_t(a)] - low[size_t(a)] < high[size_t(b)] - low[size_t(b)];
+    });
+    const int end = problem.circular ? 0 : 1; // fragments beyond the cuts
+    std::vector<int> counts(size_t(n), 0);
+    uint32_t given = 0;
+    long steps = 0;
+    bool all = true;
+    // Whether the counts given so far, the others anywhere in their range, can still make
+    // every lane and the whole exactly `extras`.
+    auto mayFit = [&] {
+        int least = 0, most = 0;
+        for (size_t l = 0; l < problem.lanes.size(); ++l) {
+            int cutsLo = 0, cutsHi = 0;
+            for (int e = 0; e < n; ++e) {
+                if (!(laneEnzymes[l] >> e & 1u)) continue;
+                const bool known = given >> e & 1u;
+                cutsLo += known ? counts[size_t(e)] : low[size_t(e)];
+                cutsHi += known ? counts[size_t(e)] : high[size_t(e)];
             }
-        return (problem.circular ? cuts : cuts + 1) - int(lane.bands.size());
+            const int bands = int(problem.lanes[l].bands.size());
+            const int lo = cutsLo + end - bands, hi = cutsHi + end - bands;
+            if (lo > MaxExtrasPerLane || hi < 0) return false;
+            least += std::max(0, lo);
+            most += std::min(MaxExtrasPerLane, hi);
+        }
+        return least <= extras && most >= extras;
     };
-    auto walk = [&](auto&& self, int e, int extras) -> void {
-        if (out.size() > 10000) return;
-        if (e == n) {
-            out.push_back({extras, counts});
+    auto walk = [&](auto&& self, size_t i, int cuts) -> void {
+        if (!all) return;
+        if (++steps > MaxCountNodes) {
+            all = false;
             return;
         }
+        if (!mayFit()) return;
+        if (i == order.size()) {
+            if (cuts > MaxSolveCuts || out.size() >= MaxCountVectors)
+                all = false;
+            else
+                out.push_back({extras, counts});
+            return;
+        }
+        const int e = order[i];
+        given |= 1u << e;
         for (int c = low[size_t(e)]; c <= high[size_t(e)]; ++c) {
             counts[size_t(e)] = c;
-            int more = 0;
-            bool ok = true;
-            for (size_t l : lanesAt[size_t(e)]) {
-                const int x = laneExtras(l);
-                if (x < 0 || x > MaxExtrasPerLane) {
-                    ok = false;
-                    break;
-                }
-                more += x;
-            }
-            if (ok && extras + more <= maxExtras) self(self, e + 1, extras + more);
+            self(self, i + 1, cuts + c);
         }
+        given &= ~(1u << e);
+        counts[size_t(e)] = 0;
     };
-    if (n > 0) walk(walk, 0, 0);
-    std::stable_sort(out.begin(), out.end(), [](const CountVector& a, const CountVector& b) {
-        return a.extras < b.extras;
-    });
-    return out;
+    walk(walk, 0, 0);
+    std::sort(out.begin(), out.end(),
+              [](const CountVector& a, const CountVector& b) { return a.counts < b.counts; });
+    return all;
 }
 
 // Search of one vector of cut counts; appends its maps to `maps`.
@@ -1485,6 +1529,14 @@ std::string CheckProblem(const SolveProblem& problem, double tolerance) {
     for (int e = 0; e < problem.enzymeCount; ++e)
         if (!inLane[size_t(e)])
             return "enzyme " + std::to_string(e + 1) + " is in no lane with bands";
+    std::vector<int> low, high;
+    SingleDigestCounts(problem, low, high);
+    int cuts = 0;
+    for (int c : low)
+        cuts += c;
+    if (cuts > MaxSolveCuts)
+        return "the single digests show " + std::to_string(cuts) +
+               " cuts in all; the search places at most " + std::to_string(MaxSolveCuts);
     const double size = SolveSize(problem);
     if (!(size > 0)) return "the sequence size is not above 0";
     for (size_t l = 0; l < problem.lanes.size(); ++l) {
@@ -1535,6 +1587,16 @@ SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& options) {
             rungs.push_back(options.tolerance * f);
     if (rungs.empty() || rungs.back() < options.tolerance) rungs.push_back(options.tolerance);
     const double within = MergeDistance(result.size, options.tolerance, options.slack);
+    // The vectors of cut counts of each number of extras, found once for every rung.
+    std::map<int, CountLevel> countLevels;
+    auto levelVectors = [&](int extras) -> const CountLevel& {
+        auto it = countLevels.find(extras);
+        if (it == countLevels.end()) {
+            it = countLevels.emplace(extras, CountLevel{}).first;
+            it->second.all = CountVectors(problem, extras, it->second.vectors);
+        }
+        return it->second;
+    };
     // Counts with more than maxLevels extras are searched only when no map has fewer.
     int fewerExtras = -1; // every count with at most this many extras is known to give no map
     for (int pass = 0; pass < 2; ++pass) {
@@ -1544,6 +1606,7 @@ SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& options) {
             (result.status != SolveStatus::Complete || !maps.empty() || maxExtras <= fewerExtras))
             break;
         std::vector<SolvedMap> closer; // the maps of the last rung searched to its end
+        const int levelsBefore = result.levelsSearched; // by the pass before
         for (size_t r = 0; r < rungs.size(); ++r) {
             const bool final = r + 1 == rungs.size();
             SolveOptions rung = options;
@@ -1554,28 +1617,32 @@ SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& options) {
             bool over = false;
             const long rungStart = result.nodes;
             std::vector<int> counts;
-            const std::vector<CountVector> vectors = CountVectors(problem, maxExtras);
-            int currentLevel = -1;
-            for (const CountVector& v : vectors) {
-                if (v.extras <= fewerExtras) continue;
-                if (v.extras != currentLevel) {
-                    if (firstFound >= 0 && v.extras > firstFound + options.extraLevels) break;
-                    currentLevel = v.extras;
-                    ++levels;
+            for (int x = fewerExtras + 1;
+                 x <= maxExtras && status == SolveStatus::Complete && !over; ++x) {
+                if (firstFound >= 0 && x > firstFound + options.extraLevels) break;
+                const CountLevel& atLevel = levelVectors(x);
+                if (!atLevel.vectors.empty()) ++levels;
+                for (const CountVector& v : atLevel.vectors) {
+                    if (Seconds(start) > options.timeLimit) {
+                        status = SolveStatus::TimeLimit;
+                        break;
+                    }
+                    counts = v.counts;
+                    last = v.extras;
+                    const size_t before = found.size();
+                    const long share =
+                        final ? 0 : std::max(1L, options.rungNodes - (result.nodes - rungStart));
+                    status = SearchCounts(problem, v, rung, within, start, result.nodes, share,
+                                          over, found, progress, lastReport);
+                    if (found.size() > before && firstFound < 0) firstFound = v.extras;
+                    if (status != SolveStatus::Complete) break;
+                    if (!final && (over || result.nodes - rungStart > options.rungNodes)) {
+                        over = true;
+                        break;
+                    }
                 }
-                counts = v.counts;
-                last = v.extras;
-                const size_t before = found.size();
-                const long share =
-                    final ? 0 : std::max(1L, options.rungNodes - (result.nodes - rungStart));
-                status = SearchCounts(problem, v, rung, within, start, result.nodes, share, over,
-                                      found, progress, lastReport);
-                if (found.size() > before && firstFound < 0) firstFound = v.extras;
-                if (status != SolveStatus::Complete) break;
-                if (!final && (over || result.nodes - rungStart > options.rungNodes)) {
-                    over = true;
-                    break;
-                }
+                if (status == SolveStatus::Complete && !over && !atLevel.all)
+                    status = SolveStatus::CountsLeftOut;
             }
             // Maps, not ways of reading one map: counted as the list will show them.
             const bool enough =
@@ -1597,9 +1664,11 @@ SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& options) {
                 continue;
             }
             result.status = status;
-            result.levelsSearched = levels;
-            result.lastLevel = last;
-            result.cutCounts = counts;
+            result.levelsSearched = levelsBefore + levels;
+            if (levels > 0) {
+                result.lastLevel = last;
+                result.cutCounts = counts;
+            }
             result.tolerance = rung.tolerance;
             result.extrasBound =
                 firstFound >= 0 ? std::min(maxExtras, firstFound + options.extraLevels) : maxExtras;

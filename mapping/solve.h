@@ -90,11 +90,12 @@ struct SolvedMap {
 };
 
 enum class SolveStatus {
-    Complete,    // every map within the tolerance (at the levels searched) is listed
-    TimeLimit,   // the time limit ended the search
-    TooManyMaps, // more than maxMaps maps: the list is cut short
-    Stopped,     // the progress callback ended the search
-    BadInput,    // see reason; nothing was searched
+    Complete,      // every map within the tolerance (at the levels searched) is listed
+    TimeLimit,     // the time limit ended the search
+    TooManyMaps,   // more than maxMaps maps: the list is cut short
+    CountsLeftOut, // cut counts the lanes allow were not tried: too many cuts, or counts
+    Stopped,       // the progress callback ended the search
+    BadInput,      // see reason; nothing was searched
 };
 
 struct SolveResult {

@@ -461,6 +461,56 @@ TEST_F(Batch, SolveWritesTheRankedMapsAndSaysTheSearchWasComplete) {
     EXPECT_FALSE(Exists(dir + "/solved-3.map"));
 }
 
+TEST_F(Batch, SolveEndsAtItsTimeLimitWhenTheLanesLeaveTheCutCountsOpen) {
+    // Ten enzymes, only the last alone and all ten together: the lanes allow a great many cut
+    // counts and maps. The search ends at one of its limits and says so, and the best maps
+    // found by then are written.
+    StartWork(20, false);
+    for (char c = 'A'; c <= 'J'; ++c)
+        AddEnzyme(std::string(1, c), c, {});
+    AddLane("J", {10}, {12, 8});
+    AddLane("all", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2});
+    const std::string map = Save("open-counts.map");
+    const std::string out = dir + "/solved.map";
+    Result r = Run("solve '" + map + "' '" + out + "' --time-limit 1");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("search ended"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("search complete"), std::string::npos) << r.out;
+    EXPECT_TRUE(Exists(out));
+}
+
+TEST_F(Batch, SolveTakesACutFixedTwiceAsFixedOnce) {
+    solve_cli::TwoMaps();
+    MapEnzyme& a = work.enzymes[1];
+    a.cutCount = 2;
+    a.cuts[1] = 1.0 / 12; // the sites of the first map
+    a.cuts[2] = 5.0 / 12;
+    const std::string map = Save("fixed.map");
+    const std::string out = dir + "/solved.map";
+    auto listed = [&](const std::string& fixes) {
+        Result r = Run("solve '" + map + "' '" + out + "' --tolerance 0 " + fixes);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out.substr(0, r.out.rfind(" search nodes")); // without the time taken
+    };
+    const std::string once = listed("--fix 1.1");
+    EXPECT_NE(once.find("map 2:"), std::string::npos) << once; // both maps cut there
+    EXPECT_EQ(listed("--fix 1.1 --fix 1.1"), once);
+}
+
+TEST_F(Batch, SolveWritesNoMapWhenOneOfItsFilesCannotBeWritten) {
+    solve_cli::TwoMaps();
+    const std::string map = Save("two-maps.map");
+    const std::string out = dir + "/solved.map";
+    ASSERT_EQ(mkdir((dir + "/solved-2.map").c_str(), 0755), 0);
+    Result r = Run("solve '" + map + "' '" + out + "' --tolerance 0 --solutions 2");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(
+        r.err.find("cannot write " + dir + "/solved-2.map: is a directory; nothing was saved"),
+        std::string::npos)
+        << r.err;
+    EXPECT_FALSE(Exists(out));
+}
+
 TEST_F(Batch, SolveRefusesBadInputAndWritesNothing) {
     const std::string out = dir + "/never.map";
     struct Bad {

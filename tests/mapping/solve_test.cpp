@@ -147,6 +147,28 @@ TEST(Solve, ADoubletBandStandsForTwoFragments) {
     EXPECT_EQ(fallback.extrasBound, 1);
 }
 
+TEST(Solve, CutCountsThatFitButGiveNoMapAreToldAsSearched) {
+    // A cuts 20 times, and with B the circle has 29 pieces, so B cuts 9 times, eight of its
+    // pieces extras: cut counts that fit. But no 0.69 kB pieces make up A's 1 kB ones, so no
+    // map does; nor are there counts with more extras to fall back on.
+    SolveProblem p;
+    p.circular = true;
+    p.size = 20;
+    p.enzymeCount = 2;
+    p.lanes.push_back({{0}, std::vector<double>(20, 1.0)});
+    p.lanes.push_back({{1}, {20.0}});
+    p.lanes.push_back({{0, 1}, std::vector<double>(29, 0.69)});
+    SolveOptions o = Exact();
+    o.fallbackLevels = 14; // as zuben-batch solve has it
+    const SolveResult r = SolveMaps(p, o);
+    EXPECT_EQ(r.status, SolveStatus::Complete);
+    EXPECT_EQ(r.extrasBound, 14);
+    EXPECT_TRUE(r.maps.empty());
+    EXPECT_GT(r.levelsSearched, 0); // not "no numbers of cuts fit"
+    EXPECT_EQ(r.lastLevel, 8);
+    EXPECT_EQ(r.cutCounts, (std::vector<int>{20, 9}));
+}
+
 TEST(Solve, AFragmentRunOffTheGelNeedsNoBand) {
     // B cuts 0.05 kB right of an A cut: the double digest has no band for that piece.
     SolveProblem p = ProblemOf({{3, 7}, {7.05}}, 12, false);
@@ -178,6 +200,14 @@ TEST(Solve, BadInputIsRefusedWithAReason) {
     SolveProblem many = good;
     many.enzymeCount = MaxMapEnzymes + 1;
     bad.push_back({"eleven enzymes", many, "at most 10"});
+    // Four enzymes of 16 cuts each: more cuts than one map of the search holds.
+    Cuts dense(4);
+    for (int e = 0; e < 4; ++e)
+        for (int k = 1; k <= 16; ++k)
+            dense[size_t(e)].push_back(k * 5 + e);
+    SolveProblem crowded = ProblemOf(dense, 100, false);
+    crowded.lanes.pop_back(); // singles only: every order of the cuts fits
+    bad.push_back({"more cuts than the search places", crowded, "at most 60"});
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.what);
         const SolveResult r = SolveMaps(b.problem, Exact());
@@ -191,6 +221,35 @@ TEST(Solve, BadInputIsRefusedWithAReason) {
     SolveOptions o = Exact();
     o.tolerance = 0.05;
     EXPECT_EQ(SolveMaps(near, o).status, SolveStatus::Complete);
+}
+
+TEST(Solve, CutCountsThatOnlyDoubleDigestsTellAreFoundWithoutTryingEveryCombination) {
+    // One reference enzyme alone, every other one with it, and all of them together. No other
+    // enzyme has a single digest, so only its double digest with the reference tells its number
+    // of cuts.
+    const double size = 40;
+    Cuts truth(8);
+    for (int e = 0; e < 8; ++e)
+        for (int k = 0; k <= e % 3; ++k)
+            truth[size_t(e)].push_back(1.5 + e * 4.5 + k * 1.25);
+    SolveProblem p;
+    p.size = size;
+    p.enzymeCount = 8;
+    p.lanes.push_back({{7}, Fragments(truth, {7}, size, false)});
+    for (int e = 0; e < 7; ++e)
+        p.lanes.push_back({{e, 7}, Fragments(truth, {e, 7}, size, false)});
+    p.lanes.push_back(
+        {{0, 1, 2, 3, 4, 5, 6, 7}, Fragments(truth, {0, 1, 2, 3, 4, 5, 6, 7}, size, false)});
+    SolveOptions o = Exact();
+    o.toleranceSteps.clear();
+    const SolveResult r = SolveMaps(p, o);
+    ASSERT_EQ(r.status, SolveStatus::Complete);
+    EXPECT_EQ(r.extrasBound, 0);
+    std::vector<int> counts;
+    for (const auto& list : truth)
+        counts.push_back(int(list.size()));
+    EXPECT_EQ(r.cutCounts, counts);
+    EXPECT_TRUE(Holds(r, MapOf(truth, size), false));
 }
 
 TEST(Solve, TheSameMapsWhateverTheNumberOfThreads) {
