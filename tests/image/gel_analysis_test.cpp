@@ -165,6 +165,44 @@ TEST(GelAnalysis, TheLanesOfAJpegAreFoundWhateverTheRoundingOfItsBlocksLeaves) {
     }
 }
 
+TEST(GelAnalysis, EightBitSamplesSavedInASixteenBitFileGiveTheBandsOfTheEightBitPicture) {
+    // An 8-bit camera's frame exported as a 16-bit TIFF or PNG (each level times 257, or shifted
+    // by 8) is as coarse as it was: its background noise is below one of its levels, and only a
+    // picture of real 16-bit samples is smooth below that.
+    SyntheticGelSpec spec = StraightGel("generuler-1kb", 5);
+    spec.bits = 8;
+    spec.dust = 10;
+    const SyntheticGel truth = MakeSyntheticGel(spec);
+    GelAnalysis eight;
+    ASSERT_FALSE(AnalyseGel(truth.image, {}, eight));
+    ASSERT_EQ(eight.lanes.size(), 5u);
+    GreyImage shifted = truth.image;
+    for (std::uint16_t& v : shifted.pixels) v = static_cast<std::uint16_t>(v / 257 * 256);
+    TiffOptions lzw;
+    lzw.compression = 5;
+    std::string asTiff, asPng;
+    ASSERT_FALSE(EncodeTiff(truth.image, lzw, asTiff));
+    ASSERT_FALSE(EncodeGreyPng(shifted, 16, asPng));
+    for (const std::string* bytes : {&asTiff, &asPng}) {
+        const GreyImage read = geltest::Decode(*bytes);
+        EXPECT_EQ(read.sourceBits, 8) << read.format;
+        GelAnalysis gel;
+        ASSERT_FALSE(AnalyseGel(read, {}, gel));
+        ASSERT_EQ(gel.lanes.size(), eight.lanes.size()) << read.format;
+        for (std::size_t l = 0; l < gel.lanes.size(); ++l)
+            EXPECT_EQ(gel.lanes[l].bands.size(), eight.lanes[l].bands.size()) << read.format << ", lane " << l;
+    }
+    // A 12-bit camera's samples in the top bits of 16 count as 12 bits; real 16-bit samples as 16.
+    GreyImage twelve = MakeSyntheticGel(StraightGel("generuler-1kb", 3)).image;
+    const GreyImage sixteen = twelve;
+    for (std::uint16_t& v : twelve.pixels) v = static_cast<std::uint16_t>(v & 0xfff0);
+    std::string bytes;
+    ASSERT_FALSE(EncodeTiff(twelve, {}, bytes));
+    EXPECT_EQ(geltest::Decode(bytes).sourceBits, 12);
+    ASSERT_FALSE(EncodeTiff(sixteen, {}, bytes));
+    EXPECT_EQ(geltest::Decode(bytes).sourceBits, 16);
+}
+
 TEST(GelAnalysis, AClosePairIsToldApartAndAPeakTooNarrowForItsDepthIsNoBand) {
     SyntheticGelSpec spec;
     spec.width = 300;
