@@ -113,7 +113,8 @@ MenuDefinition LaneEnzymeMenu(const Work& work, int lane) {
 EnzymeChoice ChooseMapEnzymes(Work& work, int x, int y) {
     const int n = work.enzymeCount;
     const int t = zuben.tables.enzymes.count;
-    MenuDefinition menu = TableEnzymeMenu(zuben.tables.enzymes, " choose " + Width2(n) + " enzymes ", 10);
+    MenuDefinition menu =
+        TableEnzymeMenu(zuben.tables.enzymes, " choose " + Width2(n) + " enzymes ", 10);
     int chosen = 0;
     while (chosen < n) {
         // Esc, or a menu that cannot open (its error has been shown): the entry is left.

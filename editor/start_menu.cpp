@@ -28,8 +28,8 @@ bool TellFolderMissing(int x, int y, bool resuming) {
     if (!WorkFolderMissing()) return false;
     const Configuration& config = zuben.settings.config;
     MessageBox(x, y,
-               "the work-file folder " + config.workFilePath + " does not exist: " +
-                   (resuming ? "there is no last work to resume, and " : "") +
+               "the work-file folder " + config.workFilePath +
+                   " does not exist: " + (resuming ? "there is no last work to resume, and " : "") +
                    "the work cannot be saved there",
                MessageWidth, config.c_message);
     return true;

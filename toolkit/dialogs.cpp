@@ -185,8 +185,8 @@ const MenuItem<YesNoRun> DefaultYesItems[] = {{"no", AnswerNo}, {"yes", AnswerYe
 
 MenuDefinition YesNoMenu(const std::string& question, bool defaultAnswer) {
     const std::string title = question.substr(0, MenuTitleLength);
-    MenuDefinition menu = defaultAnswer ? ItemMenu(title, DefaultYesItems, 0)
-                                        : ItemMenu(title, DefaultNoItems, 0);
+    MenuDefinition menu =
+        defaultAnswer ? ItemMenu(title, DefaultYesItems, 0) : ItemMenu(title, DefaultNoItems, 0);
     menu.width = IntMin(((static_cast<int>(title.size()) + 2) / 2) * 2, MenuEntryLength);
     return menu;
 }
@@ -442,4 +442,3 @@ bool EditColourSet(int x, int y, const std::string& title, const ColourSet& pale
     }
     return CloseItem(run.handle);
 }
-

@@ -288,8 +288,8 @@ TEST(HardcopySession, ConfigurationSavedAfterMonochromeIsTheOneReadWithEveryChan
         Choose(AnswerEntry(true, false)) + Choose(preferences::Printer) + Choose(printer) +
         Choose(preferences::FragmentDisplay) + Choose(AnswerEntry(true, false)) +
         Choose(preferences::Monochrome) + Choose(AnswerEntry(false, true)) +
-        Choose(preferences::SaveConfiguration) +
-        "key {Enter}\n" + Choose(preferences::Quit) + Choose(global::QuitThisMenu) + ExitYes;
+        Choose(preferences::SaveConfiguration) + "key {Enter}\n" + Choose(preferences::Quit) +
+        Choose(global::QuitThisMenu) + ExitYes;
     ZubenRun run = session.Run(script);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(session.Exists("screen.prn"));

@@ -160,8 +160,8 @@ inline const int Background = MenuEntry(ColourSetEditor, "background color"),
 // "report results": where the report goes.
 namespace report {
 inline const MenuDefinition Menu = DestinationMenu();
-inline const int ToPrinter = MenuEntry(Menu, "to printer (LPT1)"), ToFile = MenuEntry(Menu, "to file"),
-                 Quit = MenuEntry(Menu, "* quit menu *");
+inline const int ToPrinter = MenuEntry(Menu, "to printer (LPT1)"),
+                 ToFile = MenuEntry(Menu, "to file"), Quit = MenuEntry(Menu, "* quit menu *");
 } // namespace report
 
 // DUDOVOR, the evaluate-map menu.
