@@ -21,10 +21,10 @@ namespace batch {
 
 namespace {
 
-constexpr double SearchShare = 0.9;  // of the time limit; the prediction takes little
-constexpr size_t MaxCandidates = 50; // the likeliest maps the digests are predicted for
-constexpr size_t Shown = 5;          // digests listed
-constexpr size_t LeadingMaps = 3;    // maps whose bands each digest shows
+constexpr double SearchShare = 0.9;   // of the time limit; the prediction takes little
+constexpr size_t MaxCandidates = 200; // the likeliest maps the digests are predicted for
+constexpr size_t Shown = 5;           // digests listed
+constexpr size_t LeadingMaps = 3;     // maps whose bands each digest shows
 
 struct Settings {
     SearchSettings search = DefaultSearchSettings();

@@ -3,6 +3,13 @@
 // map's cost so far plus the margin, shared by all threads and all cut counts); then the maps
 // weighed by their likelihood, merged and ranked.
 //
+// A first, quick pass caps the bound where the true map's fit would cost little for a gel of
+// the model (its errors cost 0.456 a band on average, give or take sqrt(1/2) a band: the cap
+// lies two such spreads below the average) and searches the fewest extras only: maps that fit
+// closely (exact ones first of all) are found at once. When the margin above the best of them
+// lies within that cap the search is complete; otherwise it runs again without the cap, and a
+// time limit that ends it keeps the maps of the first pass.
+//
 // Numbers of extras are searched from the fewest up (see GoOn). The bound only ever leaves maps
 // whose cost lies more than the margin above the best map's at the end, so which maps are
 // listed does not depend on the order the threads find them in; maps found before the bound
@@ -32,8 +39,10 @@ struct Weighing {
     bool leftOut = false; // some cut counts of a level were not tried
     double bestCost = Infinite;
     int firstExtras = -1;
-    std::vector<int> levelsTried{}; // the numbers of extras that had cut counts, searched
-    int bands = 0;                  // of every lane
+    std::vector<int> levelsTried{};   // the numbers of extras that had cut counts, searched
+    int bands = 0;                    // of every lane
+    double cap = Infinite;            // of the bound, in this pass
+    std::vector<SolvedMap> earlier{}; // the maps of the pass before a pass cut short
 };
 
 const CountLevel& Vectors(Weighing& w, int extras) {
@@ -57,7 +66,7 @@ LevelTerms Terms(Weighing& w) {
     terms.gel.resolution = options.gel.resolution;
     terms.gel.lostLimit = options.gel.lostBelow;
     terms.gel.groupTolerance = std::min(w.tolerance, std::expm1(terms.gel.sigma));
-    terms.gel.box = Infinite;
+    terms.gel.box = w.cap;
     terms.gel.margin = options.margin;
     terms.gel.best = &w.run.bestCost;
     terms.gel.bestLog = &w.run.bestLog;
@@ -111,6 +120,42 @@ int Climb(Weighing& w, int from, int top) {
     return x - 1;
 }
 
+// One pass at the cap: the numbers of extras up to maxLevels, more only when none gave a map;
+// a quick pass only the fewest that have cut counts.
+void Pass(Weighing& w, int maxLevels, int fallback, int& last, int& top, bool quick) {
+    const size_t levels = w.found.size();
+    w.found.assign(levels, {});
+    w.searched.assign(levels, false);
+    w.restCount.assign(levels, 0);
+    w.restLog.assign(levels, -Infinite);
+    w.levelsTried.clear();
+    w.firstExtras = -1;
+    w.leftOut = false;
+    int first = 0;
+    while (quick && first < maxLevels && Vectors(w, first).vectors.empty())
+        ++first;
+    last = Climb(w, 0, quick ? first : maxLevels);
+    top = maxLevels;
+    if (!quick && w.firstExtras < 0 && w.status == SolveStatus::Complete) {
+        last = Climb(w, maxLevels + 1, fallback);
+        top = fallback;
+    }
+}
+
+// The quick pass, and the full one unless the quick one proved complete.
+void Passes(Weighing& w, int maxLevels, int fallback, int& last, int& top) {
+    const double n = w.bands;
+    w.cap = std::max(2.0, 0.456 * n - 2 * std::sqrt(n / 2));
+    Pass(w, maxLevels, fallback, last, top, true);
+    const double best = w.run.bestCost.load();
+    if (w.status != SolveStatus::Complete || best + w.run.options.margin <= w.cap) return;
+    w.earlier.clear();
+    for (const std::vector<SolvedMap>& level : w.found)
+        w.earlier.insert(w.earlier.end(), level.begin(), level.end());
+    w.cap = Infinite;
+    Pass(w, maxLevels, fallback, last, top, false);
+}
+
 // Whether some number of extras above `last`, up to `top`, has cut counts.
 bool MoreLeft(Weighing& w, int last, int top) {
     for (int x = last + 1; x <= top; ++x)
@@ -126,9 +171,13 @@ void Weigh(Weighing& w) {
     std::vector<SolvedMap> all;
     result.restCount = 0;
     result.restLog = -Infinite;
+    // A pass cut short may not have found again every map of the pass before it.
+    if (w.status != SolveStatus::Complete) w.found.push_back(std::move(w.earlier));
     for (size_t x = 0; x < w.found.size(); ++x) {
-        result.restCount += w.restCount[x];
-        result.restLog = LogSum(result.restLog, w.restLog[x]);
+        if (x < w.restCount.size()) {
+            result.restCount += w.restCount[x];
+            result.restLog = LogSum(result.restLog, w.restLog[x]);
+        }
         for (SolvedMap& m : w.found[x]) {
             if (m.cost > bound) continue; // found under a looser bound before the best map
             for (auto& list : m.cuts)
@@ -149,7 +198,10 @@ void Weigh(Weighing& w) {
         result.restLog = LogSum(result.restLog, all[i].logLikelihood);
     }
     all.resize(merging);
-    std::vector<SolvedMap> merged = Merge(std::move(all), w.run.problem.circular, w.within, true);
+    // Equal maps of one pass are ways of reading one map, their likelihoods added up; with the
+    // maps of a pass before, an equal map is one found twice, and counts once.
+    const bool oneRun = w.status == SolveStatus::Complete;
+    std::vector<SolvedMap> merged = Merge(std::move(all), w.run.problem.circular, w.within, oneRun);
     std::stable_sort(merged.begin(), merged.end(), likelier);
     result.counted = long(merged.size()) + result.restCount;
     double total = result.restLog;
@@ -179,11 +231,8 @@ void SearchByLikelihood(SolveRun& run, SolveResult& result, double tolerance, do
     w.searched.assign(size_t(fallback) + 1, false);
     w.restCount.assign(size_t(fallback) + 1, 0);
     w.restLog.assign(size_t(fallback) + 1, -Infinite);
-    int last = Climb(w, 0, maxLevels), top = maxLevels;
-    if (w.firstExtras < 0 && w.status == SolveStatus::Complete) { // more only when none gave a map
-        last = Climb(w, maxLevels + 1, fallback);
-        top = fallback;
-    }
+    int last = 0, top = maxLevels;
+    Passes(w, maxLevels, fallback, last, top);
     result.status = w.status;
     if (w.status == SolveStatus::Complete && w.leftOut) result.status = SolveStatus::CountsLeftOut;
     result.firstExtras = w.firstExtras;

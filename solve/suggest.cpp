@@ -88,11 +88,14 @@ std::vector<double> GelBands(std::vector<double> f, const GelModel& gel) {
     return bands;
 }
 
+double RemainingReach(const GelModel& gel, double tolerance) {
+    return std::log1p(tolerance) + 2 * SigmaOf(gel);
+}
+
 double ChanceToRemain(const std::vector<double>& truth, const std::vector<double>& other,
-                      const GelModel& gel, double tolerance) {
+                      const GelModel& gel, double reach) {
     if (truth.size() != other.size()) return 0;
     const double sigma = SigmaOf(gel), bound = std::log1p(gel.noise);
-    const double reach = std::log1p(tolerance);
     double chance = 1;
     for (size_t k = 0; k < truth.size() && chance > 0; ++k) {
         // The seen band is truth e^error; it must lie within the tolerance of the other's.
@@ -107,6 +110,7 @@ std::vector<DigestSuggestion> SuggestDigests(const SolveProblem& problem,
                                              const std::vector<double>& probabilities,
                                              const SuggestOptions& options) {
     const double tolerance = options.tolerance < 0 ? ToleranceFor(options.gel) : options.tolerance;
+    const double reach = RemainingReach(options.gel, tolerance);
     double total = 0;
     for (double p : probabilities)
         total += p;
@@ -122,13 +126,11 @@ std::vector<DigestSuggestion> SuggestDigests(const SolveProblem& problem,
         for (size_t i = 0; i < maps.size(); ++i) {
             double remain = 0;
             for (size_t j = 0; j < maps.size(); ++j)
-                remain +=
-                    i == j ? 1 : ChanceToRemain(s.bands[i], s.bands[j], options.gel, tolerance);
+                remain += i == j ? 1 : ChanceToRemain(s.bands[i], s.bands[j], options.gel, reach);
             s.expectedSurvivors += (total > 0 ? probabilities[i] / total : 0) * remain;
         }
         if (maps.size() >= 2)
-            s.separatesFirstTwo =
-                1 - ChanceToRemain(s.bands[0], s.bands[1], options.gel, tolerance);
+            s.separatesFirstTwo = 1 - ChanceToRemain(s.bands[0], s.bands[1], options.gel, reach);
         out.push_back(std::move(s));
     }
     std::stable_sort(out.begin(), out.end(),

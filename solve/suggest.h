@@ -19,8 +19,13 @@ struct DigestSuggestion {
 struct SuggestOptions {
     int maxEnzymes = 3;    // digests of at most this many enzymes together
     GelModel gel;          // how the bands come about
-    double tolerance = -1; // a map remains when each band lies within it (below 0: gel's)
+    double tolerance = -1; // of the search (below 0: the gel's noise)
 };
+
+// How far (on the logarithm) a band seen may lie from the band a map predicts for it and the
+// map still remain: the tolerance, and twice the gel's sigma for the little its cuts may move
+// to fit the new bands.
+double RemainingReach(const GelModel& gel, double tolerance);
 
 // The bands fragments show on the gel of the model, before its errors: fragments below the
 // lost limit gone, going down the sizes a fragment within the resolution of the one before in
@@ -31,10 +36,10 @@ std::vector<double> GelBands(std::vector<double> fragments, const GelModel& gel)
 std::vector<double> PredictedBands(const SolvedMap& map, const std::vector<int>& enzymes,
                                    bool circular, const GelModel& gel);
 
-// The chance that map `other` remains consistent (every band within the tolerance, in the
-// same number) with the bands `truth` predicts once the gel's errors are added to them.
+// The chance that map `other` remains (every band within `reach` of the band seen, in the
+// same number) when the bands seen are those `truth` predicts with the gel's errors added.
 double ChanceToRemain(const std::vector<double>& truth, const std::vector<double>& other,
-                      const GelModel& gel, double tolerance);
+                      const GelModel& gel, double reach);
 
 // Every digest of up to maxEnzymes of the problem's enzymes that no lane holds yet, with the
 // number of the maps (each weighed by its probability) expected to remain after it; the

@@ -88,6 +88,18 @@ void AddLane(Work& work, const std::vector<int>& enzymes, const std::vector<doub
 
 } // namespace
 
+Shape ExactShape() {
+    Shape s;
+    s.minCuts = 9;
+    s.maxCuts = 11;
+    s.minSize = 20;
+    s.maxSize = 30;
+    s.circular = 0;
+    s.pairs = false;
+    s.minGap = 0.1;
+    return s;
+}
+
 Shape TenEnzymes(int cuts, double size, double noise) {
     Shape shape;
     shape.minEnzymes = shape.maxEnzymes = 10;

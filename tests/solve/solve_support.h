@@ -33,6 +33,10 @@ struct Shape {
 // lanes, with bands up to `noise` off.
 Shape TenEnzymes(int cuts, double size, double noise);
 
+// Exact instances: two enzymes of 10 to 12 fragments each on a linear 20 to 30 kB sequence,
+// sites on whole base pairs at least 0.1 kB apart (every fragment shows), no noise.
+Shape ExactShape();
+
 // Draws a map of the given shape from `seed`, puts its lanes into w (lanes with
 // more than MaxFragments bands are left out) and returns the map, cuts in kB ascending.
 SolvedMap MakeInstance(Work& w, uint32_t seed, const Shape& shape, bool& circular);
