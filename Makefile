@@ -52,8 +52,13 @@ install: build
 
 # A Debian package of the same install under /usr (build-deb/package/zuben_*.deb), its
 # dependencies found by dpkg-shlibdeps, checked by lintian (errors fail, warnings are shown).
+# Built as the tested build is (-O2), with Debian's hardening flags, stripped by CPack.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 deb: setup
-	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DZUBEN_TESTS=OFF -DZUBEN_BENCH=OFF >/dev/null
+	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUBEN_TESTS=OFF -DZUBEN_BENCH=OFF \
+	    -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	    -DCMAKE_C_FLAGS="$$($(DEB_FLAGS) CFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" >/dev/null
 	@cmake --build build-deb -j $(JOBS)
 	@cd build-deb && cpack -G DEB >/dev/null
 	@lintian --fail-on error --info build-deb/package/zuben_*.deb

@@ -29,8 +29,8 @@ std::string ProgramHelp() {
             "COMMAND\" or \"zuben-batch COMMAND --help\" tells a command's options.\n"
             "Exit status: 0 done; 1 unreadable or invalid input, bad option value or failed\n"
             "save (nothing written); 2 wrong usage; 3 check found the bands not consistent\n"
-            "with the sequence; 128 + the signal when SIGINT or SIGTERM stopped an\n"
-            "optimisation (the best map found is saved).\n";
+            "with the sequence; 128 + the signal when SIGINT, SIGTERM or SIGHUP stopped\n"
+            "an optimisation (the best map found is saved).\n";
     return help;
 }
 

@@ -6,6 +6,7 @@
 
 #include "batch/batch.h"
 #include "batch/messages.h"
+#include "model/capacities.h"
 #include "model/work.h"
 #include "platform/number_text.h"
 
@@ -107,6 +108,9 @@ BatchOption WeightOption(LaneWeights& weights) {
                 if (weight < 0)
                     return ::Fail(ProblemCode::Invalid,
                                   Given("--weight", value) + ": a weight must be 0 or more");
+                if (weight > MaxLaneWeight)
+                    return ::Fail(ProblemCode::Invalid,
+                                  Given("--weight", value) + ": a weight must be at most 1000000");
                 weights.emplace_back(lane, weight);
                 return Problem{};
             }};
@@ -133,8 +137,13 @@ BatchOption FlagOption(const char* name, const char* help, bool& flag) {
             }};
 }
 
+// An empty value (a shell variable left unset: --insert "$INSERT") is refused rather than
+// taken as the option left out, which would quietly do something else than asked.
 BatchOption TextOption(const char* name, const char* value, const char* help, std::string& text) {
-    return {name, value, help, [&text](const std::string& given) {
+    return {name, value, help, [name, value, &text](const std::string& given) {
+                if (given.empty())
+                    return ::Fail(ProblemCode::Invalid,
+                                  std::string(name) + ": give " + value + ", not an empty value");
                 text = given;
                 return Problem{};
             }};

@@ -51,7 +51,7 @@ BatchOption WeightOption(LaneWeights& weights);
 BatchOption FixOption(FixedCuts& cuts, const char* help);
 // A flag that sets `flag`.
 BatchOption FlagOption(const char* name, const char* help, bool& flag);
-// An option whose value is kept as it stands in `text`.
+// An option whose value is kept as it stands in `text`; an empty value is refused.
 BatchOption TextOption(const char* name, const char* value, const char* help, std::string& text);
 
 // Gives the lanes of w their weights; a lane the work lacks is refused, and then w keeps the

@@ -68,6 +68,11 @@
         "[--max-enzymes N] [--circular | --linear] [--record R]\n"                                 \
         "[--enzymes-file FILE]",                                                                   \
         "ranks single and double digests for a diagnostic gel of a sequence")                      \
+    ROW("bands", RunBands,                                                                         \
+        "IMAGE [OUT] [--ladder NAME] [--ladder-sizes LIST]\n"                                      \
+        "[--ladder-lane K[,K2]] [--lanes N] [--invert] [--work WORK]\n"                            \
+        "[--lane-names A,B,...] [--overlay OUT.png] [--tsv OUT.tsv]",                              \
+        "finds the lanes and bands of a gel photo, sizes them by the ladder; saves them as OUT")   \
     /* a new row goes above this line, ended like the others by a backslash */
 
 namespace batch {

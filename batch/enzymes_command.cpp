@@ -96,10 +96,10 @@ int RunEnzymes(BatchRun& run, const Words& args) {
             (database.version.empty() ? std::string() : ", release " + database.version) + ".",
         "Please cite: " + std::string(RebaseCitation)};
     const std::string& out = files[0];
-    int error = 0;
-    if (!files::WriteFile(out, FormatEnzymeTableFile(comments, names, letters), &error))
-        return Fail(run, "cannot write " + out + ": " + files::WriteErrorText(error) +
-                             "; nothing was saved");
+    if (!enzymesFile.empty() && files::SameFile(enzymesFile, out))
+        return Fail(run, out + " is the enzyme file read; nothing was saved");
+    if (Problem problem = files::WriteFile(out, FormatEnzymeTableFile(comments, names, letters)))
+        return Fail(run, "cannot write " + out + ": " + problem.reason + "; nothing was saved");
     Warn(run, "saved " + out + ": " + std::to_string(names.size()) + " enzymes");
     return FinishResults(run);
 }

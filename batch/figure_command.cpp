@@ -78,14 +78,12 @@ bool ReadMarker(BatchRun& run, const FigureRequest& request, const std::string& 
         return true;
     }
     std::string text;
-    const files::ReadStatus status = files::ReadWholeFile(path, text, MaxTableFileBytes);
+    const Problem reading = files::ReadWholeFile(path, text, MaxTableFileBytes);
     MarkerTable table;
     std::string note; // bands left out beyond the capacities are no failure
-    if (status != files::ReadStatus::Ok || ParseMarkerTable(text, path, table, note)) {
-        Fail(run, "cannot read the marker table " + path +
-                      (status != files::ReadStatus::Ok
-                           ? ": " + std::string(files::ReadStatusText(status))
-                           : ": invalid marker-table format"));
+    if (reading || ParseMarkerTable(text, path, table, note)) {
+        Fail(run, "cannot read the marker table " + path + ": " +
+                      (reading ? reading.reason : "invalid marker-table format"));
         return false;
     }
     if (request.marker > table.count) {
@@ -120,7 +118,7 @@ std::string ScreenMetafile(BatchRun& run, const Marker* marker) {
     std::string orva;
     drawing::StartRecordingToText(orva);
     DrawScreen();
-    drawing::StopRecording();
+    static_cast<void>(drawing::StopRecording()); // nothing fails in memory
     gfx::CloseGraph();
     return orva;
 }
@@ -140,11 +138,9 @@ int RunFigure(BatchRun& run, const Words& args) {
                    request.calculated),
         FlagOption("--screen-colours", "the screen in its own colours instead of on white",
                    request.screenColours),
-        {"--markers", "FILE", "the marker table (zuben.mrk beside the work, here or installed)",
-         [&](const std::string& v) {
-             request.markers = v;
-             return Problem{};
-         }},
+        TextOption("--markers", "FILE",
+                   "the marker table (zuben.mrk beside the work, here or installed)",
+                   request.markers),
         {"--marker", "N", "the marker of the table the gel shows: 1 unless given, 0 for none",
          [&](const std::string& v) {
              if (ParseInteger(v, request.marker, 0, MaxMarkers)) return Problem{};

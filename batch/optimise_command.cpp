@@ -138,11 +138,10 @@ int RunOptimise(BatchRun& run, const Words& args) {
     // once and not after hours of optimising; it gets its content only at the end.
     CatchStopSignals();
     files::OutputFile output;
-    auto cannotWrite = [&](int error) {
-        return Fail(run, "cannot write " + out + ": " + files::WriteErrorText(error) +
-                             "; nothing was saved");
+    auto cannotWrite = [&](const Problem& problem) {
+        return Fail(run, "cannot write " + out + ": " + problem.reason + "; nothing was saved");
     };
-    if (!files::OpenOutput(output, out)) return cannotWrite(output.error);
+    if (Problem problem = files::OpenOutput(output, out)) return cannotWrite(problem);
     WarnTurningCircle(run);
 
     Progress progress;
@@ -174,7 +173,7 @@ int RunOptimise(BatchRun& run, const Words& args) {
     const GridOutcome saved = SettleOnFileGrid(w, run.cutList, start);
     const std::string text = FormatWork(w);
     std::fwrite(text.data(), 1, text.size(), output.file);
-    if (!files::FinishOutput(output)) return cannotWrite(output.error);
+    if (Problem problem = files::FinishOutput(output)) return cannotWrite(problem);
     const char* why = "";
     if (stopSignal != 0)
         why = " (stopped by a signal)";

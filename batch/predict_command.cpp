@@ -63,10 +63,11 @@ int RunPredict(BatchRun& run, const Words& args) {
         return Fail(run, files[0] + ": " + problem.reason);
 
     const std::string& out = files[1];
-    int error = 0;
-    if (!files::WriteFile(out, FormatWork(run.work), &error))
-        return Fail(run, "cannot write " + out + ": " + files::WriteErrorText(error) +
-                             "; nothing was saved");
+    for (const std::string& input : {files[0], table, enzymesFile})
+        if (!input.empty() && files::SameFile(input, out))
+            return Fail(run, out + " is " + input + ", which predict reads; nothing was saved");
+    if (Problem problem = files::WriteFile(out, FormatWork(run.work)))
+        return Fail(run, "cannot write " + out + ": " + problem.reason + "; nothing was saved");
     Warn(run, "saved " + out + ": " + sequence.name + ", " + std::to_string(sequence.bases.size()) +
                   " bp, " + (prediction.circular ? "circular" : "linear") + ", " +
                   std::to_string(run.work.enzymeCount) + " enzymes, " +

@@ -58,6 +58,10 @@ int LoadSequence(BatchRun& run, const std::string& path, const SequenceReading& 
         Warn(run, path + " holds " + std::to_string(into.recordCount) +
                       " records; reading the first, '" + into.name +
                       "' (--record N or NAME reads another)");
+    if (into.laterSameName > 0)
+        Warn(run, path + " holds " + std::to_string(into.laterSameName + 1) +
+                      " records named '" + into.name + "'; reading the first, record " +
+                      std::to_string(into.recordNumber) + " (--record N reads another)");
     if (reading.circular || reading.linear) {
         circular = reading.circular;
         if (into.topology != Topology::Unknown && !into.topologyIsHint &&
@@ -119,10 +123,8 @@ int LoadLetterTable(BatchRun& run, const std::string& path, EnzymeTable& into) {
     const std::string name = path.empty() ? "zuben.enz" : path;
     if (path.empty() && !files::FileExists(name)) return 0;
     std::string text;
-    files::ReadStatus status = files::ReadWholeFile(name, text, MaxTableFileBytes);
-    if (status != files::ReadStatus::Ok)
-        return Fail(run, "cannot read enzyme table " + name + ": " +
-                             std::string(files::ReadStatusText(status)));
+    if (Problem problem = files::ReadWholeFile(name, text, MaxTableFileBytes))
+        return Fail(run, "cannot read enzyme table " + name + ": " + problem.reason);
     std::string note;
     if (Problem problem = ParseEnzymeTable(text, name, into, note)) return Fail(run, problem);
     if (!note.empty()) Warn(run, note);

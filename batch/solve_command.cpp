@@ -84,19 +84,27 @@ void AbandonAll(Outputs& outputs) {
         if (output.file != nullptr) files::AbandonOutput(output);
 }
 
-int CannotWrite(BatchRun& run, Outputs& outputs, int r, const char* saved) {
+int CannotWrite(BatchRun& run, Outputs& outputs, int r, const Problem& problem, const char* saved) {
     AbandonAll(outputs);
-    return Fail(run, "cannot write " + SolutionName(outputs.out, r) + ": " +
-                         files::WriteErrorText(outputs.files[size_t(r) - 1].error) + saved);
+    return Fail(run,
+                "cannot write " + SolutionName(outputs.out, r) + ": " + problem.reason + saved);
 }
 
-int OpenOutputs(BatchRun& run, Outputs& outputs, long count) {
+// The names OUT-2, OUT-3, ... are made, not given: one that is the work file read would
+// replace the user's work with a map of the list, unasked. (OUT itself may be the work.)
+int OpenOutputs(BatchRun& run, Outputs& outputs, long count, const std::string& work) {
+    for (int r = 2; r <= int(count); ++r)
+        if (files::SameFile(SolutionName(outputs.out, r), work))
+            return Fail(run, "map " + std::to_string(r) + " would be saved to " +
+                                 SolutionName(outputs.out, r) +
+                                 ", the work file solve reads: give OUT another name; nothing "
+                                 "was saved");
     outputs.files.resize(size_t(count));
     for (int r = 1; r <= int(count); ++r) {
         files::OutputFile& output = outputs.files[size_t(r) - 1];
-        if (!files::OpenOutput(output, SolutionName(outputs.out, r)) ||
-            !files::ProbeOutput(output, MapFileRoom))
-            return CannotWrite(run, outputs, r, "; nothing was saved");
+        Problem problem = files::OpenOutput(output, SolutionName(outputs.out, r));
+        if (!problem) problem = files::ProbeOutput(output, MapFileRoom);
+        if (problem) return CannotWrite(run, outputs, r, problem, "; nothing was saved");
     }
     return 0;
 }
@@ -167,8 +175,8 @@ int SaveMaps(BatchRun& run, Outputs& outputs, const std::vector<RankedMap>& rank
         std::fwrite(text.data(), 1, text.size(), outputs.files[size_t(r) - 1].file);
     }
     for (int r = 1; r <= written; ++r) {
-        if (!files::FinishOutput(outputs.files[size_t(r) - 1]))
-            return CannotWrite(run, outputs, r,
+        if (Problem problem = files::FinishOutput(outputs.files[size_t(r) - 1]))
+            return CannotWrite(run, outputs, r, problem,
                                r == 1 ? "; nothing was saved" : "; the maps before it were saved");
         Warn(run, "map " + std::to_string(r) + " saved to " + SolutionName(outputs.out, r));
     }
@@ -226,7 +234,7 @@ int RunSolve(BatchRun& run, const Words& args) {
     if (int status = PoseProblem(run, settings.search, problem)) return status;
     CapThreads(run, options);
     Outputs outputs{.out = names[1]};
-    if (int status = OpenOutputs(run, outputs, settings.solutions)) return status;
+    if (int status = OpenOutputs(run, outputs, settings.solutions, names[0])) return status;
     // The standard library's containers say a refused allocation by throwing: caught here.
     try {
         const SolveResult result = Search(run, problem, options, started, SearchShare);

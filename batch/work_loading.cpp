@@ -31,15 +31,10 @@ void WarnImplausible(BatchRun& run, const std::string& path) {
 } // namespace
 
 int LoadWorkFile(BatchRun& run, const std::string& path) {
-    WorkFileProblem problem;
-    switch (LoadWork(run.work, path, &problem)) {
-    case LoadStatus::Ok:
-        break;
-    case LoadStatus::Unreadable:
+    if (Problem problem = LoadWork(run.work, path)) {
+        if (IsInvalidWorkFile(problem))
+            return Fail(run, path + ": " + InvalidWorkFileMessage + ": " + problem.reason);
         return Fail(run, "cannot read work file " + path + ": " + problem.reason);
-    case LoadStatus::NoHeader:
-    case LoadStatus::Invalid:
-        return Fail(run, path + ": " + InvalidWorkFileMessage + ": " + DescribeProblem(problem));
     }
     WarnImplausible(run, path);
     RebuildCutList(run.cutList, run.work);
@@ -57,7 +52,7 @@ int LoadOnlyWorkFile(BatchRun& run, const Words& files) {
 void WarnTruncated(BatchRun& run) {
     const Work& w = run.work;
     for (int i = 1; i <= w.laneCount; ++i)
-        if (w.lanes[i].calculatedTruncated)
+        if (w.lanes[i].calculatedLeftOut > 0)
             Warn(run, "lane " + w.lanes[i].name + ": the digest gives more than " +
                           std::to_string(MaxFragments) + " fragments; only the first " +
                           std::to_string(MaxFragments) + " are used");

@@ -24,7 +24,7 @@ constexpr long Budget = 200000;
 
 void LoadExample(benchmark::State& state, const char* name) {
     state.PauseTiming();
-    if (LoadWork(work, std::string(ZUBEN_SOURCE_DIR) + "/examples/" + name) != LoadStatus::Ok)
+    if (LoadWork(work, std::string(ZUBEN_SOURCE_DIR) + "/examples/" + name))
         state.SkipWithError("cannot load the example");
     work.sizeFixed = false;
     RebuildCutList(cutList, work);

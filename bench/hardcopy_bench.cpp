@@ -57,10 +57,9 @@ void DumpToDevice(benchmark::State& state, bool large) {
     PrinterDefinition definition = GetPrinterDefinition(static_cast<int>(state.range(0)));
     PrintArea area = WholeScreenArea();
     area.paperColours[1] = 7;
-    std::string problem;
     for (auto _ : state) {
-        if (!DumpScreen(definition, area, "/dev/null", problem)) {
-            state.SkipWithError(problem.c_str());
+        if (Problem problem = DumpScreen(definition, area, "/dev/null")) {
+            state.SkipWithError(problem.reason.c_str());
             break;
         }
     }

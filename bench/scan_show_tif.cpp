@@ -1,6 +1,7 @@
 // ShowTifImage on the 640 x 480 screen: a 640 x 480 bilevel TIF (several strips, as writers
-// make them) and a 20000 x 20000 one (50 MB in one strip), beside a plain read of the whole
-// large file in 64 KB blocks, as `cat FILE > /dev/null` does. Two hostile files besides: a
+// make them), one of two rows of 2^32 - 1 pixels (1 GB, left as a hole of zeros) and a
+// 20000 x 20000 one (50 MB in one strip), beside a plain read of the whole large file in 64 KB
+// blocks, as `cat FILE > /dev/null` does. Two hostile files besides: a
 // 1 x 10^7 image of one row per strip (90 MB, nearly all of it the strip lists), opened and
 // shown, beside a plain read of it; and a 590 KB file whose 65535 strips all point at the same
 // bytes and so claim 2^32 - 1 rows. The files are written once into the temporary directory
@@ -33,9 +34,11 @@ void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
 }
 
 // A little-endian bilevel TIF of a striped gel-like pattern, rowsPerStrip rows a strip. With
-// sharedPixels every strip points at the same bytes, which hold one strip.
+// sharedPixels every strip points at the same bytes, which hold one strip; with blankPixels
+// the pixels are not written but left to the file system as a hole of zeros.
 std::string WriteTif(const std::string& name, std::uint32_t width, std::uint32_t length,
-                     std::uint32_t rowsPerStrip, bool sharedPixels = false) {
+                     std::uint32_t rowsPerStrip, bool sharedPixels = false,
+                     bool blankPixels = false) {
     std::string path = (std::filesystem::temp_directory_path() / name).string();
     const std::uint32_t bytesPerRow = (width - 1) / 8 + 1;
     const auto strips = static_cast<std::uint32_t>(
@@ -74,6 +77,11 @@ std::string WriteTif(const std::string& name, std::uint32_t width, std::uint32_t
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return "";
     std::fwrite(head.data(), 1, head.size(), f);
+    if (blankPixels) {
+        std::fclose(f);
+        std::filesystem::resize_file(path, head.size() + std::uint64_t{bytesPerRow} * length);
+        return path;
+    }
     std::vector<std::uint8_t> row(bytesPerRow);
     const std::uint32_t written = sharedPixels ? rowsPerStrip : length;
     for (std::uint32_t y = 0; y < written; ++y) {
@@ -103,12 +111,12 @@ void ShowFile(benchmark::State& state, const std::string& path) {
     std::uint64_t bytes = std::filesystem::file_size(path);
     for (auto _ : state) {
         TifFile file;
-        if (OpenTif(path, file) != TifStatus::Ok) {
+        if (OpenTif(path, file)) {
             state.SkipWithError("the benchmark file cannot be read");
             break;
         }
         gfx::ClearDevice();
-        ShowTifImage(file, layout, 15, 4);
+        static_cast<void>(ShowTifImage(file, layout, 15, 4));
         CloseTif(file);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
@@ -146,6 +154,19 @@ void BM_ShowTifImage_640x480(benchmark::State& state) {
     ShowFile(state, ScreenSized());
 }
 BENCHMARK(BM_ShowTifImage_640x480)->Unit(benchmark::kMillisecond);
+
+// Two rows of 2^32 - 1 pixels (1 GB, a hole in the file system): a crafted file whose rows
+// alone would fill the memory.
+const std::string& Wide() {
+    static const std::string path =
+        Kept(WriteTif("zuben_bench_4294967295x2.tif", 4294967295u, 2, 2, false, true));
+    return path;
+}
+
+void BM_ShowTifImage_4294967295x2(benchmark::State& state) {
+    ShowFile(state, Wide());
+}
+BENCHMARK(BM_ShowTifImage_4294967295x2)->Unit(benchmark::kMillisecond);
 
 void BM_ShowTifImage_20000x20000(benchmark::State& state) {
     ShowFile(state, Large());
@@ -188,9 +209,9 @@ void BM_OpenTif_1x10000000_OneRowPerStrip(benchmark::State& state) {
     const std::string& path = ManyStrips();
     for (auto _ : state) {
         TifFile file;
-        TifStatus status = OpenTif(path, file);
+        Problem status = OpenTif(path, file);
         CloseTif(file);
-        if (status != TifStatus::Ok) {
+        if (status) {
             state.SkipWithError("the benchmark file cannot be read");
             break;
         }
@@ -216,8 +237,8 @@ void BM_OpenAndShow_SharedStrips_4294967295Rows(benchmark::State& state) {
     int refused = 0;
     for (auto _ : state) {
         TifFile file;
-        if (OpenTif(path, file) == TifStatus::Ok)
-            ShowTifImage(file, layout, 15, 4);
+        if (!OpenTif(path, file))
+            static_cast<void>(ShowTifImage(file, layout, 15, 4));
         else
             ++refused;
         CloseTif(file);

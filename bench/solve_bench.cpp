@@ -55,7 +55,7 @@ void BM_SolveExact(benchmark::State& state) {
 BENCHMARK(BM_SolveExact)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
 
 void BM_SolveLambda(benchmark::State& state) {
-    LoadWork(work, std::string(ZUBEN_SOURCE_DIR) + "/examples/lambda.map");
+    if (LoadWork(work, std::string(ZUBEN_SOURCE_DIR) + "/examples/lambda.map")) std::abort();
     RebuildCutList(cutList, work);
     SortAllLaneFragments(work, cutList);
     const SolvedMap truth = MapFromWork(work);

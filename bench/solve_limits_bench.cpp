@@ -32,7 +32,7 @@ std::string SavedWork(const char* name, const solve_test::Shape& shape, uint32_t
     const char* tmp = std::getenv("TMPDIR");
     const std::string path = std::string(tmp != nullptr ? tmp : "/tmp") + "/" + name + "-" +
                              std::to_string(getpid()) + ".map";
-    SaveWork(work, path);
+    if (SaveWork(work, path)) std::abort();
     return path;
 }
 

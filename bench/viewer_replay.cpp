@@ -89,9 +89,9 @@ void StartGraphics() {
 void BM_ViewerReplay(benchmark::State& state) {
     std::string path = PicturePath();
     StartGraphics();
-    drawing::StartRecording(path);
+    static_cast<void>(drawing::StartRecording(path)); // StopRecording says it again
     DrawGelAndMap();
-    if (!drawing::StopRecording()) state.SkipWithError("recording failed");
+    if (drawing::StopRecording()) state.SkipWithError("recording failed");
     gfx::CloseGraph();
     for (auto _ : state) {
         viewer::ReplayResult result = viewer::ViewerReplay(path, nullptr);
@@ -107,9 +107,9 @@ void BM_RecordPicture(benchmark::State& state) {
     std::string path = PicturePath();
     StartGraphics();
     for (auto _ : state) {
-        drawing::StartRecording(path);
+        static_cast<void>(drawing::StartRecording(path)); // StopRecording says it again
         DrawGelAndMap();
-        if (!drawing::StopRecording()) state.SkipWithError("recording failed");
+        if (drawing::StopRecording()) state.SkipWithError("recording failed");
     }
     gfx::CloseGraph();
     std::filesystem::remove(path);

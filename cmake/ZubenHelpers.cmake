@@ -1,9 +1,10 @@
 # Build helpers shared by every subsystem, test and program.
 
 # zuben_library(NAME DIR [LIBS ...] [SOURCES files ...] [EXCLUDE files ...]): a static library
-# of every .cpp in DIR (or of the SOURCES named, relative to DIR), less those in EXCLUDE. A folder
-# without sources yet makes no library, and naming it as a dependency is then allowed; any
-# other dependency that is not a target is a configure error (a misspelt name).
+# of every .cpp in DIR (or of the SOURCES named, relative to DIR), less those in EXCLUDE. A
+# dependency that is not a target is a configure error (a misspelt name, or a library defined
+# after whatever links it); so is a library without sources. A folder that does not exist yet
+# is simply not added (CMakeLists.txt adds only the folders there are).
 function(zuben_library name dir)
   cmake_parse_arguments(L "" "" "SOURCES;EXCLUDE" ${ARGN})
   if(L_SOURCES)
@@ -15,8 +16,7 @@ function(zuben_library name dir)
     list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${dir}/${excluded})
   endforeach()
   if(NOT sources)
-    set_property(GLOBAL APPEND PROPERTY ZUBEN_EMPTY_LIBRARIES ${name})
-    return()
+    message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE}: library '${name}' has no sources in ${dir}")
   endif()
   add_library(${name} STATIC ${sources})
   zuben_existing(libs ${L_UNPARSED_ARGUMENTS} FOR ${name})
@@ -61,17 +61,15 @@ function(zuben_benchmark name)
   set_property(GLOBAL APPEND PROPERTY ZUBEN_BENCHMARKS ${name})
 endfunction()
 
-# zuben_existing(OUT LIBS... [FOR NAME]): LIBS without the libraries of folders that have no
-# sources yet. A name that is neither a target nor such a library stops the configuration:
-# it would otherwise be dropped, or passed to the linker as a flag.
+# zuben_existing(OUT LIBS... [FOR NAME]): LIBS, each checked to be a target. A name that is not
+# stops the configuration: it would otherwise be passed to the linker as a flag.
 function(zuben_existing out)
   cmake_parse_arguments(E "" "FOR" "" ${ARGN})
-  get_property(empty GLOBAL PROPERTY ZUBEN_EMPTY_LIBRARIES)
   set(found "")
   foreach(lib ${E_UNPARSED_ARGUMENTS})
     if(TARGET ${lib})
       list(APPEND found ${lib})
-    elseif(NOT lib IN_LIST empty)
+    else()
       if(NOT E_FOR)
         set(E_FOR "${CMAKE_CURRENT_LIST_FILE}")
       endif()

@@ -1,13 +1,10 @@
 // The colours of the map's enzymes and monochrome mode (see colours.h).
 #include "editor/colours.h"
 
-#include "editor/command_menu.h"
 #include "editor/program_state.h"
 #include "platform/graphics.h"
 
 namespace {
-constexpr int ConfigurationMessageWidth = 30;
-
 int ColourCount() {
     return gfx::GetMaxColor() + 1;
 }
@@ -25,11 +22,9 @@ void AssignEnzymeColours() {
 }
 
 void EnterMonochrome() {
-    EnterMonochrome(zuben.settings, zuben.map.work, zuben.tables.folder, ColourCount());
+    EnterMonochrome(zuben.settings, zuben.map.work, ColourCount());
 }
 
 void LeaveMonochrome() {
-    Problem problem =
-        LeaveMonochrome(zuben.settings, zuben.map.work, zuben.tables.folder, ColourCount());
-    if (problem) MessageAtCentre(problem.reason, ConfigurationMessageWidth);
+    LeaveMonochrome(zuben.settings, zuben.map.work, ColourCount());
 }

@@ -1,21 +1,30 @@
 // The frame every command menu shares (see command_menu.h).
 #include "editor/command_menu.h"
 
+#include <filesystem>
+
 #include "editor/program_state.h"
 #include "model/text_lines.h"
 #include "platform/graphics.h"
 #include "platform/number_text.h"
 #include "toolkit/mouse.h"
 
-MenuDefinition OneColumnMenu(const char* title, std::initializer_list<const char*> entries,
+MenuDefinition OneColumnMenu(const std::string& title, std::initializer_list<const char*> entries,
                              int width) {
     MenuDefinition menu;
     menu.title = title;
     for (const char* entry : entries)
-        menu.entries[++menu.entryCount] = entry;
+        menu.entries[++menu.entryCount] = std::string(entry).substr(0, MenuEntryShown);
     menu.rows = menu.entryCount;
     menu.width = width;
     return menu;
+}
+
+int EntryNumber(const MenuDefinition& menu, std::string_view text) {
+    const std::string shown = std::string(text).substr(0, MenuEntryShown);
+    for (int k = 1; k <= menu.entryCount; ++k)
+        if (menu.entries[k] == shown) return k;
+    return 0;
 }
 
 int OpenCommandMenu(int x, int y, const MenuDefinition& menu, const ColourSet& colours) {
@@ -46,6 +55,19 @@ void RefuseAnswer(int x, int y, const std::string& text, int lineWidth) {
     MessageBox(x, y, text, lineWidth, zuben.settings.config.c_message);
 }
 
+std::string SavedMessage(const std::string& fileName) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(fileName, error);
+    if (error) path = fileName;
+    return "saved to " + path.lexically_normal().string();
+}
+
+void TellSaved(int x, int y, const std::string& fileName) {
+    const std::string text = SavedMessage(fileName);
+    MessageBox(x, y, text, IntMin(static_cast<int>(text.size()), WidestMessageLine),
+               zuben.settings.config.c_message);
+}
+
 void MessageAtCentre(const std::string& text, int lineWidth) {
     MessageBox(gfx::GetMaxX() / 2, gfx::GetMaxY() / 2, text, lineWidth,
                zuben.settings.config.c_message);
@@ -58,11 +80,35 @@ void CloseCommandMenu(int handle) {
     WaitMouseRelease();
 }
 
-double InputRealOffering(int x, int y, double value, const std::string& prompt,
-                         const ColourSet& colours) {
-    double answer = InputReal(x, y, value, prompt, colours);
-    if (value == 0 || CurrentPendingError().code != ErrorNone) return answer;
+namespace {
+
+// The answer of a number field once it reads: an unreadable text is refused with the field's
+// pending message and the field asked again; an empty one stands for 0 and leaves no error.
+template <typename Ask> auto AskUntilRead(int x, int y, Ask ask) {
+    for (;;) {
+        FieldText read = FieldText::Number;
+        auto answer = ask(read);
+        if (read == FieldText::Unreadable) {
+            ShowPendingError(x, y);
+            continue;
+        }
+        if (read == FieldText::Empty) SetPendingError(ErrorNone);
+        return answer;
+    }
+}
+
+} // namespace
+
+double AskReal(int x, int y, double value, const std::string& prompt, const ColourSet& colours) {
+    double answer = AskUntilRead(
+        x, y, [&](FieldText& read) { return InputReal(x, y, value, prompt, colours, &read); });
+    if (value == 0) return answer;
     double offered = 0;
     ParseReal(TrimmedOfBlanks(RealFieldDefault(value)), offered);
     return answer == offered ? value : answer;
+}
+
+int AskInteger(int x, int y, int value, const std::string& prompt, const ColourSet& colours) {
+    return AskUntilRead(
+        x, y, [&](FieldText& read) { return InputInteger(x, y, value, prompt, colours, &read); });
 }

@@ -1,17 +1,52 @@
-// The frame every command menu shares: open it with the cursor hidden, wait for the release,
-// show a pending error, read choices ignoring the help flag, and take it off the screen again.
+// The frame every command menu shares: its entries as one table of texts and actions, opened
+// with the cursor hidden, the release waited for, a pending error shown, choices read ignoring
+// the help flag until a command closes it, and taken off the screen again.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "model/configuration.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/window_stack.h"
 
-// A fixed menu in one column: the title, the entries in order, one row each, entry width.
-MenuDefinition OneColumnMenu(const char* title, std::initializer_list<const char*> entries,
+// What every run of a command menu holds: the handle of the open menu (0 once a command has
+// taken it off the screen itself) and whether the menu closes after the command. A menu's own
+// run adds what its commands leave to be done once it has closed.
+struct MenuRun {
+    int handle = 0;
+    bool close = false;
+};
+
+// One entry of a fixed menu: the text shown and what choosing it does, with the choice (its
+// position on the screen). The entry's number is its place in the table, from 1.
+template <typename Run> struct MenuItem {
+    const char* text;
+    void (*action)(Run& run, const Choice& choice);
+};
+
+// A fixed menu in one column: the title, the entries in order (each cut to MenuEntryShown),
+// one row each, entry width.
+MenuDefinition OneColumnMenu(const std::string& title, std::initializer_list<const char*> entries,
                              int width);
+// The same for the texts of a table of items (an array of MenuItem).
+template <typename Items>
+MenuDefinition ItemMenu(const std::string& title, const Items& items, int width) {
+    MenuDefinition menu;
+    menu.title = title;
+    for (const auto& item : items)
+        if (menu.entryCount < MaxMenuEntries)
+            menu.entries[++menu.entryCount] = std::string(item.text).substr(0, MenuEntryShown);
+    menu.rows = menu.entryCount;
+    menu.width = width;
+    return menu;
+}
+// The number (from 1) of the entry that reads text, 0 when the menu has none (tests and
+// scripts take entry numbers from the tables this way).
+int EntryNumber(const MenuDefinition& menu, std::string_view text);
 // Opens menu centred on (x, y) in colours and waits for the button release. Returns the
 // handle, or 0 when the toolkit could not open it (the pending error is then shown at the
 // screen centre).
@@ -19,13 +54,51 @@ int OpenCommandMenu(int x, int y, const MenuDefinition& menu, const ColourSet& c
 // The next choice of menu handle, once the buttons of the last choice are released; a choice
 // with the help flag is read again.
 Choice NextCommand(int handle, int escapeValue);
-// InputReal offering value; an answer equal to the offer as the field showed it (rounded to 2
-// decimals) gives value itself, so accepting the offer never changes a value of more decimals.
-double InputRealOffering(int x, int y, double value, const std::string& prompt,
-                         const ColourSet& colours);
+// InputReal offering value, asked until its text reads as a number or is empty (0): a text it
+// cannot read is refused with the field's message ("Error in real conversion") and the field
+// asked again, so no typing slip becomes a value. An answer equal to the offer as the field
+// showed it (rounded to 2 decimals) gives value itself, so accepting the offer never changes
+// a value of more decimals.
+double AskReal(int x, int y, double value, const std::string& prompt, const ColourSet& colours);
+// InputInteger asked in the same way ("Error in integer conversion").
+int AskInteger(int x, int y, int value, const std::string& prompt, const ColourSet& colours);
 // The refusal of a typed answer: the bell and text in a message box, lines of lineWidth.
 void RefuseAnswer(int x, int y, const std::string& text, int lineWidth);
 // A message box at the centre of the screen in the message colours, lines of lineWidth.
 void MessageAtCentre(const std::string& text, int lineWidth);
+// The widest line a message box shows on the 640-pixel screen, in characters.
+inline constexpr int WidestMessageLine = 78;
+// Where a file went, in one line (two when the name is too long for one): "saved to " and the
+// name as an absolute path. TellSaved shows it in a message box at (x, y).
+std::string SavedMessage(const std::string& fileName);
+void TellSaved(int x, int y, const std::string& fileName);
 // Takes menu handle off the screen with the cursor hidden and waits for the button release.
 void CloseCommandMenu(int handle);
+
+// The command menu of items (its texts in menu) at (x, y) in colours: runs the action of each
+// entry chosen until one sets run.close or takes the menu off the screen (run.handle 0), then
+// closes the menu. Esc chooses the last entry. Nothing runs when the menu cannot be opened.
+template <typename Run, typename Items>
+void RunMenu(int x, int y, const MenuDefinition& menu, const Items& items, const ColourSet& colours,
+             Run& run) {
+    const int count = int(std::size(items));
+    run.handle = OpenCommandMenu(x, y, menu, colours);
+    while (run.handle != 0 && !run.close) {
+        const Choice choice = NextCommand(run.handle, count);
+        if (choice.number >= 1 && choice.number <= count)
+            items[size_t(choice.number) - 1].action(run, choice);
+    }
+    if (run.handle != 0) CloseCommandMenu(run.handle);
+    run.handle = 0;
+}
+
+// A menu of items that answers one choice (ChooseFromMenu) and runs its action: false when
+// nothing was chosen (the menu could not be opened).
+template <typename Run, typename Items>
+bool ChooseAndRun(int x, int y, const MenuDefinition& menu, const Items& items,
+                  const ColourSet& colours, Run& run) {
+    const int k = ChooseFromMenu(x, y, menu, colours);
+    if (k < 1 || k > int(std::size(items))) return false;
+    items[size_t(k) - 1].action(run, Choice{k, false, x, y});
+    return true;
+}

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "editor/command_menu.h"
-#include "editor/commands.h"
 #include "editor/program_state.h"
 #include "mapping/digest.h"
 #include "mapping/file_grid.h"
@@ -24,17 +23,6 @@
 #include "toolkit/mouse.h"
 
 namespace {
-
-enum EvaluateEntry {
-    EntryEvaluate = 1,
-    EntryResetLanes,
-    EntryUnfixCuts,
-    EntryLaneWeights,
-    EntryFixCuts,
-    EntryFixSize,
-    EntryOptimise,
-    EntryQuit,
-};
 
 constexpr int ColumnEntryWidth = 8; // lane scores, lane weights, fix/unfix cuts
 constexpr int ScoreBoxWidth = 15;
@@ -64,6 +52,7 @@ struct ScoreBox {
     double value = 0;
     bool dirty = false; // value is newer than the box
     long calls = 0;
+    int runs = 0; // minimiser runs begun
     Clock::time_point lastDrawn{}, lastKeyTest{};
     bool keyPending = false;
 
@@ -93,11 +82,14 @@ bool StopWanted(void* context, long evaluations) {
 // program answers it (saving the work) once the map holds the best vector again, never a trial.
 void EndRunOnClose() {}
 
+// At the start of each minimiser run. Keys pressed before the optimisation are not meant for
+// it; one pressed during an earlier run of it is, and must not be lost when the next begins
+// (a run takes a few milliseconds): it stops that run at once.
 void DiscardPending(void* context) {
     ScoreBox& box = *static_cast<ScoreBox*>(context);
+    if (box.runs++ > 0) return;
     DiscardKeys();
     box.keyPending = false;
-    box.lastKeyTest = Clock::now();
 }
 
 // A new best (or the total after a run): drawn by the next key test that finds the box due.
@@ -125,17 +117,13 @@ void SetLaneWeights(int x, int y) {
         // A number typed beyond the last entry names no lane.
         int lane = k <= menu.entryCount ? k % rows : 0;
         if (lane != 0) {
-            double weight =
-                InputRealOffering(choice.x, choice.y, work.laneWeights[lane],
-                                  "laneweight for lane" + work.lanes[lane].name, config.c_3_lev);
-            // A number that could not be read is shown and leaves the weight as it was.
-            if (!ShowPendingError(choice.x, choice.y)) {
-                if (weight < 0)
-                    MessageBox(choice.x, choice.y, NegativeWeightMessage, MessageWidth,
-                               config.c_message);
-                else
-                    work.laneWeights[lane] = weight;
-            }
+            double weight = AskReal(choice.x, choice.y, work.laneWeights[lane],
+                                    "laneweight for lane" + work.lanes[lane].name, config.c_3_lev);
+            if (weight < 0)
+                MessageBox(choice.x, choice.y, NegativeWeightMessage, MessageWidth,
+                           config.c_message);
+            else
+                work.laneWeights[lane] = weight;
         }
         menu = LaneWeightsDefinition();
         HideMouseCursor();
@@ -195,15 +183,6 @@ long EvaluationBudget() {
         return 0;
     }
     return value;
-}
-
-MenuDefinition EvaluateMenuDefinition() {
-    // As wide as its longest entry, "start optimization".
-    return OneColumnMenu("choose operation",
-                         {"evaluate map", "reset all lanes", "unfix all cut", "set lane weights",
-                          "fix some cuts", "fix sequence size", "start optimization",
-                          "* quit menu *"},
-                         18);
 }
 
 namespace {
@@ -313,10 +292,12 @@ OptimiseOutcome RunOptimisation(int x, int y) {
     ScoreBox box;
     box.budget = EvaluationBudget();
     box.menu.title = "actual score";
-    box.menu.entryCount = 1;
-    box.menu.rows = 1;
+    // The run ends by itself once it can no longer change the map; until then a key ends it.
+    box.menu.entryCount = 2;
+    box.menu.rows = 2;
     box.menu.width = ScoreBoxWidth;
     box.menu.entries[1] = ScoreText(TotalScore(work));
+    box.menu.entries[2] = "any key stops";
     HideMouseCursor();
     int before = CurrentWindowStack().count;
     box.handle = OpenMenuItem(x, y, box.menu, config.c_3_lev);
@@ -345,41 +326,62 @@ OptimiseOutcome RunOptimisation(int x, int y) {
     return outcome;
 }
 
+namespace {
+
+struct EvaluateRun : MenuRun {};
+
+void EvaluateItem(EvaluateRun&, const Choice& c) {
+    ShowLaneScores(c.x, c.y);
+}
+
+void ResetLanes(EvaluateRun&, const Choice&) {
+    ResetLaneWeights(zuben.map.work);
+}
+
+void UnfixCuts(EvaluateRun&, const Choice&) {
+    UnfixAllCuts(zuben.map.work);
+}
+
+void LaneWeightsItem(EvaluateRun&, const Choice& c) {
+    SetLaneWeights(c.x, c.y);
+}
+
+void FixCutsItem(EvaluateRun&, const Choice& c) {
+    FixSomeCuts(c.x, c.y);
+}
+
+void FixSize(EvaluateRun&, const Choice& c) {
+    zuben.map.work.sizeFixed =
+        AskYesNo(c.x, c.y, false, "fix sequence size ?", zuben.settings.config.c_yesno);
+}
+
+void StartOptimisation(EvaluateRun&, const Choice& c) {
+    RunOptimisation(c.x, c.y);
+}
+
+void QuitEvaluate(EvaluateRun& run, const Choice&) {
+    run.close = true;
+}
+
+const MenuItem<EvaluateRun> EvaluateItems[] = {
+    {"evaluate map", EvaluateItem},
+    {"reset all lanes", ResetLanes},
+    {"unfix all cut", UnfixCuts},
+    {"set lane weights", LaneWeightsItem},
+    {"fix some cuts", FixCutsItem},
+    {"fix sequence size", FixSize},
+    {"start optimization", StartOptimisation},
+    {"* quit menu *", QuitEvaluate},
+};
+
+} // namespace
+
+MenuDefinition EvaluateMenuDefinition() {
+    // As wide as its longest entry, "start optimization".
+    return ItemMenu("choose operation", EvaluateItems, 18);
+}
+
 void EvaluateMap(int x, int y) {
-    Work& work = zuben.map.work;
-    const Configuration& config = zuben.settings.config;
-    MenuDefinition menu = EvaluateMenuDefinition();
-    int handle = OpenCommandMenu(x, y, menu, config.c_3_lev);
-    if (handle == 0) return;
-    for (;;) {
-        Choice choice = NextCommand(handle, EntryQuit);
-        int cx = choice.x, cy = choice.y;
-        switch (choice.number) {
-        case EntryEvaluate:
-            ShowLaneScores(cx, cy);
-            break;
-        case EntryResetLanes:
-            ResetLaneWeights(work);
-            break;
-        case EntryUnfixCuts:
-            UnfixAllCuts(work);
-            break;
-        case EntryLaneWeights:
-            SetLaneWeights(cx, cy);
-            break;
-        case EntryFixCuts:
-            FixSomeCuts(cx, cy);
-            break;
-        case EntryFixSize:
-            work.sizeFixed = AskYesNo(cx, cy, false, "fix sequence size ?", config.c_yesno);
-            break;
-        case EntryOptimise:
-            RunOptimisation(cx, cy);
-            break;
-        default:
-            break;
-        }
-        if (choice.number == EntryQuit) break;
-    }
-    CloseCommandMenu(handle);
+    EvaluateRun run;
+    RunMenu(x, y, EvaluateMenuDefinition(), EvaluateItems, zuben.settings.config.c_3_lev, run);
 }

@@ -1,5 +1,5 @@
 // DUDOVOR, the evaluate-map menu: lane scores, lane weights, fixed cuts, the fixed size and the
-// optimisation with its score box. EvaluateMap itself is declared in editor/commands.h.
+// optimisation with its score box.
 #pragma once
 
 #include "mapping/optimise.h"
@@ -14,8 +14,12 @@ inline constexpr const char* MaxEvaluationsVariable = "ZUBEN_MAX_EVALS";
 // such number is reported once on standard error and gives no budget.
 long EvaluationBudget();
 
-// The menus, built from the Work as they stand.
+// DUDOVOR: the evaluate-map menu at (x, y).
+void EvaluateMap(int x, int y);
+
+// The evaluate-map menu's entries, as its table gives them.
 MenuDefinition EvaluateMenuDefinition();
+// The menus built from the Work as they stand.
 // "Scores for lanes": names then "total", scores then their plain (unweighted) sum.
 MenuDefinition LaneScoresDefinition();
 // "Weight of lanes": names then an empty entry, weights then "* quit *".

@@ -4,7 +4,12 @@
 #include <string>
 
 #include "editor/command_menu.h"
-#include "editor/commands.h"
+#include "editor/evaluate_menu.h"
+#include "editor/global_menu.h"
+#include "editor/hardcopy_command.h"
+#include "editor/marker_menu.h"
+#include "editor/new_work.h"
+#include "editor/preferences_menu.h"
 #include "editor/program.h"
 #include "editor/program_state.h"
 #include "editor/report_command.h"
@@ -13,26 +18,22 @@
 #include "model/work.h"
 #include "output/drawing_layer.h"
 #include "platform/graphics.h"
+#include "platform/install_paths.h"
 #include "platform/process.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/file_chooser.h"
 #include "toolkit/graphics_startup.h"
 #include "toolkit/mouse.h"
 
-MenuDefinition GlobalMenuDefinition, PreferencesMenuDefinition, LaneMenuDefinition,
-    MapMenuDefinition, ColourMenuDefinition;
-
 namespace {
 
 constexpr int AboutFirstWidth = 60;
 constexpr int AboutSecondWidth = 39;
 constexpr int MessageWidth = 40;
-constexpr int SaveNameLength = 50;
 constexpr int QuitEntryWidth = 18; // the global and colour menus: "* quit this menu *"
 
 // One run of the global menu: what the chosen commands leave to be done once it has closed.
-struct GlobalMenuRun {
-    bool close = false;
+struct GlobalMenuRun : MenuRun {
     bool newWork = false;
     bool spawn = false;
     bool redraw = false;
@@ -41,37 +42,33 @@ struct GlobalMenuRun {
 
 // ---- The items, in the order of the menu -------------------------------------------------
 
-void NewMap(GlobalMenuRun& run, int, int) {
+void NewMap(GlobalMenuRun& run, const Choice&) {
     run.newWork = true;
     run.redraw = true;
     run.close = true;
 }
 
-void HardcopyScreen(GlobalMenuRun& run, int x, int y) {
-    PendingHardcopy request = HardcopyMenu(x, y, zuben.session.hardcopyFileName);
+void HardcopyScreen(GlobalMenuRun& run, const Choice& choice) {
+    PendingHardcopy request = HardcopyMenu(choice.x, choice.y, zuben.session.hardcopyFileName);
     if (HardcopyComplete(request)) {
         run.hardcopy = request;
         run.close = true;
     }
 }
 
-void ReportResultsItem(GlobalMenuRun&, int x, int y) {
-    ReportResults(x, y);
+void ReportResultsItem(GlobalMenuRun&, const Choice& choice) {
+    ReportResults(choice.x, choice.y);
 }
 
-void SaveWorkItem(GlobalMenuRun&, int x, int y) {
-    const Configuration& config = zuben.settings.config;
-    std::string name = InputText(x, y, config.defaultWorkFile, SaveNameLength, "save work in *.MAP",
-                                 config.c_2_lev);
-    TrimBlanks(name);
-    if (name.empty()) return;
-    if (name.size() > FileNameLength) name.resize(FileNameLength);
-    AddDefaultExtension(name, "map");
-    SaveWorkTold(x, y, name);
+void SaveWorkItem(GlobalMenuRun&, const Choice& choice) {
+    AskAndSaveWork(choice.x, choice.y, zuben.settings.config.defaultWorkFile);
 }
 
-void LoadSavedWork(GlobalMenuRun& run, int x, int y) {
+// A work changed since it was saved is offered to be saved first; cancelled, the menu stays.
+void LoadSavedWork(GlobalMenuRun& run, const Choice& choice) {
+    const int x = choice.x, y = choice.y;
     const Configuration& config = zuben.settings.config;
+    if (!SaveChangesFirst(x, y)) return;
     std::string name = ChooseFile(x, y, config.workFilePath + "*.map", config.c_2_lev);
     TrimBlanks(name);
     LoadWorkTold(x, y, name);
@@ -79,38 +76,59 @@ void LoadSavedWork(GlobalMenuRun& run, int x, int y) {
     run.close = true;
 }
 
-void Dudovor(GlobalMenuRun& run, int x, int y) {
-    EvaluateMap(x, y);
+void Dudovor(GlobalMenuRun& run, const Choice& choice) {
+    EvaluateMap(choice.x, choice.y);
     run.redraw = true;
     run.close = true;
 }
 
-void Preferences(GlobalMenuRun& run, int x, int y) {
-    if (PreferencesMenu(x, y)) run.redraw = true;
+void Preferences(GlobalMenuRun& run, const Choice& choice) {
+    if (RunPreferencesMenu(choice.x, choice.y)) run.redraw = true;
 }
 
-void NewMarker(GlobalMenuRun& run, int x, int y) {
-    if (ChooseMarker(x, y)) run.redraw = true;
+void NewMarker(GlobalMenuRun& run, const Choice& choice) {
+    if (ChooseMarker(choice.x, choice.y)) run.redraw = true;
 }
 
-void ToggleCircular(GlobalMenuRun& run, int x, int y) {
+void ToggleCircular(GlobalMenuRun& run, const Choice& choice) {
     Work& work = zuben.map.work;
-    work.circular =
-        AskYesNo(x, y, work.circular, "is sequence circular", zuben.settings.config.c_yesno);
+    work.circular = AskYesNo(choice.x, choice.y, work.circular, "is sequence circular",
+                             zuben.settings.config.c_yesno);
     run.redraw = true;
 }
 
-void AboutZuben(GlobalMenuRun&, int x, int y) {
+// The name, version and notice, and the guide's place on a line of its own (the box as wide
+// as the place needs, up to the widest line); then how to reach the menus.
+void AboutZuben(GlobalMenuRun&, const Choice& choice) {
+    const int x = choice.x, y = choice.y;
     const Configuration& config = zuben.settings.config;
-    MessageBox(x, y,
-               std::string("ZUBEN ") + ZubenVersion +
-                   ": restriction mapping from the fragment sizes seen on agarose gels.",
-               AboutFirstWidth, config.c_message);
-    MessageBox(x, y, "The user guide is docs/zuben.md, beside the program's sources.",
-               AboutSecondWidth, config.c_message);
+    const std::string guide = installed::GuideFile();
+    // Each line of the box one character short of its width and filled with blanks, so that
+    // the box breaks the text exactly there.
+    const int width =
+        IntMin(IntMax(AboutFirstWidth, static_cast<int>(guide.size()) + 1), WidestMessageLine);
+    const std::size_t line = static_cast<std::size_t>(width) - 1;
+    std::string text;
+    auto add = [&text, line](const std::string& part) {
+        for (std::size_t from = 0; from < part.size(); from += line) {
+            const std::string piece = part.substr(from, line);
+            text += piece + std::string(line + 1 - piece.size(), ' ');
+        }
+    };
+    std::string lines[MaxTextLines + 1];
+    const int count = BreakText(std::string("ZUBEN ") + ZubenVersion +
+                                    ", restriction mapping from gel fragment sizes. Its user "
+                                    "guide:",
+                                static_cast<int>(line), lines);
+    for (int i = 1; i <= count; i++)
+        add(lines[i]);
+    add(guide.empty() ? "zuben.md in the docs folder of the sources" : guide);
+    MessageBox(x, y, text, width, config.c_message);
+    MessageBox(x, y, "The keys G, M and L open the menus; Esc leaves a dialog.", AboutSecondWidth,
+               config.c_message);
 }
 
-void SpawnToDos(GlobalMenuRun& run, int, int) {
+void SpawnToDos(GlobalMenuRun& run, const Choice&) {
     run.spawn = true;
     run.redraw = true;
     run.close = true;
@@ -118,7 +136,8 @@ void SpawnToDos(GlobalMenuRun& run, int, int) {
 
 // The work is saved whatever the answer; an exit whose save failed does not happen, so that
 // the work can still be saved under another name.
-void ExitProgram(GlobalMenuRun& run, int x, int y) {
+void ExitProgram(GlobalMenuRun& run, const Choice& choice) {
+    const int x = choice.x, y = choice.y;
     RingBell();
     bool yes = AskYesNo(x, y, false, "REALLY exit ?", zuben.settings.config.c_yesno);
     bool saved = SaveWorkOnExit(x, y);
@@ -126,16 +145,11 @@ void ExitProgram(GlobalMenuRun& run, int x, int y) {
     run.close = zuben.session.exitRequested;
 }
 
-void QuitThisMenu(GlobalMenuRun& run, int, int) {
+void QuitThisMenu(GlobalMenuRun& run, const Choice&) {
     run.close = true;
 }
 
-struct GlobalItem {
-    const char* text;
-    void (*action)(GlobalMenuRun& run, int x, int y);
-};
-
-const GlobalItem GlobalItems[] = {
+const MenuItem<GlobalMenuRun> GlobalItems[] = {
     {"new map", NewMap},
     {"hardcopy screen", HardcopyScreen},
     {"report results", ReportResultsItem},
@@ -150,18 +164,6 @@ const GlobalItem GlobalItems[] = {
     {"* exit program *", ExitProgram},
     {"* quit this menu *", QuitThisMenu},
 };
-constexpr int GlobalItemCount = sizeof GlobalItems / sizeof GlobalItems[0];
-
-void FillMenu(MenuDefinition& menu, const std::string& title,
-              std::initializer_list<const char*> entries, int width) {
-    menu = MenuDefinition{};
-    menu.title = title;
-    for (const char* entry : entries)
-        menu.entries[++menu.entryCount] = std::string(entry).substr(0, MenuEntryLength);
-    menu.rows = menu.entryCount;
-    menu.width = width;
-}
-
 // ---- The shell -------------------------------------------------------------------------------
 
 // The user's shell on the program's terminal with the window hidden; without a terminal the
@@ -196,43 +198,13 @@ void RunShell() {
 
 } // namespace
 
-void InitMenuDefinitions() {
-    GlobalMenuDefinition = MenuDefinition{};
-    GlobalMenuDefinition.title = "GLOBAL MENU";
-    for (const GlobalItem& item : GlobalItems)
-        GlobalMenuDefinition.entries[++GlobalMenuDefinition.entryCount] = item.text;
-    GlobalMenuDefinition.rows = GlobalItemCount;
-    GlobalMenuDefinition.width = QuitEntryWidth;
-    FillMenu(PreferencesMenuDefinition, "PREFERENCES",
-             {"change fragment display", "change keyboard use", "change monochrome/color",
-              "change colors", "choose printer", "save configuration", "load configuration",
-              "* quit this menu *"},
-             MenuEntryLength);
-    FillMenu(LaneMenuDefinition, "",
-             {"change complete lane", "explain fragment", "add fragment", "delete fragment",
-              "move fragment", "* quit this menu *"},
-             MenuEntryLength);
-    FillMenu(MapMenuDefinition, "MAP",
-             {"resize clone", "clear map", "add cut", "delete cut", "move cut", "set position",
-              "report position", "change enzyme properties", "print map", "* quit this menu *"},
-             MenuEntryLength);
-    FillMenu(ColourMenuDefinition, "CHANGE COLORS",
-             {"global menu", "lane menu", "map menu", "screen colors", "gel display", "map display",
-              "scanned gel", "2nd level menu", "3rd level menu", "message box", "yes/no box",
-              "* quit this menu *"},
-             QuitEntryWidth);
+MenuDefinition GlobalMenu() {
+    return ItemMenu("GLOBAL MENU", GlobalItems, QuitEntryWidth);
 }
 
 void RunGlobalMenu(int x, int y) {
-    int handle = OpenCommandMenu(x, y, GlobalMenuDefinition, zuben.settings.config.c_globalm);
-    if (handle == 0) return;
     GlobalMenuRun run;
-    while (!run.close) {
-        Choice choice = NextCommand(handle, GlobalItemCount);
-        if (choice.number >= 1 && choice.number <= GlobalItemCount)
-            GlobalItems[choice.number - 1].action(run, choice.x, choice.y);
-    }
-    CloseCommandMenu(handle);
+    RunMenu(x, y, GlobalMenu(), GlobalItems, zuben.settings.config.c_globalm, run);
     if (run.newWork) ChooseStartAction(gfx::GetMaxX() / 2, gfx::GetMaxY() / 2);
     if (run.spawn) RunShell();
     if (HardcopyComplete(run.hardcopy)) CarryOutHardcopy(run.hardcopy);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "editor/command_menu.h"
-#include "editor/commands.h"
 #include "editor/lane_listing.h"
+#include "editor/lane_menu.h"
 #include "editor/new_work.h"
 #include "editor/program_state.h"
 #include "editor/screen.h"
@@ -20,15 +20,13 @@ namespace {
 
 constexpr int MessageWidth = 40;
 constexpr const char* MarkerMessage = "use global menu for changing the marker";
-constexpr const char* NegativeSizeMessage = "a fragment size cannot be negative";
-constexpr const char* NoSizeMessage = "a fragment needs a size above 0";
+constexpr const char* SmallSizeMessage = "a fragment size has to be at least 0.001 kB";
 
 // One run of the lane menu on lane i, opened at (x, y).
-struct LaneMenuRun {
+struct LaneMenuRun : MenuRun {
     int i = 0;
     int x = 0, y = 0;
     bool changed = false; // the gel no longer shows the lane as it stands
-    bool close = false;
     Lane& lane() const { return zuben.map.work.lanes[i]; }
 };
 
@@ -44,14 +42,22 @@ void DrawLaneFrame(int i, int colour) {
 
 // ---- The items, in the order of the menu -------------------------------------------------
 
-void ChangeCompleteLane(LaneMenuRun& run, int cx, int cy) {
-    while (!EnterLaneEnzymes(cx, cy, run.i)) {
+// The lane entered aside and put in place once its last field has been answered; Esc in its
+// enzyme chooser leaves it as it was.
+void ChangeCompleteLane(LaneMenuRun& run, const Choice& choice) {
+    const int cx = choice.x, cy = choice.y;
+    Work draft = zuben.map.work;
+    EnzymeChoice digest;
+    while ((digest = EnterLaneEnzymes(draft, cx, cy, run.i)) == EnzymeChoice::Restart) {
     }
-    EnterLaneFragments(cx, cy, run.i);
+    if (digest == EnzymeChoice::Abandoned) return;
+    EnterLaneFragments(draft, cx, cy, run.i);
+    zuben.map.work.lanes[run.i] = draft.lanes[run.i];
     run.changed = true;
 }
 
-void ExplainFragment(LaneMenuRun& run, int cx, int cy) {
+void ExplainFragment(LaneMenuRun& run, const Choice& choice) {
+    const int cx = choice.x, cy = choice.y;
     Work& work = zuben.map.work;
     // The calculated sizes stand for the digest the gel showed; after a change of the lane
     // they are brought up to date, in the order the redraw will give both columns.
@@ -60,29 +66,32 @@ void ExplainFragment(LaneMenuRun& run, int cx, int cy) {
                    zuben.settings.config.c_2_lev);
 }
 
-void AddFragment(LaneMenuRun& run, int cx, int cy) {
+void AddFragment(LaneMenuRun& run, const Choice& choice) {
+    const int cx = choice.x, cy = choice.y;
     Lane& lane = run.lane();
     if (lane.observedCount >= MaxFragments) return;
     WaitMouseRelease();
-    const double size = InputReal(cx, cy, 0, " add a " + lane.name + " fragment (in kB) ",
-                                  zuben.settings.config.c_2_lev);
-    if (size < 0) {
-        RefuseAnswer(cx, cy, NegativeSizeMessage, MessageWidth);
+    const double size = AskReal(cx, cy, 0, " add a " + lane.name + " fragment (in kB) ",
+                                zuben.settings.config.c_2_lev);
+    if (size == 0) return; // an empty field adds nothing
+    if (size < SmallestSize) {
+        RefuseAnswer(cx, cy, SmallSizeMessage, MessageWidth);
         return;
     }
-    if (size == 0) return; // an empty field adds nothing
     lane.observed[++lane.observedCount] = size;
     run.changed = true;
 }
 
-void DeleteFragment(LaneMenuRun& run, int cx, int cy) {
+void DeleteFragment(LaneMenuRun& run, const Choice& choice) {
+    const int cx = choice.x, cy = choice.y;
     WaitMouseRelease();
     const int k = ChooseFromMenu(cx, cy, FragmentChoice(run.lane(), "choose Fragment to delete"),
                                  zuben.settings.config.c_2_lev);
     if (DeleteObservedFragment(run.lane(), k)) run.changed = true;
 }
 
-void MoveFragment(LaneMenuRun& run, int cx, int cy) {
+void MoveFragment(LaneMenuRun& run, const Choice& choice) {
+    const int cx = choice.x, cy = choice.y;
     const Configuration& config = zuben.settings.config;
     Lane& lane = run.lane();
     const int k =
@@ -90,9 +99,9 @@ void MoveFragment(LaneMenuRun& run, int cx, int cy) {
     WaitMouseRelease();
     if (k < 1 || k > lane.observedCount) return;
     const double size =
-        InputRealOffering(run.x, run.y, lane.observed[k], " new size (in kB) ", config.c_2_lev);
-    if (size <= 0) {
-        RefuseAnswer(run.x, run.y, size < 0 ? NegativeSizeMessage : NoSizeMessage, MessageWidth);
+        AskReal(run.x, run.y, lane.observed[k], " new size (in kB) ", config.c_2_lev);
+    if (size < SmallestSize) {
+        RefuseAnswer(run.x, run.y, SmallSizeMessage, MessageWidth);
         return;
     }
     if (size == lane.observed[k]) return;
@@ -100,16 +109,11 @@ void MoveFragment(LaneMenuRun& run, int cx, int cy) {
     run.changed = true;
 }
 
-void QuitLaneMenu(LaneMenuRun& run, int, int) {
+void QuitLaneMenu(LaneMenuRun& run, const Choice&) {
     run.close = true;
 }
 
-struct LaneItem {
-    const char* text;
-    void (*action)(LaneMenuRun&, int, int);
-};
-
-constexpr LaneItem LaneItems[] = {
+const MenuItem<LaneMenuRun> LaneItems[] = {
     {"change complete lane", ChangeCompleteLane},
     {"explain fragment", ExplainFragment},
     {"add fragment", AddFragment},
@@ -117,9 +121,12 @@ constexpr LaneItem LaneItems[] = {
     {"move fragment", MoveFragment},
     {"* quit this menu *", QuitLaneMenu},
 };
-constexpr int LaneItemCount = sizeof LaneItems / sizeof LaneItems[0];
 
 } // namespace
+
+MenuDefinition LaneMenu(const std::string& laneName) {
+    return ItemMenu("lane: " + laneName, LaneItems, MenuEntryLength);
+}
 
 void RunLaneMenu(int x, int y, int laneIndex) {
     const Work& work = zuben.map.work;
@@ -137,16 +144,7 @@ void RunLaneMenu(int x, int y, int laneIndex) {
     if (run.i < 1 || run.i > work.laneCount) return; // no lane in use there
 
     DrawLaneFrame(run.i, config.c_gel.highlight);
-    LaneMenuDefinition.title = "lane: " + run.lane().name;
-    const int handle = OpenCommandMenu(x, y, LaneMenuDefinition, config.c_lanem);
-    if (handle != 0) {
-        while (!run.close) {
-            const Choice choice = NextCommand(handle, LaneItemCount);
-            if (choice.number >= 1 && choice.number <= LaneItemCount)
-                LaneItems[choice.number - 1].action(run, choice.x, choice.y);
-        }
-        CloseCommandMenu(handle);
-    }
+    RunMenu(x, y, LaneMenu(run.lane().name), LaneItems, config.c_lanem, run);
     DrawLaneFrame(run.i, config.c_gel.border);
     if (run.changed) DrawGel();
     WaitMouseRelease();

@@ -29,6 +29,13 @@ bool SizeUsable(const Work& w, std::string& reason) {
     return reason.empty();
 }
 
+// A size the map is left with must be one the work file can save.
+bool SizeLeftUsable(double size, std::string& reason) {
+    if (size >= SmallestSize) return true;
+    reason = "the map cannot be made smaller than 0.001 kB";
+    return false;
+}
+
 // Keeps the cuts of every enzyme for which keep(position) holds, in their order, with their
 // flags; the kept ones take the value transform(position).
 template <typename Keep, typename Transform>
@@ -57,8 +64,8 @@ std::string SizeProblem(const Work& w) {
 bool RescaleMap(Work& w, double newSize, std::string& reason) {
     // Nothing divides by the old size, so this is also how a size not above 0 is put right.
     if (!Finite(newSize, reason)) return false;
-    if (newSize <= 0) {
-        reason = "the new size must be above 0 kB";
+    if (newSize < SmallestSize) {
+        reason = "the new size has to be at least 0.001 kB";
         return false;
     }
     w.sequenceSize = newSize;
@@ -73,6 +80,7 @@ bool InsertAtPosition(Work& w, double d, std::string& reason) {
         reason = "cannot take away " + Kb(-d) + ": the map holds only " + Kb(S);
         return false;
     }
+    if (!SizeLeftUsable(S + d, reason)) return false;
     RewriteCuts(
         w, [](double) { return true; },
         [&](double c) { return c >= P ? (c * S + d) / (S + d) : (c * S) / (S + d); });
@@ -88,6 +96,7 @@ bool DeleteAtPosition(Work& w, double d, std::string& reason) {
         reason = "cannot delete " + Kb(d) + ": the map holds only " + Kb(S);
         return false;
     }
+    if (!SizeLeftUsable(S - d, reason)) return false;
     const double end = P + d / S;
     RewriteCuts(
         w, [&](double c) { return c <= P || c >= end; },
@@ -151,7 +160,8 @@ double ShownCutPosition(const Work& w, double p) {
     return NormalisePosition(p, w.circular);
 }
 
-int CutCandidates(const Work& w, double q, CutRef found[MaxCutCandidates + 1]) {
+int CutCandidates(const Work& w, double q, CutRef found[MaxCutCandidates + 1], int most) {
+    most = std::clamp(most, 1, MaxCutCandidates);
     struct Near {
         CutRef ref;
         double distance;
@@ -167,10 +177,10 @@ int CutCandidates(const Work& w, double q, CutRef found[MaxCutCandidates + 1]) {
                 ++count;
             }
         }
-    if (count > MaxCutCandidates) {
+    if (count > most) {
         std::stable_sort(near, near + count,
                          [](const Near& a, const Near& b) { return a.distance < b.distance; });
-        count = MaxCutCandidates;
+        count = most;
         std::sort(near, near + count,
                   [](const Near& a, const Near& b) { return a.order < b.order; });
     }

@@ -13,14 +13,15 @@ inline constexpr double CutSelectTolerance = 0.03;
 // Each works on every cut of every map enzyme. A refused value returns false with the reason
 // for the user in `reason` and changes nothing.
 
-// The sequence size becomes newSize; relative positions stay. Works on any old size, so that a
-// size not above 0 (from a work file) can be put right.
+// The sequence size becomes newSize (at least SmallestSize); relative positions stay. Works on
+// any old size, so that a size not above 0 (from a work file) can be put right.
 bool RescaleMap(Work& w, double newSize, std::string& reason);
 // Inserts d kB at w.lastPosition: cuts at or right of it move right by d kB, cuts left of it
-// keep their distance from the left end. Refused when the size would not stay above 0.
+// keep their distance from the left end. Refused when the size would fall below SmallestSize.
 bool InsertAtPosition(Work& w, double d, std::string& reason);
 // Deletes d kB right of w.lastPosition; cuts inside the deleted stretch leave their enzyme's
-// list (the others keep their order and their fixed-cut flags). Refused when d >= size.
+// list (the others keep their order and their fixed-cut flags). Refused when d >= size, or when
+// less than SmallestSize would be left.
 bool DeleteAtPosition(Work& w, double d, std::string& reason);
 // Mirrors the map: every cut c becomes 1 - c.
 void InvertMap(Work& w);
@@ -53,6 +54,7 @@ struct CutRef {
 double ShownCutPosition(const Work& w, double p);
 
 // The cuts whose ticks lie within CutSelectTolerance of relative position q, enzyme by enzyme
-// and cut by cut; of more than MaxCutCandidates, the MaxCutCandidates nearest to q (on equal
-// distance the earlier), still in that order. Returns the count; found[1..count].
-int CutCandidates(const Work& w, double q, CutRef found[MaxCutCandidates + 1]);
+// and cut by cut; of more than most (at most MaxCutCandidates), the most nearest to q (on
+// equal distance the earlier), still in that order. Returns the count; found[1..count].
+int CutCandidates(const Work& w, double q, CutRef found[MaxCutCandidates + 1],
+                  int most = MaxCutCandidates);

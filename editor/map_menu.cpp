@@ -5,7 +5,6 @@
 #include <string>
 
 #include "editor/command_menu.h"
-#include "editor/commands.h"
 #include "editor/map_edits.h"
 #include "editor/program_state.h"
 #include "editor/screen.h"
@@ -15,31 +14,9 @@
 #include "platform/number_text.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/mouse.h"
+#include "toolkit/window_stack.h"
 
 namespace {
-
-enum MapEntry {
-    EntryResize = 1,
-    EntryClear,
-    EntryAddCut,
-    EntryDeleteCut,
-    EntryMoveCut,
-    EntrySetPosition,
-    EntryReportPosition,
-    EntryEnzymeProperties,
-    EntryPrintMap,
-    EntryQuit,
-};
-
-enum ManipulateEntry {
-    EntryRescale = 1,
-    EntryInsert,
-    EntryDelete,
-    EntryInsertFile,
-    EntryInvert,
-    EntryRotate,
-    EntryManipulateQuit,
-};
 
 constexpr int EnzymeMenuWidth = 15;
 constexpr int WhichCutWidth = 7;
@@ -58,14 +35,6 @@ MenuDefinition EnzymeMenu() {
     menu.rows = work.enzymeCount;
     menu.width = EnzymeMenuWidth;
     return menu;
-}
-
-MenuDefinition ManipulateMenu() {
-    return OneColumnMenu("manipulate map",
-                         {"rescale map size", "insert at act. pos.", "delete at act. pos.",
-                          "insert map from file", "invert map", "rotate map",
-                          "* quit this menu *"},
-                         20);
 }
 
 // The toolkit's defaults for the number of colours: the colours of the not-implemented box.
@@ -111,21 +80,22 @@ int OpenClickText(const std::string& text) {
     return handle;
 }
 
-// Asks for a value of a "manipulate map" entry; false (the error shown) when the text typed
-// was no number.
-bool AskValue(int x, int y, double defaultValue, const std::string& prompt, double& value) {
-    value = InputRealOffering(x, y, defaultValue, prompt, zuben.settings.config.c_3_lev);
-    return !ShowPendingError(x, y);
+// Asks for a value of a "manipulate map" entry (a text that is no number is asked again).
+double AskValue(int x, int y, double defaultValue, const std::string& prompt) {
+    return AskReal(x, y, defaultValue, prompt, zuben.settings.config.c_3_lev);
 }
 
 void AddCut(int& handle, int cx, int cy) {
     Work& work = zuben.map.work;
     const Configuration& config = zuben.settings.config;
-    int e = work.enzymeCount > 0 ? ChooseFromMenu(cx, cy, EnzymeMenu(), config.c_2_lev) : 0;
+    // Esc in "choose an enzyme" (or a menu that could not open) adds nothing.
+    int e = work.enzymeCount > 0 ? ChooseOrEscape(cx, cy, EnzymeMenu(), config.c_2_lev) : 0;
     CloseMapMenu(handle);
-    if (e < 1 || e > work.enzymeCount) {
+    if (work.enzymeCount == 0) {
         ShowMouseCursor();
         MessageBox(cx, cy, NoEnzymeMessage, MessageWidth, config.c_message);
+    } else if (e < 1 || e > work.enzymeCount) {
+        ShowMouseCursor();
     } else {
         if (work.enzymes[e].cutCount < MaxCutsPerEnzyme) {
             InsertCut(zuben.map.cuts, work, e, 0.5);
@@ -204,8 +174,9 @@ CutRef SelectCut() {
     } while (buttons != LeftButton);
     const ScreenLayoutType& s = zuben.screen.layout;
     double q = static_cast<double>(x - s.MapArea.x1 - s.margin) / s.L;
+    // Of more cuts than the menu has rows for on this screen, the nearest that fit.
     CutRef found[MaxCutCandidates + 1];
-    int h = CutCandidates(work, q, found);
+    int h = CutCandidates(work, q, found, MenuRowsThatFit());
     if (h == 0) {
         MessageBox(x, y, "no cut selected", NoCutWidth, config.c_message);
         return {};
@@ -228,102 +199,150 @@ CutRef SelectCut() {
     return found[f];
 }
 
-void ManipulateMap(int x, int y) {
+namespace {
+
+// ---- The "manipulate map" menu, its items in the order of the menu ---------------------------
+
+// One choice of the menu: a value refused is told once it has been answered.
+struct ManipulateRun {
+    std::string refusal;
+};
+
+// False (the refusal noted) while the size is not above 0: insert, delete and rotate divide
+// by it, and are refused before anything is asked.
+bool SizeAllows(ManipulateRun& run) {
+    run.refusal = SizeProblem(zuben.map.work);
+    return run.refusal.empty();
+}
+
+void RescaleItem(ManipulateRun& run, const Choice& c) {
     Work& work = zuben.map.work;
-    const Configuration& config = zuben.settings.config;
-    int choice = ChooseFromMenu(x, y, ManipulateMenu(), config.c_2_lev);
-    std::string reason = SizeProblem(work);
-    // Insert, delete and rotate divide by the size: refused before anything is asked.
-    if ((choice == EntryInsert || choice == EntryDelete || choice == EntryRotate) &&
-        !reason.empty()) {
-        MessageBox(x, y, reason, MessageWidth, config.c_message);
-        return;
-    }
-    double d = 0;
-    bool done = true;
-    switch (choice) {
-    case EntryRescale:
-        if (AskValue(x, y, work.sequenceSize, "Enter new size (in kB)", d))
-            done = RescaleMap(work, d, reason);
-        break;
-    case EntryInsert:
-        if (AskValue(x, y, 0, "insert how many kB at current position?", d))
-            done = InsertAtPosition(work, d, reason);
-        break;
-    case EntryDelete:
-        if (AskValue(x, y, 0, "delete how many kB at the right of current position?", d))
-            done = DeleteAtPosition(work, d, reason);
-        break;
-    case EntryInsertFile:
-        NotImplementedBox(x, y, config.c_3_lev);
-        break;
-    case EntryInvert:
-        InvertMap(work);
-        break;
-    case EntryRotate:
-        if (AskValue(x, y, 0, "shift map how many kB? (positive values = shift right)", d))
-            done = RotateMap(work, d, reason);
-        break;
-    default:
-        break;
-    }
-    if (!done) MessageBox(x, y, reason, MessageWidth, config.c_message);
+    RescaleMap(work, AskValue(c.x, c.y, work.sequenceSize, "Enter new size (in kB)"), run.refusal);
+}
+
+void InsertItem(ManipulateRun& run, const Choice& c) {
+    if (SizeAllows(run))
+        InsertAtPosition(zuben.map.work,
+                         AskValue(c.x, c.y, 0, "insert how many kB at current position?"),
+                         run.refusal);
+}
+
+void DeleteItem(ManipulateRun& run, const Choice& c) {
+    if (SizeAllows(run))
+        DeleteAtPosition(
+            zuben.map.work,
+            AskValue(c.x, c.y, 0, "delete how many kB at the right of current position?"),
+            run.refusal);
+}
+
+void InsertFileItem(ManipulateRun&, const Choice& c) {
+    NotImplementedBox(c.x, c.y, zuben.settings.config.c_3_lev);
+}
+
+void InvertItem(ManipulateRun&, const Choice&) {
+    InvertMap(zuben.map.work);
+}
+
+void RotateItem(ManipulateRun& run, const Choice& c) {
+    if (SizeAllows(run))
+        RotateMap(zuben.map.work,
+                  AskValue(c.x, c.y, 0, "shift map how many kB? (positive values = shift right)"),
+                  run.refusal);
+}
+
+void QuitManipulate(ManipulateRun&, const Choice&) {}
+
+const MenuItem<ManipulateRun> ManipulateItems[] = {
+    {"rescale map size", RescaleItem},
+    {"insert at act. pos.", InsertItem},
+    {"delete at act. pos.", DeleteItem},
+    {"insert map from file", InsertFileItem},
+    {"invert map", InvertItem},
+    {"rotate map", RotateItem},
+    {"* quit this menu *", QuitManipulate},
+};
+
+// ---- The MAP menu, its items in the order of the menu -----------------------------------------
+
+struct MapMenuRun : MenuRun {};
+
+// With a size not above 0 only "resize clone" can go on (its rescaling puts it right): the
+// other commands that work on the map tell why and leave the menu open.
+bool SizeRefused(const Choice& c) {
+    const std::string problem = SizeProblem(zuben.map.work);
+    if (problem.empty()) return false;
+    MessageBox(c.x, c.y, problem, MessageWidth, zuben.settings.config.c_message);
+    return true;
+}
+
+void ResizeClone(MapMenuRun& run, const Choice& c) {
+    ManipulateMap(c.x, c.y);
+    CloseAndRedrawScreen(run.handle);
+}
+
+void ClearMapItem(MapMenuRun& run, const Choice& c) {
+    if (SizeRefused(c)) return;
+    ClearMap(zuben.map.work);
+    CloseAndRedrawScreen(run.handle);
+}
+
+void AddCutItem(MapMenuRun& run, const Choice& c) {
+    if (!SizeRefused(c)) AddCut(run.handle, c.x, c.y);
+}
+
+void DeleteCutItem(MapMenuRun& run, const Choice& c) {
+    if (!SizeRefused(c)) DeleteCutCommand(run.handle, c.x, c.y);
+}
+
+void MoveCutItem(MapMenuRun& run, const Choice& c) {
+    if (!SizeRefused(c)) MoveCutCommand(run.handle);
+}
+
+void SetPositionItem(MapMenuRun& run, const Choice& c) {
+    if (!SizeRefused(c)) SetPosition(run.handle);
+}
+
+// Not built: the box is shown and the menu stays open.
+void NotImplementedItem(MapMenuRun&, const Choice& c) {
+    NotImplementedBox(c.x, c.y, NotImplementedColours());
+}
+
+void QuitMapMenu(MapMenuRun& run, const Choice&) {
+    run.close = true;
+}
+
+const MenuItem<MapMenuRun> MapItems[] = {
+    {"resize clone", ResizeClone},
+    {"clear map", ClearMapItem},
+    {"add cut", AddCutItem},
+    {"delete cut", DeleteCutItem},
+    {"move cut", MoveCutItem},
+    {"set position", SetPositionItem},
+    {"report position", NotImplementedItem},
+    {"change enzyme properties", NotImplementedItem},
+    {"print map", NotImplementedItem},
+    {"* quit this menu *", QuitMapMenu},
+};
+
+} // namespace
+
+MenuDefinition ManipulateMenu() {
+    return ItemMenu("manipulate map", ManipulateItems, 20);
+}
+
+void ManipulateMap(int x, int y) {
+    ManipulateRun run;
+    ChooseAndRun(x, y, ManipulateMenu(), ManipulateItems, zuben.settings.config.c_2_lev, run);
+    if (!run.refusal.empty())
+        MessageBox(x, y, run.refusal, MessageWidth, zuben.settings.config.c_message);
+}
+
+MenuDefinition MapMenu() {
+    return ItemMenu("MAP", MapItems, MenuEntryLength);
 }
 
 void RunMapMenu(int x, int y) {
-    Work& work = zuben.map.work;
-    const Configuration& config = zuben.settings.config;
-    int handle = OpenCommandMenu(x, y, MapMenuDefinition, config.c_mapm);
-    if (handle == 0) return;
-    bool open = true;
-    while (open) {
-        Choice choice = NextCommand(handle, MapMenuDefinition.entryCount);
-        int cx = choice.x, cy = choice.y;
-        int k = choice.number;
-        if (k > MapMenuDefinition.entryCount) continue; // a number typed beyond the menu
-        // With a size not above 0 only "resize clone" can go on: its rescaling puts it right.
-        std::string problem = SizeProblem(work);
-        if (k > EntryResize && k <= EntrySetPosition && !problem.empty()) {
-            MessageBox(cx, cy, problem, MessageWidth, config.c_message);
-            continue;
-        }
-        switch (k) {
-        case EntryResize:
-            ManipulateMap(cx, cy);
-            CloseAndRedrawScreen(handle);
-            break;
-        case EntryClear:
-            ClearMap(work);
-            CloseAndRedrawScreen(handle);
-            break;
-        case EntryAddCut:
-            AddCut(handle, cx, cy);
-            break;
-        case EntryDeleteCut:
-            DeleteCutCommand(handle, cx, cy);
-            break;
-        case EntryMoveCut:
-            MoveCutCommand(handle);
-            break;
-        case EntrySetPosition:
-            SetPosition(handle);
-            break;
-        case EntryReportPosition:
-        case EntryEnzymeProperties:
-        case EntryPrintMap:
-            NotImplementedBox(cx, cy, NotImplementedColours());
-            break;
-        default:
-            break;
-        }
-        open = handle != 0 && k != EntryQuit &&
-               (k == EntryReportPosition || k == EntryEnzymeProperties || k == EntryPrintMap);
-    }
-    if (handle != 0) {
-        HideMouseCursor();
-        RemoveItem(handle);
-        WaitMouseRelease();
-        ShowMouseCursor();
-    }
+    MapMenuRun run;
+    RunMenu(x, y, MapMenu(), MapItems, zuben.settings.config.c_mapm, run);
     DrawMap();
 }

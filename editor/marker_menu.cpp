@@ -1,6 +1,6 @@
 // "choose a marker": every marker of the table, "NO marker" and "* quit menu *"; and the copy
 // of the chosen marker into the program's marker, the one drawn beside the gel.
-#include "editor/commands.h"
+#include "editor/marker_menu.h"
 
 #include <algorithm>
 

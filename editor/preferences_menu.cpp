@@ -1,16 +1,20 @@
 // The PREFERENCES menu (fragment display, keyboard, monochrome, colours, printer, saving and
 // loading a configuration) and the CHANGE COLORS menu it opens. Changes live in the settings until
 // a configuration file is written.
+#include <array>
+#include <iterator>
 #include <string>
 
-#include "editor/command_menu.h"
 #include "editor/colours.h"
-#include "editor/commands.h"
+#include "editor/command_menu.h"
+#include "editor/preferences_menu.h"
+#include "editor/program.h"
 #include "editor/program_state.h"
 #include "model/configuration.h"
 #include "model/tables.h"
 #include "model/work.h"
 #include "output/printer_raster.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/file_chooser.h"
@@ -18,45 +22,63 @@
 
 namespace {
 
-inline constexpr int PreferencesQuit = 8;
-inline constexpr int ColoursQuit = 12;
+inline constexpr int QuitEntryWidth = 18; // the colour menu: "* quit this menu *"
 inline constexpr int ConfigNameTyped = 50;
 inline constexpr int PrinterEntryWidth = 20;
 inline constexpr int FailureWidth = 40;
 inline constexpr int ConfigurationMessageWidth = 30;
 
-// The entries of CHANGE COLORS, 1..11: the title of the editor and the set it edits.
+// ---- CHANGE COLORS ---------------------------------------------------------------------------
+
+// One entry of CHANGE COLORS: its text, the title of the editor it opens and the set it edits.
 struct ColourEntry {
+    const char* text;
     const char* title;
     ColourSet Configuration::*set;
 };
-const ColourEntry ColourEntries[] = {
-    {"global menu", &Configuration::c_globalm},
-    {"gel/lane menu", &Configuration::c_lanem},
-    {"map menu", &Configuration::c_mapm},
-    {"screen", &Configuration::c_screen},
-    {"gel display", &Configuration::c_gel},
-    {"map display", &Configuration::c_map},
-    {"scanned gel", &Configuration::c_scan},
-    {"2nd level menu", &Configuration::c_2_lev},
-    {"3rd level menu", &Configuration::c_3_lev},
-    {"message box", &Configuration::c_message},
-    {"yes/no select box", &Configuration::c_yesno},
+constexpr ColourEntry ColourEntries[] = {
+    {"global menu", "global menu", &Configuration::c_globalm},
+    {"lane menu", "gel/lane menu", &Configuration::c_lanem},
+    {"map menu", "map menu", &Configuration::c_mapm},
+    {"screen colors", "screen", &Configuration::c_screen},
+    {"gel display", "gel display", &Configuration::c_gel},
+    {"map display", "map display", &Configuration::c_map},
+    {"scanned gel", "scanned gel", &Configuration::c_scan},
+    {"2nd level menu", "2nd level menu", &Configuration::c_2_lev},
+    {"3rd level menu", "3rd level menu", &Configuration::c_3_lev},
+    {"message box", "message box", &Configuration::c_message},
+    {"yes/no box", "yes/no select box", &Configuration::c_yesno},
 };
-static_assert(sizeof ColourEntries / sizeof ColourEntries[0] == ColoursQuit - 1);
+constexpr std::size_t ColourSetCount = std::size(ColourEntries);
+
+struct ColourMenuRun : MenuRun {};
+
+// The entry chosen is the colour set of the same number.
+void EditColours(ColourMenuRun&, const Choice& choice) {
+    Configuration& config = zuben.settings.config;
+    const ColourEntry& entry = ColourEntries[size_t(choice.number) - 1];
+    EditColourSet(choice.x, choice.y, entry.title, config.c_globalm, config.*entry.set);
+}
+
+void QuitColours(ColourMenuRun& run, const Choice&) {
+    run.close = true;
+}
+
+// An entry for every colour set, in the order of the sets, then "* quit this menu *".
+constexpr auto ColourItems = [] {
+    std::array<MenuItem<ColourMenuRun>, ColourSetCount + 1> items{};
+    for (std::size_t k = 0; k < ColourSetCount; ++k)
+        items[k] = {ColourEntries[k].text, EditColours};
+    items[ColourSetCount] = {"* quit this menu *", QuitColours};
+    return items;
+}();
 
 void ChangeColoursMenu(int x, int y) {
-    Configuration& config = zuben.settings.config;
-    int handle = OpenCommandMenu(x, y, ColourMenuDefinition, config.c_3_lev);
-    if (handle == 0) return;
-    for (;;) {
-        Choice choice = NextCommand(handle, ColoursQuit);
-        if (choice.number < 1 || choice.number >= ColoursQuit) break;
-        const ColourEntry& entry = ColourEntries[choice.number - 1];
-        EditColourSet(choice.x, choice.y, entry.title, config.c_globalm, config.*entry.set);
-    }
-    CloseCommandMenu(handle);
+    ColourMenuRun run;
+    RunMenu(x, y, ColourMenu(), ColourItems, zuben.settings.config.c_3_lev, run);
 }
+
+// ---- PREFERENCES --------------------------------------------------------------------------
 
 void ChoosePrinter(int x, int y) {
     Configuration& config = zuben.settings.config;
@@ -77,7 +99,10 @@ void SaveConfiguration(int x, int y) {
     std::string name = InputText(x, y, zuben.settings.path, ConfigNameTyped,
                                  "save config. in *.CFG", config.c_3_lev);
     TrimBlanks(name);
-    if (name.empty() || WriteConfiguration(config, name)) return;
+    // The configuration in use is saved over without a question: that is what is offered.
+    if (name.empty()) return;
+    if (!files::SameFile(name, zuben.settings.path) && !MayWriteOutput(x, y, name)) return;
+    if (!WriteConfiguration(config, name)) return;
     MessageBox(x, y, "The configuration could not be written to " + name + ".", FailureWidth,
                config.c_message);
 }
@@ -95,55 +120,80 @@ void LoadConfiguration(int x, int y) {
 
 } // namespace
 
-bool PreferencesMenu(int x, int y) {
-    Configuration& config = zuben.settings.config;
-    int handle = OpenCommandMenu(x, y, PreferencesMenuDefinition, config.c_2_lev);
-    if (handle == 0) return false;
+namespace {
+
+struct PreferencesRun : MenuRun {
     bool redraw = false;
-    for (bool close = false; !close;) {
-        Choice choice = NextCommand(handle, PreferencesQuit);
-        int cx = choice.x, cy = choice.y;
-        switch (choice.number) {
-        case 1:
-            config.fraglinemode =
-                !AskYesNo(cx, cy, !config.fraglinemode, "special mark for calculated fragments",
-                          config.c_yesno);
-            redraw = true;
-            break;
-        case 2:
-            config.useKeyboard =
-                AskYesNo(cx, cy, config.useKeyboard, "allow use of keyboard", config.c_yesno);
-            break;
-        case 3: {
-            bool answer =
-                AskYesNo(cx, cy, zuben.settings.monochrome, "set monochrome mode", config.c_yesno);
-            if (answer && !zuben.settings.monochrome) EnterMonochrome();
-            if (!answer && zuben.settings.monochrome) LeaveMonochrome();
-            zuben.settings.monochrome = answer;
-            redraw = true;
-            break;
-        }
-        case 4:
-            ChangeColoursMenu(cx, cy);
-            AssignEnzymeColours();
-            redraw = true;
-            break;
-        case 5:
-            ChoosePrinter(cx, cy);
-            break;
-        case 6:
-            SaveConfiguration(cx, cy);
-            break;
-        case 7:
-            LoadConfiguration(cx, cy);
-            redraw = true;
-            close = true;
-            break;
-        default: // "* quit this menu *"
-            close = true;
-            break;
-        }
-    }
-    CloseCommandMenu(handle);
-    return redraw;
+};
+
+// The yes/no questions offer the default answer second.
+void FragmentDisplay(PreferencesRun& run, const Choice& c) {
+    Configuration& config = zuben.settings.config;
+    config.fraglinemode = !AskYesNo(c.x, c.y, !config.fraglinemode,
+                                    "special mark for calculated fragments", config.c_yesno);
+    run.redraw = true;
+}
+
+void KeyboardUse(PreferencesRun&, const Choice& c) {
+    Configuration& config = zuben.settings.config;
+    config.useKeyboard =
+        AskYesNo(c.x, c.y, config.useKeyboard, "allow use of keyboard", config.c_yesno);
+}
+
+void MonochromeOrColour(PreferencesRun& run, const Choice& c) {
+    Settings& settings = zuben.settings;
+    bool answer =
+        AskYesNo(c.x, c.y, settings.monochrome, "set monochrome mode", settings.config.c_yesno);
+    if (answer && !settings.monochrome) EnterMonochrome();
+    if (!answer && settings.monochrome) LeaveMonochrome();
+    settings.monochrome = answer;
+    run.redraw = true;
+}
+
+void ChangeColours(PreferencesRun& run, const Choice& c) {
+    ChangeColoursMenu(c.x, c.y);
+    AssignEnzymeColours();
+    run.redraw = true;
+}
+
+void ChoosePrinterItem(PreferencesRun&, const Choice& c) {
+    ChoosePrinter(c.x, c.y);
+}
+
+void SaveConfigurationItem(PreferencesRun&, const Choice& c) {
+    SaveConfiguration(c.x, c.y);
+}
+
+// Closes the menu at once.
+void LoadConfigurationItem(PreferencesRun& run, const Choice& c) {
+    LoadConfiguration(c.x, c.y);
+    run.redraw = true;
+    run.close = true;
+}
+
+void QuitPreferences(PreferencesRun& run, const Choice&) {
+    run.close = true;
+}
+
+const MenuItem<PreferencesRun> PreferencesItems[] = {
+    {"change fragment display", FragmentDisplay},    {"change keyboard use", KeyboardUse},
+    {"change monochrome/color", MonochromeOrColour}, {"change colors", ChangeColours},
+    {"choose printer", ChoosePrinterItem},           {"save configuration", SaveConfigurationItem},
+    {"load configuration", LoadConfigurationItem},   {"* quit this menu *", QuitPreferences},
+};
+
+} // namespace
+
+MenuDefinition ColourMenu() {
+    return ItemMenu("CHANGE COLORS", ColourItems, QuitEntryWidth);
+}
+
+MenuDefinition PreferencesMenu() {
+    return ItemMenu("PREFERENCES", PreferencesItems, MenuEntryLength);
+}
+
+bool RunPreferencesMenu(int x, int y) {
+    PreferencesRun run;
+    RunMenu(x, y, PreferencesMenu(), PreferencesItems, zuben.settings.config.c_2_lev, run);
+    return run.redraw;
 }

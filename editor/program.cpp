@@ -3,16 +3,23 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "editor/colours.h"
 #include "editor/command_menu.h"
-#include "editor/commands.h"
+#include "editor/global_menu.h"
+#include "editor/lane_menu.h"
+#include "editor/map_menu.h"
+#include "editor/marker_menu.h"
+#include "editor/new_work.h"
 #include "editor/program_state.h"
-#include "editor/table_loading.h"
 #include "editor/screen.h"
+#include "editor/table_loading.h"
 #include "editor/user_setup.h"
 #include "mapping/digest.h"
 #include "model/configuration.h"
@@ -33,13 +40,60 @@
 namespace {
 
 constexpr int MessageWidth = 50;
+constexpr int SaveNameLength = 50; // the name typed for "save work"
+constexpr int OutputMessageWidth = 40;
 constexpr int ConfigurationMessageWidth = 30;
-constexpr int LaneKeyLength = 5; // characters of the lane name typed after "L"
+constexpr int LaneKeyLength = 5; // characters of the lane name typed after "L", at least
+constexpr int InvalidWorkFileWidth = 30;
+
+// "invalid work-file" on its own line and where and why on the second, shortened after a word
+// to fit the line.
+std::string InvalidWorkFileText(std::string reason) {
+    constexpr std::size_t width = InvalidWorkFileWidth;
+    if (reason.size() > width) {
+        std::size_t blank = reason.find_last_of(' ', width - 3);
+        reason.resize(blank == std::string::npos || blank == 0 ? width - 3 : blank);
+        reason += "...";
+    }
+    std::string text = InvalidWorkFileMessage;
+    text.resize(width, ' ');
+    return text + reason;
+}
 
 bool KeepsRefusedLastWork() {
     return !zuben.session.refusedLastWork.empty() &&
            zuben.session.refusedLastWork == ExitWorkFile() &&
            FormatWork(zuben.map.work) == zuben.session.workLeftByRefusal;
+}
+
+// Tells, once the command that caused it has ended, the lanes whose digest now leaves
+// fragments out (beyond the MaxFragments a lane holds, left out of the gel and the score); a
+// lane is told again only when that number changes.
+void TellLeftOutFragments() {
+    const Work& work = zuben.map.work;
+    int* told = zuben.session.toldLeftOut;
+    std::string lanes;
+    for (int i = 1; i <= MaxLanes; ++i) {
+        const Lane& lane = work.lanes[i];
+        const int leftOut = i <= work.laneCount ? lane.calculatedLeftOut : 0;
+        if (leftOut == told[i]) continue;
+        told[i] = leftOut;
+        if (leftOut == 0) continue;
+        lanes += std::string(lanes.empty() ? "" : ", ") + "lane " + lane.name + " " +
+                 std::to_string(leftOut) + " of " +
+                 std::to_string(lane.calculatedCount + leftOut);
+    }
+    if (lanes.empty()) return;
+    MessageAtCentre("fragments beyond the " + std::to_string(MaxFragments) +
+                        " a lane holds are left out of the gel and the score: " + lanes,
+                    MessageWidth);
+}
+
+// True when the configuration names a work-file folder that is not there.
+bool WorkFolderMissing() {
+    const std::string& folder = zuben.settings.config.workFilePath;
+    std::error_code error;
+    return !folder.empty() && !std::filesystem::is_directory(folder, error);
 }
 
 std::string CurrentDirectory() {
@@ -105,22 +159,33 @@ void EndOnCloseRequest() {
 int SaveOnLostDisplay() {
     if (!zuben.session.started || KeepsRefusedLastWork()) return 0;
     const std::string name = ExitWorkFile();
-    int error = 0;
-    if (SaveWork(zuben.map.work, name, &error)) return 0;
+    const Problem problem = SaveWork(zuben.map.work, name);
+    if (!problem) return 0;
     std::fprintf(stderr, "zuben: the work could not be saved in %s: %s\n", name.c_str(),
-                 files::WriteErrorText(error).c_str());
+                 problem.reason.c_str());
     return 1;
 }
 
-// The lane named by the user after the key "L"; 0 when no lane has that name.
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); i++)
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The lane named by the user after the key "L", in any case ("pstI" finds "PstI"); 0 when no
+// lane has that name. The field takes the longest name of a lane.
 int AskLaneIndex(int x, int y) {
     const Work& work = zuben.map.work;
-    std::string answer = InputText(x, y, "", LaneKeyLength, "header of chosen lane",
-                                   zuben.settings.config.c_message);
-    for (char& c : answer)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    int length = LaneKeyLength;
     for (int i = 1; i <= work.laneCount; i++)
-        if (work.lanes[i].name == answer) return i;
+        length = std::max(length, static_cast<int>(work.lanes[i].name.size()));
+    const std::string answer =
+        InputText(x, y, "", length, "header of chosen lane", zuben.settings.config.c_message);
+    for (int i = 1; i <= work.laneCount; i++)
+        if (SameIgnoringCase(work.lanes[i].name, answer)) return i;
     return 0;
 }
 
@@ -231,11 +296,26 @@ std::string ExitWorkFile() {
 }
 
 bool SaveWorkTold(int x, int y, const std::string& name) {
-    int error = 0;
-    if (SaveWork(zuben.map.work, name, &error)) return true;
-    MessageBox(x, y, "the work could not be saved in " + name + ": " + files::WriteErrorText(error),
-               MessageWidth, zuben.settings.config.c_message);
+    const Problem problem = SaveWork(zuben.map.work, name);
+    if (!problem) {
+        zuben.session.workFile = name;
+        NoteWorkSaved();
+        return true;
+    }
+    MessageBox(x, y, "the work could not be saved in " + name + ": " + problem.reason, MessageWidth,
+               zuben.settings.config.c_message);
     return false;
+}
+
+bool MayWriteOutput(int x, int y, const std::string& name) {
+    const Configuration& config = zuben.settings.config;
+    if (files::SameFile(name, ExitWorkFile()) || files::SameFile(name, zuben.session.workFile)) {
+        MessageBox(x, y, name + " is the work file: only \"save work\" writes it",
+                   OutputMessageWidth, config.c_message);
+        return false;
+    }
+    return !files::ReplacesAFile(name) ||
+           AskYesNo(x, y, false, name + " exists: replace it?", config.c_yesno);
 }
 
 bool SaveWorkOnExit(int x, int y) {
@@ -244,21 +324,74 @@ bool SaveWorkOnExit(int x, int y) {
 
 void LoadWorkTold(int x, int y, const std::string& name) {
     const Configuration& config = zuben.settings.config;
-    WorkFileProblem problem;
-    const LoadStatus status =
-        name.empty() ? LoadStatus::Ok : LoadWork(zuben.map.work, name, &problem);
-    if (status == LoadStatus::NoHeader || status == LoadStatus::Invalid) {
-        // The message on its own line, where and why on the next.
-        std::string text = InvalidWorkFileMessage;
-        text.resize(MessageWidth, ' ');
+    const Problem problem = name.empty() ? Problem{} : LoadWork(zuben.map.work, name);
+    if (IsInvalidWorkFile(problem)) {
         RingBell();
-        MessageBox(x, y, text + DescribeProblem(problem), MessageWidth, config.c_message);
-    } else if (status == LoadStatus::Unreadable) {
-        MessageBox(x, y, "the work-file " + name + " cannot be read: " + DescribeProblem(problem),
+        MessageAtCentre(InvalidWorkFileText(problem.reason), InvalidWorkFileWidth);
+    } else if (problem) {
+        MessageBox(x, y, "the work-file " + name + " cannot be read: " + problem.reason,
                    MessageWidth, config.c_message);
+    }
+    if (!problem && !name.empty()) {
+        zuben.session.workFile = name;
+        NoteWorkSaved();
     }
     AssignEnzymeColours();
     RebuildCutList(zuben.map.cuts, zuben.map.work);
+}
+
+bool AskAndSaveWork(int x, int y, const std::string& offered) {
+    const Configuration& config = zuben.settings.config;
+    std::string name =
+        InputText(x, y, offered, SaveNameLength, "save work in *.MAP", config.c_2_lev);
+    TrimBlanks(name);
+    if (name.empty()) return false;
+    if (name.size() > FileNameLength) name.resize(FileNameLength);
+    AddDefaultExtension(name, "map");
+    if (!SaveWorkTold(x, y, name)) return false;
+    TellSaved(x, y, name);
+    return true;
+}
+
+std::string SavedForm(const Work& w) {
+    Work sorted = w;
+    for (int i = 1; i <= sorted.laneCount && i <= MaxLanes; i++) {
+        Lane& lane = sorted.lanes[i];
+        const int count = std::clamp(lane.observedCount, 0, MaxFragments);
+        std::stable_sort(lane.observed + 1, lane.observed + 1 + count, std::greater<double>());
+    }
+    return FormatWork(sorted);
+}
+
+void NoteWorkSaved() {
+    zuben.session.savedForm = SavedForm(zuben.map.work);
+}
+
+bool WorkChangedSinceSaved() {
+    return SavedForm(zuben.map.work) != zuben.session.savedForm;
+}
+
+bool SaveChangesFirst(int x, int y) {
+    if (!WorkChangedSinceSaved()) return true;
+    const Configuration& config = zuben.settings.config;
+    MenuDefinition menu;
+    menu.title = "the work has changed: save it first?";
+    menu.entries[1] = "yes";
+    menu.entries[2] = "no";
+    menu.entries[3] = "* cancel *";
+    menu.entryCount = 3;
+    menu.rows = 3;
+    menu.width = static_cast<int>(menu.entries[3].size());
+    switch (ChooseFromMenu(x, y, menu, config.c_yesno)) { // Esc: "* cancel *"
+    case 1: {
+        const std::string& from = zuben.session.workFile;
+        return AskAndSaveWork(x, y, from.empty() ? config.defaultWorkFile : from);
+    }
+    case 2:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void ResumeOrStartNew(int x, int y) {
@@ -272,14 +405,28 @@ void ResumeOrStartNew(int x, int y) {
     menu.rows = 2;
     menu.width = MenuEntryLength;
     const int choice = ChooseFromMenu(x, y, menu, config.c_globalm);
-    zuben.session.started = true;
+    // New work begun here is the session's work only once it is in place: a close on the way
+    // leaves the last session's work file alone, as one before the question does.
+    if (choice != 2) zuben.session.started = true;
+    // The exit saves into the work-file folder: one that is not there is told now, not only
+    // when the work is lost on the way out.
+    const bool folderMissing = WorkFolderMissing();
+    if (folderMissing && (choice == 1 || choice == 2))
+        MessageBox(x, y,
+                   "the work-file folder " + config.workFilePath + " does not exist: " +
+                       (choice == 1 ? "there is no last work to resume, and " : "") +
+                       "the work cannot be saved there",
+                   MessageWidth, config.c_message);
     if (choice == 2) {
         ChooseStartAction(x, y);
+        zuben.session.started = true;
         return;
     }
     if (choice != 1) return;
     std::string name = ExitWorkFile();
-    if (!files::FileExists(name)) {
+    if (folderMissing) {
+        name.clear(); // nothing to list there: the start-up defaults stay
+    } else if (!files::FileExists(name)) {
         name = ChooseFile(x, y, config.workFilePath + "*.map", config.c_2_lev);
         TrimBlanks(name);
     }
@@ -297,6 +444,7 @@ void MainLoop() {
     while (input::KeyPressed())
         input::ReadKey();
     while (!zuben.session.exitRequested) {
+        TellLeftOutFragments();
         int laneIndex = 0, buttons = 0, x = 0, y = 0;
         ReadMouse(buttons, x, y);
         if (input::KeyPressed()) {
@@ -345,7 +493,6 @@ int RunZuben(int argc, const char* const* argv) {
     display::CatchEndSignals();
     InitMouse(zuben.screen.graphics.SvgaInUse);
     ShowMouseCursor();
-    InitMenuDefinitions();
     InitDefaults();
     if (files::FileExists(zuben.settings.path))
         if (Problem problem =
@@ -355,6 +502,7 @@ int RunZuben(int argc, const char* const* argv) {
     if (work.markerIndex != 0) PrepareMarker(work.markerIndex);
     LoadEnzymeTable(config.enzymeTableFile);
     DrawScreen();
+    NoteWorkSaved(); // the defaults: nothing to save yet
     ResumeOrStartNew(gfx::GetMaxX() / 2, gfx::GetMaxY() / 2);
     MainLoop();
     Shutdown();

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "model/work.h"
+
 inline constexpr const char* ZubenVersion = "1.0";
 
 // The configuration name from the command line: the one argument, else "zuben"; ".cfg" is
@@ -44,14 +46,38 @@ std::string ExitWorkFile();
 // reason. True when saved.
 bool SaveWorkTold(int x, int y, const std::string& name);
 
+// Whether a command other than "save work" (a hardcopy, a metafile, the report, the
+// configuration) may write a file of the typed name: never the work file (ExitWorkFile(), or the
+// file the work was last loaded from or saved to), which is told at (x, y); an existing file
+// only once the user answers yes to "NAME exists: replace it?" (no is offered).
+bool MayWriteOutput(int x, int y, const std::string& name);
+
 // Saves the work to ExitWorkFile() on the way out, a failure told at (x, y). A last work that
 // was refused at start-up is left as it is (it may be mended by hand) as long as the work is
 // still what the refusal left; true then too.
 bool SaveWorkOnExit(int x, int y);
 
-// Loads name into the work; a refused file is told at (x, y) ("invalid work-file") and leaves
-// the work unchanged. In every case the enzymes are coloured and the cut list rebuilt.
+// Loads name into the work; a refused file is told at the screen centre ("invalid work-file",
+// where and why on a second line) and leaves the work unchanged, a file that cannot be read at
+// (x, y). In every case the enzymes are coloured and the cut list rebuilt.
 void LoadWorkTold(int x, int y, const std::string& name);
+
+// "save work": the name asked ("save work in *.MAP", offered first; ".map" added to a name
+// without a dot), the work saved there and where said in one line. True when it was saved.
+bool AskAndSaveWork(int x, int y, const std::string& offered);
+
+// The work as its file holds it, the observed fragments in the order a redraw sorts them: the
+// work has changes not saved while this differs from what it was at the last load or save.
+std::string SavedForm(const Work& w);
+// Notes the work in memory as the one saved (or loaded, or the start-up defaults).
+void NoteWorkSaved();
+bool WorkChangedSinceSaved();
+
+// Before the work is replaced ("load saved work", "start new work"): a work changed since it was
+// saved asks first, at (x, y), "the work has changed: save it first?"; "yes" saves it as "save
+// work" does (offering the file it came from). True to go on (saved, not wanted, or nothing to
+// save); false to leave everything as it is (cancel, Esc, or the save did not happen).
+bool SaveChangesFirst(int x, int y);
 
 // The whole program; returns its exit status.
 int RunZuben(int argc, const char* const* argv);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "editor/command_menu.h"
+#include "editor/program.h"
 #include "editor/program_state.h"
 #include "mapping/report.h"
 #include "model/work.h"
@@ -14,22 +16,33 @@
 
 namespace {
 
-inline constexpr int ChoicePrinter = 1;
-inline constexpr int ChoiceFile = 2;
 inline constexpr int ReportNameLength = 30;
 inline constexpr int MessageWidth = 40;
 
-MenuDefinition DestinationMenu() {
-    MenuDefinition menu;
-    menu.title = "report mapping results";
-    menu.entries[1] = "to printer (LPT1)";
-    menu.entries[2] = "to file";
-    menu.entries[3] = "* quit menu *";
-    menu.entryCount = 3;
-    menu.rows = 3;
-    menu.width = static_cast<int>(menu.entries[1].size());
-    return menu;
+// Where the report goes: the print queue ("lp") or a file named by the user, empty for none.
+struct DestinationRun {
+    bool printer = false;
+    std::string fileName;
+};
+
+void ToPrinter(DestinationRun& run, const Choice&) {
+    run.printer = true;
 }
+
+void ToFile(DestinationRun& run, const Choice& c) {
+    std::string name = InputText(c.x, c.y, "zuben.out", ReportNameLength,
+                                 "filename:", zuben.settings.config.c_2_lev);
+    TrimBlanks(name);
+    if (!name.empty() && MayWriteOutput(c.x, c.y, name)) run.fileName = name;
+}
+
+void QuitDestination(DestinationRun&, const Choice&) {}
+
+const MenuItem<DestinationRun> DestinationItems[] = {
+    {"to printer (LPT1)", ToPrinter},
+    {"to file", ToFile},
+    {"* quit menu *", QuitDestination},
+};
 
 } // namespace
 
@@ -37,28 +50,30 @@ std::string PrintFailedMessage(const std::string& problem) {
     return "The report was not printed: the print queue did not take it (" + problem + ").";
 }
 
-std::string WriteFailedMessage(const std::string& fileName, int error) {
-    return "The report could not be written to " + fileName + ": " + files::WriteErrorText(error) +
-           ".";
+std::string WriteFailedMessage(const std::string& fileName, const Problem& problem) {
+    return "The report could not be written to " + fileName + ": " + problem.reason + ".";
+}
+
+MenuDefinition DestinationMenu() {
+    // As wide as its first entry.
+    return ItemMenu("report mapping results", DestinationItems,
+                    static_cast<int>(std::string(DestinationItems[0].text).size()));
 }
 
 void ReportResults(int x, int y) {
     const Configuration& config = zuben.settings.config;
-    int choice = ChooseFromMenu(x, y, DestinationMenu(), config.c_2_lev);
-    if (choice != ChoicePrinter && choice != ChoiceFile) return;
-    std::string name = "lp";
-    if (choice == ChoiceFile) {
-        name = InputText(x, y, "zuben.out", ReportNameLength, "filename:", config.c_2_lev);
-        TrimBlanks(name);
-        if (name.empty()) return;
-    }
+    DestinationRun run;
+    ChooseAndRun(x, y, DestinationMenu(), DestinationItems, config.c_2_lev, run);
+    if (!run.printer && run.fileName.empty()) return;
+    const std::string& name = run.fileName;
     bool full = AskYesNo(x, y, false, "full report?", config.c_yesno);
     std::string report = FormatReport(zuben.map.work, full);
-    if (choice == ChoicePrinter) {
-        std::string problem;
-        if (!printing::PrintText(report, problem))
-            MessageBox(x, y, PrintFailedMessage(problem), MessageWidth, config.c_message);
-    } else if (int error = 0; !files::WriteFile(name, report, &error)) {
-        MessageBox(x, y, WriteFailedMessage(name, error), MessageWidth, config.c_message);
+    if (run.printer) {
+        if (Problem problem = printing::PrintText(report))
+            MessageBox(x, y, PrintFailedMessage(problem.reason), MessageWidth, config.c_message);
+    } else if (Problem problem = files::WriteFile(name, report)) {
+        MessageBox(x, y, WriteFailedMessage(name, problem), MessageWidth, config.c_message);
+    } else {
+        TellSaved(x, y, name);
     }
 }

@@ -4,11 +4,16 @@
 
 #include <string>
 
+#include "platform/problem.h"
+#include "toolkit/window_stack.h"
+
+// The destination menu's entries, as its table gives them.
+MenuDefinition DestinationMenu();
 // The whole command, its menus centred on (x, y). A report that cannot be printed or written is
 // told to the user in a message box; nothing else changes then.
 void ReportResults(int x, int y);
 
-// The texts the user is told when the report does not get out; error is the errno value of the
-// failed write.
+// The texts the user is told when the report does not get out: why the print queue did not
+// take it, and the problem of the failed write.
 std::string PrintFailedMessage(const std::string& problem);
-std::string WriteFailedMessage(const std::string& fileName, int error);
+std::string WriteFailedMessage(const std::string& fileName, const Problem& problem);

@@ -1,18 +1,22 @@
-// The scanned-gel procedure: the TIF image on a cleared screen, two reference lines drawn with a
-// rubber line, the marker bands clicked for the calibration, then the fragments of every lane.
+// The scanned-gel procedure: the TIF image (or a gel photo, dithered) on a cleared screen, two
+// reference lines drawn with a rubber line, the marker bands clicked for the calibration, then
+// the fragments of every lane.
 // The reference lines and the calibration stay in memory until the next scanned gel.
-#include "editor/commands.h"
+#include "editor/marker_menu.h"
+#include "editor/scan_commands.h"
 
 #include <cmath>
 #include <string>
 
 #include "editor/program_state.h"
+#include "image/image_reader.h"
 #include "model/configuration.h"
 #include "model/tables.h"
 #include "model/work.h"
 #include "platform/graphics.h"
 #include "platform/number_text.h"
 #include "scan/calibration.h"
+#include "scan/photo_display.h"
 #include "scan/tif_display.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/mouse.h"
@@ -190,8 +194,7 @@ CalibrationResult CalibrateWithMarker() {
 }
 
 // The fragments of one lane, clicked and appended to those it has, at most MaxFragments.
-void PickLaneFragments(int laneNumber) {
-    Lane& lane = zuben.map.work.lanes[laneNumber];
+void PickLaneFragments(Lane& lane) {
     int handle =
         OpenPrompt("Click on fragments in lane " + lane.name + ". Click right button to finish", 75,
                    zuben.settings.config.c_scan);
@@ -204,9 +207,9 @@ void PickLaneFragments(int laneNumber) {
         buttons = ClickOnGel(x, y, distance);
         if (buttons != LeftButton || i >= MaxFragments) continue;
         double size = CalibratedSize(distance, zuben.scan.calibration);
-        // Far outside the marker the curve can run out of the numbers: such a click gives no
-        // size and is asked for again.
-        if (!std::isfinite(size) || size <= 0) {
+        // Far outside the marker the curve can run out of the numbers, or fall below the
+        // smallest size the work file saves: such a click gives no size and is asked for again.
+        if (!std::isfinite(size) || size < SmallestSize) {
             RingBell();
             continue;
         }
@@ -222,7 +225,7 @@ void PickLaneFragments(int laneNumber) {
 
 } // namespace
 
-bool ScanGel(const std::string& fileName, std::string& message) {
+bool ScanGel(Work& work, const std::string& fileName, std::string& message) {
     const Configuration& config = zuben.settings.config;
     ProgramState::Scan& scan = zuben.scan;
     scan.layout = CurrentScanLayout();
@@ -236,20 +239,36 @@ bool ScanGel(const std::string& fileName, std::string& message) {
     SolidLines(colours.border);
     gfx::Rectangle(0, 0, s.x2 - s.x1, s.y2 - s.y1);
     TifFile file;
-    TifStatus status = OpenTif(fileName, file);
-    if (status == TifStatus::Ok) status = ShowTifImage(file, s, colours.standard, colours.border);
+    Problem status = OpenTif(fileName, file);
+    const bool bilevel = !status;
+    if (bilevel) status = ShowTifImage(file, s, colours.standard, colours.border);
     CloseTif(file);
+    // A file the bilevel TIF reader refuses may be a gel photo: a greyscale, colour or
+    // compressed TIFF, a PNG or a JPEG. It is shown dithered; when it cannot be read either, a
+    // TIFF keeps the TIF reader's message and the others get the photo reader's own.
+    if (!bilevel && (status.code == ProblemCode::Unsupported || status.code == ProblemCode::Invalid ||
+                     status.code == ProblemCode::NoHeader)) {
+        GreyImage photo;
+        ImageFormat format = ImageFormat::None;
+        Problem read = ReadImage(fileName, photo, {}, &format);
+        if (!read) {
+            ShowPhoto(photo, s, colours.standard, colours.border);
+            status = {};
+        } else if (format == ImageFormat::Png || format == ImageFormat::Jpeg) {
+            status = read;
+        }
+    }
     ShowMouseCursor();
     WaitMouseRelease();
-    if (status != TifStatus::Ok) {
-        message = TifMessage(status);
+    if (status) {
+        message = status.reason;
         return true;
     }
     if (DrawReferenceLines()) return false;
     switch (CalibrateWithMarker()) {
     case CalibrationResult::Calibrated:
-        for (int lane = 1; lane <= zuben.map.work.laneCount; ++lane)
-            PickLaneFragments(lane);
+        for (int lane = 1; lane <= work.laneCount; ++lane)
+            PickLaneFragments(work.lanes[lane]);
         MessageBox(s.promptX, s.promptY, "click into this box to return", 32, config.c_message);
         break;
     case CalibrationResult::TooFewBands:

@@ -4,9 +4,11 @@
 #include "editor/screen.h"
 
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/program_state.h"
 #include "mapping/digest.h"
@@ -54,6 +56,11 @@ void DefaultText() {
     drawing::SetTextStyle(DEFAULTFONT, HORIZDIR, 1);
 }
 
+// The colour of the position marker: exclusive-or with 0 would leave the screen as it is.
+int PositionMarkerColour(int standard, int colourCount) {
+    return standard != 0 ? standard : WhiteColour(colourCount);
+}
+
 // Column of relative position p on the sequence line.
 int PositionColumn(double p) {
     return Trunc(S().MapArea.x1 + S().margin + p * S().L);
@@ -68,6 +75,34 @@ void TogglePosition(double p, int readOutColour) {
                        FormatFixed(p * zuben.map.work.sequenceSize, 6, 2));
 }
 
+// The column a cut's letter is centred on: over its tick at column x, but moved inwards when
+// its cell (width pixels, centred) would lie on an end bar of the sequence line, where neither
+// could be read.
+int LetterColumn(int x, int left, int right, int width) {
+    const int half = width / 2;
+    const int first = x - half, last = first + width - 1;
+    if (first <= left && left <= last) return left + 1 + half;
+    if (first <= right && right <= last) return right - width + half;
+    return x;
+}
+
+// Toggles the tick of a cut of map enzyme e being dragged, at p: drawn by exclusive-or in the
+// colour that shows the enzyme's own over the map background.
+void ToggleRubberTick(double p, int e) {
+    const ScreenLayoutType& s = S();
+    const int background = zuben.settings.config.c_map.background;
+    int colour = background ^ zuben.map.work.enzymes[e].colour;
+    if (colour == 0) colour = PositionMarkerColour(0, s.colourCount); // the enzyme's is the map's
+    int kept = GetColor();
+    drawing::SetColor(colour);
+    SolidLine();
+    drawing::SetWriteMode(XORPUT);
+    drawing::MoveTo(PositionColumn(p), s.axis);
+    drawing::LineRel(0, -s.cutTick);
+    drawing::SetWriteMode(COPYPUT);
+    drawing::SetColor(kept);
+}
+
 // A marker band's label: two decimals when it has a fractional part, none otherwise.
 std::string BandLabel(double b) {
     if (b != std::trunc(b)) return FormatFixed(b, 5, 2);
@@ -75,6 +110,41 @@ std::string BandLabel(double b) {
 }
 
 } // namespace
+
+std::string FitLaneTitle(const std::string& name, int cells) {
+    if (cells < 0) cells = 0;
+    const std::size_t room = static_cast<std::size_t>(cells);
+    if (name.size() <= room) return name;
+    // The parts and the separators after them.
+    std::vector<std::string> parts(1), separators;
+    for (char c : name) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            parts.back() += c;
+        } else {
+            separators.push_back(std::string(1, c));
+            parts.emplace_back();
+        }
+    }
+    std::size_t length = name.size();
+    while (length > room) {
+        std::size_t longest = 0;
+        for (std::size_t i = 1; i < parts.size(); ++i)
+            if (parts[i].size() > parts[longest].size()) longest = i;
+        if (parts[longest].size() <= 1) {
+            // A character each is still too long: the letters alone, as new work names lanes.
+            std::string letters;
+            for (const std::string& part : parts)
+                letters += part;
+            return letters.substr(0, room);
+        }
+        parts[longest].pop_back();
+        --length;
+    }
+    std::string title = parts[0];
+    for (std::size_t i = 0; i < separators.size(); ++i)
+        title += separators[i] + parts[i + 1];
+    return title;
+}
 
 void InitScreenLayout() {
     ScreenLayoutType& s = zuben.screen.layout;
@@ -314,12 +384,16 @@ void DrawGel() {
     for (int r = 1; r <= work.laneCount; ++r) {
         Lane& lane = work.lanes[r];
         int x = s.f + Trunc(s.w * (r - 0.5));
+        // The title stands within its lane, apart from its neighbours: the old one is erased
+        // cell by cell across the lane (a longer one may have stood there), the name shortened
+        // to the cells there are with a gap of two pixels at least.
+        const int cell = TextWidth("W");
         drawing::SetColor(config.c_screen.background);
         DefaultText();
         drawing::SetTextJustify(CENTERTEXT, BOTTOMTEXT);
-        drawing::OutTextXY(x, g.y1 - 2, "\xDB\xDB");
+        drawing::OutTextXY(x, g.y1 - 2, std::string(s.w / cell, '\xDB'));
         drawing::SetColor(gel.highlight);
-        drawing::OutTextXY(x, g.y1 - 2, lane.name);
+        drawing::OutTextXY(x, g.y1 - 2, FitLaneTitle(lane.name, (s.w - 2) / cell));
         // Observed sorted largest first, a fresh digest, calculated sorted largest first.
         SortLaneFragments(work, r, cuts);
         for (int k = 1; k <= lane.observedCount; ++k)
@@ -389,10 +463,12 @@ void DrawMap() {
             // A cut stored outside 0..1 (after optimising or rotating) stands where the cut
             // list holds it, on the sequence line.
             double p = NormalisePosition(enzyme.cuts[k], work.circular);
-            drawing::MoveTo(PositionColumn(p), s.axis);
+            const std::string letter(1, enzyme.letter);
+            const int x = PositionColumn(p);
+            drawing::MoveTo(x, s.axis);
             drawing::LineRel(0, -t);
-            drawing::MoveRel(0, -2);
-            drawing::OutText(std::string(1, enzyme.letter));
+            drawing::MoveRel(LetterColumn(x, left, right, TextWidth(letter.c_str())) - x, -2);
+            drawing::OutText(letter);
         }
     }
 
@@ -431,7 +507,8 @@ void DrawScreen() {
 void DrawPositionMarker(double p) {
     int kept = GetColor();
     const ScreenLayoutType& s = S();
-    drawing::SetColor(zuben.settings.config.c_screen.standard);
+    drawing::SetColor(
+        PositionMarkerColour(zuben.settings.config.c_screen.standard, s.colourCount));
     SolidLine();
     drawing::SetWriteMode(XORPUT);
     drawing::MoveTo(PositionColumn(p), s.axis + s.cutTick / 2);
@@ -467,6 +544,7 @@ double DragCutStep(double p, int e, int x) {
     const ScreenLayoutType& s = S();
     int left = s.MapArea.x1 + s.margin, right = s.MapArea.x2 - s.margin;
     TogglePosition(p, config.c_map.background);
+    ToggleRubberTick(p, e);
     RemoveCut(cutList, work, e, p);
     if (x < left)
         p = 0;
@@ -475,6 +553,7 @@ double DragCutStep(double p, int e, int x) {
     else
         p = double(x - left) / s.L;
     TogglePosition(p, config.c_map.highlight);
+    ToggleRubberTick(p, e);
     InsertCut(cutList, work, e, p);
     RecalculateLanesOf(e);
     return p;
@@ -487,6 +566,7 @@ double DragCut(double p0, int e) {
     double p = NormalisePosition(p0, zuben.map.work.circular);
     int lastX = Nearest(left + p * s.L);
     DrawPositionMarker(p);
+    ToggleRubberTick(p, e); // the cut's tick follows the pointer until the map is drawn again
     drawing::SetTextJustify(RIGHTTEXT, TOPTEXT);
     int buttons = 0, x = 0, y = 0;
     do {
@@ -496,6 +576,7 @@ double DragCut(double p0, int e) {
             lastX = x;
         }
     } while (buttons != LeftButton);
+    ToggleRubberTick(p, e);
     if (p < 0) p = 0;
     if (p > 1) p = 1;
     return p;

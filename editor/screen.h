@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "model/work.h"
 
@@ -48,6 +49,12 @@ void InitScreenLayout();
 // Computes the lane measures (shown lanes, lanes left, w, f) for the Work; nothing shown: w 0.
 void ComputeLaneMeasures();
 
+// A lane's name as its title over a lane `cells` characters wide: whole when it fits; else each
+// part between separators (the "+" of "Eco+Hind+Bam") cut from its end, the first of the
+// longest each time, down to one character ("E+Hi+Ba" in 7 cells); else the first letters of
+// the parts without separators ("EHB" in 3), cut to the cells.
+std::string FitLaneTitle(const std::string& name, int cells);
+
 // Clears the screen and draws the frame, the map, then the gel.
 void DrawScreen();
 // Draws the gel area; sorts every lane's observed and calculated fragments largest first.
@@ -64,7 +71,9 @@ void DrawCalculatedFragment(int r, double size, int colour);
 void RecalculateLane(int r);
 // RecalculateLane for every lane whose digest uses map enzyme e.
 void RecalculateLanesOf(int e);
-// Draws or erases (exclusive-or) the position marker at relative position p.
+// Draws or erases (exclusive-or) the position marker at relative position p, in the screen's
+// standard colour, or in white (the last colour, at most 15) when that is 0, which exclusive-or
+// would not show.
 void DrawPositionMarker(double p);
 // Lets the user pick a position with the pointer until a left click; x0 is the start column.
 double PickPosition(int x0);

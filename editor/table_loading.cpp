@@ -4,7 +4,9 @@
 #include "editor/command_menu.h"
 #include "editor/program_state.h"
 #include "model/text_lines.h"
+#include "platform/file_reading.h"
 #include "platform/graphics.h"
+#include "platform/install_paths.h"
 #include "toolkit/file_chooser.h"
 
 namespace {
@@ -33,6 +35,13 @@ void LoadTable(const std::string& requested, const TableKind& kind, Table& table
     std::string name = requested;
     std::string note;
     Problem problem = read(name, table, note);
+    // A bare name not found here is an installed ZUBEN's own table when it has one of the name.
+    const std::string installed = installed::DataFolder();
+    if (problem.code == ProblemCode::NotFound && name.find('/') == std::string::npos &&
+        !installed.empty() && files::FileExists(installed + name)) {
+        name = installed + name;
+        problem = read(name, table, note);
+    }
     // A name that leads to no file lets the user pick one; one that cannot be read is told.
     if (problem.code == ProblemCode::NotFound || problem.code == ProblemCode::IsDirectory ||
         problem.code == ProblemCode::NotRegular) {

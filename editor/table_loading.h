@@ -15,10 +15,11 @@ struct TableDialogs {
 // there in the second-level colours.
 TableDialogs ScreenTableDialogs();
 
-// Loads the marker table from the file; when it is missing (or a directory, or no regular
-// file), lets the user pick another in the tables' folder (which then becomes that file's
-// folder). On success the configuration's markerTableFile names the file read. Every failure is
-// told and leaves an empty table.
+// Loads the marker table from the file; a name without a folder that is not in the current
+// folder is taken from the installed tables of an installed ZUBEN when they hold it. When it is
+// missing (or a directory, or no regular file), lets the user pick another in the tables' folder
+// (which then becomes that file's folder). On success the configuration's markerTableFile names the
+// file read. Every failure is told and leaves an empty table.
 void LoadMarkerTable(const std::string& fileName,
                      const TableDialogs& dialogs = ScreenTableDialogs());
 // The same for the enzyme table and enzymeTableFile.

@@ -29,9 +29,7 @@ Problem MakeFolder(const std::string& folder) {
 }
 
 Problem Write(const std::string& path, const std::string& text) {
-    int error = 0;
-    if (files::WriteFile(path, text, &error)) return {};
-    return Fail(ProblemCode::CannotWrite, path + ": " + files::WriteErrorText(error));
+    return Within(path, files::WriteFile(path, text));
 }
 
 // Copies the example work files into the folder, keeping any file already there.
@@ -42,8 +40,7 @@ Problem CopyExamples(const std::string& from, const std::string& folder) {
         const std::string target = folder + entry.path().filename().string();
         if (std::filesystem::exists(target, error)) continue;
         std::string text;
-        if (files::ReadWholeFile(entry.path().string(), text, MaxWorkFileBytes) !=
-            files::ReadStatus::Ok)
+        if (files::ReadWholeFile(entry.path().string(), text, MaxWorkFileBytes))
             continue; // an example that cannot be read is left out
         if (Problem problem = Write(target, text)) return problem;
     }
@@ -69,11 +66,10 @@ Problem MakeUserConfiguration(const std::string& name, std::string& made) {
     if (folder.empty() || work.empty())
         return Fail(ProblemCode::NotFound, "there is no home folder (HOME is not set)");
     std::string text;
-    const files::ReadStatus status =
+    const Problem reading =
         files::ReadWholeFile(data + DefaultConfiguration, text, MaxConfigurationBytes);
     Configuration config;
-    if (status != files::ReadStatus::Ok ||
-        !ParseConfiguration(text, Configuration{}, ColoursBeforeGraphics, config))
+    if (reading || !ParseConfiguration(text, Configuration{}, ColoursBeforeGraphics, config))
         return Fail(ProblemCode::Invalid,
                     data + DefaultConfiguration + ": the installed configuration cannot be read");
     UseInstalledTable(config.markerTableFile, data);

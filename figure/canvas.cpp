@@ -100,10 +100,9 @@ Problem RenderFigure(Format format, FigureSize size, double pngScale, const Draw
 }
 
 Problem WriteFigure(const std::string& name, const std::string& bytes) {
-    int error = 0;
-    if (files::WriteFile(name, bytes, &error)) return {};
-    return Fail(ProblemCode::CannotWrite,
-                name + ": cannot write the figure: " + files::WriteErrorText(error));
+    Problem problem = files::WriteFile(name, bytes);
+    if (problem) problem.reason = "cannot write the figure: " + problem.reason;
+    return Within(name, problem);
 }
 
 cairo_t* MeasuringContext() {

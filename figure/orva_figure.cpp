@@ -997,8 +997,7 @@ Problem OrvaToFigure(std::string_view orva, const OrvaFigureOptions& options, Fo
     std::free(errorText);
     cairo_destroy(c.builder);
     c.builder = nullptr;
-    if (!c.problem && c.reader.failed)
-        c.problem = Fail(ProblemCode::Invalid, orva::ReadErrorMessage(c.reader));
+    if (!c.problem) c.problem = orva::ReadProblem(c.reader);
     if (!c.problem && !c.started)
         c.problem = Fail(ProblemCode::NoHeader, "no INIT record: this is no ORVA picture");
     if (c.problem) return c.problem;
@@ -1031,14 +1030,11 @@ Problem OrvaToFigure(std::string_view orva, const OrvaFigureOptions& options, Fo
 Problem OrvaFileToFigure(const std::string& path, const OrvaFigureOptions& options, Format format,
                          std::string& bytes, std::FILE* messages) {
     std::string text;
-    const files::ReadStatus status = files::ReadWholeFile(path, text, MaxOrvaFileBytes);
-    if (status == files::ReadStatus::NotFound)
-        return Fail(ProblemCode::NotFound,
-                    path + ": " + std::string(files::ReadStatusText(status)));
-    if (status != files::ReadStatus::Ok)
-        return Fail(status == files::ReadStatus::TooLarge ? ProblemCode::TooLarge
-                                                          : ProblemCode::Unreadable,
-                    path + ": " + std::string(files::ReadStatusText(status)));
+    if (Problem problem = files::ReadWholeFile(path, text, MaxOrvaFileBytes)) {
+        if (problem.code != ProblemCode::NotFound && problem.code != ProblemCode::TooLarge)
+            problem.code = ProblemCode::Unreadable;
+        return Within(path, problem);
+    }
     return Within(path, OrvaToFigure(text, options, format, bytes, messages));
 }
 

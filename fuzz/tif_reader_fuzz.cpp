@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string name = "/proc/self/fd/" + std::to_string(fd);
     TifFile file;
-    if (OpenTif(name, file) == TifStatus::Ok) {
+    if (!OpenTif(name, file)) {
         const TifHeader& h = file.header;
         if (h.imageWidth == 0 || h.imageLength == 0 || h.bitsPerSample != 1) std::abort();
         std::vector<std::uint8_t> row(file.bytesPerRow);
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::uint32_t j = 1; j <= h.imageLength; j = j < 64 ? j + 1 : j * 2)
             if (!ReadTifRow(file, j, row.data())) std::abort();
         if (!ReadTifRow(file, h.imageLength, row.data())) std::abort();
-        if (ShowTifImage(file, CurrentScanLayout(), 15, 4) != TifStatus::Ok) std::abort();
+        if (ShowTifImage(file, CurrentScanLayout(), 15, 4)) std::abort();
     }
     CloseTif(file);
     close(fd);

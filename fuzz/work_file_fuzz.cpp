@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text(reinterpret_cast<const char*>(data), size);
     SetDefaultWork(work);
     const std::string before = FormatWork(work);
-    if (ParseWork(text, work) != LoadStatus::Ok) {
+    if (ParseWork(text, work)) {
         if (FormatWork(work) != before) std::abort();
         return 0;
     }
@@ -36,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)total;
     std::string report = FormatReport(work, true);
     Work again;
-    if (ParseWork(FormatWork(work), again) != LoadStatus::Ok) std::abort();
+    if (ParseWork(FormatWork(work), again)) std::abort();
     return 0;
 }

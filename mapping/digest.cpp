@@ -143,24 +143,7 @@ void DigestLane(Work& work, int laneNumber, const CutSequence& cuts) {
         at[n] = cuts.position[i];
         n += (set & cuts.enzymeBit[i]) != 0 ? 1 : 0;
     }
-    int count = n < MaxFragments ? n : MaxFragments;
-    bool truncated = n > MaxFragments;
-    double q = 0; // position of the last cut that ended a kept fragment
-    for (int k = 1; k <= count; ++k) {
-        lane.calculated[k] = at[k - 1] - q;
-        q = at[k - 1];
-    }
-    if (work.circular) {
-        // The piece from the last cut through the origin joins fragment 1, also when the
-        // fragments after the first MaxFragments were dropped.
-        if (count > 0) lane.calculated[1] += 1 - at[n - 1];
-    } else if (count < MaxFragments) {
-        lane.calculated[++count] = 1 - q;
-    } else {
-        truncated = true;
-    }
-    lane.calculatedCount = count;
-    lane.calculatedTruncated = truncated;
+    CutFragments(lane, n, work.circular, [&at](int k) { return at[k]; });
 }
 
 void DigestAllLanes(Work& work, const CutList& list) {

@@ -53,8 +53,30 @@ void ReadCutList(const CutList& list, CutSequence& cuts);
 // the pieces between the cuts of the lane's enzymes in map order from the left end (circular:
 // the piece through the origin is added to fragment 1). A digest yielding more than
 // MaxFragments fragments keeps the first MaxFragments in map order (circular: fragment 1
-// still runs through the origin) and sets calculatedTruncated.
+// still runs through the origin) and counts the others in calculatedLeftOut.
 void DigestLane(Work& w, int lane, const CutList& list);
+// The calculated fragments of `lane` from the positions at(0)..at(n-1) of its digest's cuts in
+// list order, as DigestLane finds them.
+template <class Position>
+void CutFragments(Lane& lane, int n, bool circular, Position at) {
+    int count = n < MaxFragments ? n : MaxFragments;
+    const int fragments = circular ? n : n + 1; // a circle of n cuts gives n pieces
+    double q = 0; // position of the last cut that ended a kept fragment
+    for (int k = 1; k <= count; ++k) {
+        const double p = at(k - 1);
+        lane.calculated[k] = p - q;
+        q = p;
+    }
+    if (circular) {
+        // The piece from the last cut through the origin joins fragment 1, also when the
+        // fragments after the first MaxFragments were dropped.
+        if (count > 0) lane.calculated[1] += 1 - at(n - 1);
+    } else if (count < MaxFragments) {
+        lane.calculated[++count] = 1 - q;
+    }
+    lane.calculatedCount = count;
+    lane.calculatedLeftOut = fragments > MaxFragments ? fragments - MaxFragments : 0;
+}
 // DigestLane against `cuts`, read from the cut list as it stands now.
 void DigestLane(Work& w, int lane, const CutSequence& cuts);
 // DigestLane for every lane 1..laneCount of w, the list read once for all.

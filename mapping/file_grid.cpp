@@ -18,8 +18,6 @@ namespace {
 constexpr int MaxGridPasses = 20;
 constexpr int MaxStepsPerValue = 50; // steps one value may take in one pass
 
-constexpr double CutScale = 1e4;  // the file's 4 decimals of a position
-constexpr double SizeScale = 1e3; // its 3 decimals of a size in kB
 constexpr long long Turn = 10000; // grid steps of a whole circle
 
 // One value the search moves: where it lives and its grid.
@@ -35,8 +33,8 @@ std::vector<GridValue> FreeValues(Work& w) {
     for (int e = 1; e <= w.enzymeCount; ++e)
         for (int k = 1; k <= w.enzymes[e].cutCount; ++k)
             if (w.cutFree[e][k])
-                values.push_back({&w.enzymes[e].cuts[k], CutScale, w.circular, false});
-    if (!w.sizeFixed) values.push_back({&w.sequenceSize, SizeScale, false, true});
+                values.push_back({&w.enzymes[e].cuts[k], CutGridScale, w.circular, false});
+    if (!w.sizeFixed) values.push_back({&w.sequenceSize, SizeGridScale, false, true});
     return values;
 }
 
@@ -59,7 +57,7 @@ double ScoreAsShown(Work& w, CutList& list) {
 
 bool RoundToFileGrid(Work& w) {
     Work read = w;
-    if (ParseWork(FormatWork(w), read) != LoadStatus::Ok) return false;
+    if (ParseWork(FormatWork(w), read)) return false;
     std::memcpy(read.laneWeights, w.laneWeights, sizeof read.laneWeights);
     std::memcpy(read.cutFree, w.cutFree, sizeof read.cutFree);
     read.sizeFixed = w.sizeFixed;

@@ -3,6 +3,10 @@
 // optimiser found, and never worse than the map the optimisation started from, as saved.
 #pragma once
 
+// The grid: grid steps per unit of a cut position (4 decimals) and of a size in kB (3).
+inline constexpr double CutGridScale = 1e4;
+inline constexpr double SizeGridScale = 1e3;
+
 struct CutList;
 struct Work;
 

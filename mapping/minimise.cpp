@@ -1,5 +1,5 @@
 // The downhill-simplex minimiser: reflection 1, expansion 2, contraction 0.5, shrink 0.5,
-// step growth 10; no tolerance and no iteration limit.
+// step growth 10; no iteration limit, and a tolerance only where the caller gives one.
 #include "mapping/minimise.h"
 
 #include <cmath>
@@ -58,6 +58,19 @@ struct Simplex {
         if (d >= initialSize) done = true;
     }
 
+    // Every vertex within the caller's tolerance of the lowest, in every parameter.
+    bool Collapsed() const {
+        if (r->tolerance == nullptr || n == 0) return false;
+        const ParameterVector& tolerance = *r->tolerance;
+        for (int j = 1; j <= n; ++j)
+            if (!(tolerance[j] > 0)) return false;
+        const ParameterVector& low = vertex[lowest];
+        for (int i = 1; i <= n + 1; ++i)
+            for (int j = 1; j <= n; ++j)
+                if (!(std::fabs(vertex[i][j] - low[j]) <= tolerance[j])) return false;
+        return true;
+    }
+
     void Rank() {
         lowest = highest = nextHighest = 1;
         double yLow = y[1], yHigh = y[1];
@@ -78,7 +91,7 @@ struct Simplex {
     bool Iterate() {
         Rank();
         const double yLow = y[lowest], yHigh = y[highest];
-        if (yLow == yHigh) {
+        if (yLow == yHigh || Collapsed()) {
             done = true;
             return false;
         }

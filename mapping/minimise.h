@@ -20,10 +20,17 @@ struct MinimiserRoutines {
     // Called with each reflected point whose value is below the lowest vertex; may set stop.
     void (*progress)(void* context, int n, const ParameterVector& x, double value,
                      bool& stop) = nullptr;
+    // Optional, read after init: how close two values of each parameter 1..n are to count as
+    // the same (the caller's precision, such as the decimals its results are kept with). Once
+    // every vertex lies that close to the lowest in every parameter, the simplex has collapsed
+    // as far as the caller can tell and the run ends. Without it (or with a tolerance not above
+    // 0) the run ends only as the method alone says.
+    const ParameterVector* tolerance = nullptr;
 };
 
 // Runs the minimiser until all vertex values are equal, a shrink leaves the simplex at least
-// as large as at the start, or stop is set (tested at the end of an iteration and after a new
+// as large as at the start, the simplex lies within the tolerance (when one is given), or stop
+// is set (tested at the end of an iteration and after a new
 // best). Results: count = n; vector = the last trial point (when stopped, the better of it
 // and the best reflected point); stopped = the stop flag. An init giving n outside
 // 0..MaxParameters evaluates nothing and returns count 0, the start vector and stopped true.

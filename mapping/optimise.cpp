@@ -1,9 +1,12 @@
 // The optimisation run and its init, objective and progress routines.
 #include "mapping/optimise.h"
 
+#include <cmath>
 #include <limits>
 
 #include "mapping/digest.h"
+#include "mapping/evaluation.h"
+#include "mapping/file_grid.h"
 #include "mapping/score.h"
 #include "model/work.h"
 
@@ -20,6 +23,11 @@ struct Run {
     bool haveBest = false;
     double bestValue = std::numeric_limits<double>::infinity();
     ParameterVector bestVector{};
+    // The start of the current minimiser run, and half a step of the work file's grid for
+    // each of its values: what the file cannot tell apart.
+    ParameterVector start{};
+    ParameterVector tolerance{};
+    Evaluation evaluation; // what one trial map leaves for the next
 };
 
 bool StopWanted(const Run& run) {
@@ -37,16 +45,23 @@ void Init(void* context, int& n, ParameterVector& start, ParameterVector& steps)
     n = 0;
     for (int e = 1; e <= work.enzymeCount; ++e)
         for (int k = 1; k <= work.enzymes[e].cutCount; ++k)
-            if (work.cutFree[e][k] && n < MaxParameters) start[++n] = work.enzymes[e].cuts[k];
-    if (!work.sizeFixed && n < MaxParameters) start[++n] = work.sequenceSize;
+            if (work.cutFree[e][k] && n < MaxParameters) {
+                start[++n] = work.enzymes[e].cuts[k];
+                run.tolerance[n] = 0.5 / CutGridScale;
+            }
+    if (!work.sizeFixed && n < MaxParameters) {
+        start[++n] = work.sequenceSize;
+        run.tolerance[n] = 0.5 / SizeGridScale;
+    }
     for (int j = 1; j <= n; ++j) steps[j] = InitialStep;
+    run.start = start;
     if (run.control->discardPending != nullptr) run.control->discardPending(run.control->context);
 }
 
 double Objective(void* context, int n, const ParameterVector& x, bool& stop) {
     Run& run = *static_cast<Run*>(context);
     ApplyParameters(*run.work, x, n);
-    double value = ScoreCurrentMap(*run.work, *run.cutList);
+    double value = EvaluateMap(run.evaluation, *run.work, *run.cutList);
     ++run.evaluations;
     if (value < run.bestValue) {
         run.bestValue = value;
@@ -67,6 +82,14 @@ void ApplyAndDigest(Work& work, CutList& cutList, const ParameterVector& vector,
     ApplyParameters(work, vector, n);
     RebuildCutList(cutList, work);
     DigestAllLanes(work, cutList);
+}
+
+// Whether a run moved some value of its start by at least the tolerance: one that did not
+// leaves the map as the work file holds it.
+bool Moved(const Run& run, const ParameterVector& vector, int n) {
+    for (int j = 1; j <= n; ++j)
+        if (std::fabs(vector[j] - run.start[j]) > run.tolerance[j]) return true;
+    return false;
 }
 
 } // namespace
@@ -104,12 +127,17 @@ OptimiseOutcome Optimise(Work& work, CutList& cutList, const OptimiseControl& co
     run.work = &work;
     run.cutList = &cutList;
     run.control = &control;
+    StartEvaluation(run.evaluation, work);
     MinimiserRoutines routines;
     routines.context = &run;
     routines.init = Init;
     routines.objective = Objective;
     routines.progress = Progress;
+    routines.tolerance = &run.tolerance;
 
+    // Each run ends once its simplex lies within half a grid step of the work file, where the
+    // map as saved can no longer change; restarts go on until two in a row bring nothing: no
+    // lower score, or no value moved by that much.
     int stall = 0;
     bool stopped = false;
     do {
@@ -125,11 +153,12 @@ OptimiseOutcome Optimise(Work& work, CutList& cutList, const OptimiseControl& co
         // of the same score: keep the first map evaluated at the best score instead, so the
         // map neither gets worse nor drifts without gain.
         if (run.haveBest && after >= run.bestValue) {
-            ApplyAndDigest(work, cutList, run.bestVector, n);
+            vector = run.bestVector;
+            ApplyAndDigest(work, cutList, vector, n);
             after = TotalScore(work);
         }
         ShowScore(run, after);
-        stall = after < before ? 0 : stall + 1;
+        stall = after < before && Moved(run, vector, n) ? 0 : stall + 1;
     } while (stall < 2 && !stopped);
 
     outcome.status = stopped ? OptimiseStatus::Stopped : OptimiseStatus::Finished;

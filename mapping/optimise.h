@@ -1,6 +1,8 @@
 // The optimisation run: moves the free cuts and, unless fixed, the sequence size with the
-// minimiser so that the total score becomes small, restarting until two runs in a row bring
-// no improvement. Keyboard and display come in through callbacks.
+// minimiser so that the total score becomes small. Each run ends once its simplex lies within
+// half a step of the work file's grid; the runs restart until two in a row bring nothing (no
+// lower score, or no value moved by that much), so an optimisation ends by itself. Keyboard and
+// display come in through callbacks.
 #pragma once
 
 #include "mapping/minimise.h"
@@ -22,7 +24,7 @@ struct OptimiseControl {
 };
 
 enum class OptimiseStatus {
-    Finished,          // two runs in a row brought no improvement
+    Finished,          // two runs in a row brought nothing
     Stopped,           // stopWanted ended a run
     TooManyParameters, // more than MaxParameters free values: nothing was changed
 };
@@ -46,11 +48,13 @@ int FreeParameterCount(const Work& w);
 // unchanged (they may leave 0..1), then the sequence size as the last value unless it is fixed.
 void ApplyParameters(Work& w, const ParameterVector& vector, int n);
 
-// The objective of a trial map: rebuilds `list` from w, digests every lane of w, returns
-// TotalScore.
+// A map evaluated on its own: rebuilds `list` from w, digests every lane of w, returns
+// TotalScore. (The trial maps of a run go through EvaluateMap, mapping/evaluation.h, which
+// gives the same results.)
 double ScoreCurrentMap(Work& w, CutList& list);
 
-// The whole optimisation of w, with `list` as its cut list (left matching the final map).
+// The whole optimisation of w, with `list` as its cut list (left matching the final map). Its
+// trial maps are evaluated with EvaluateMap.
 // After each run the map takes the first vector evaluated at the best score whenever the run's
 // own result is not better, so it never ends worse than the best map tried and does not move
 // on a flat score.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 #include "platform/number_text.h"
@@ -115,7 +116,7 @@ static void Reset(OrvaReader& r) {
     r.failedText.clear();
 }
 
-bool OpenOrvaReader(OrvaReader& reader, const std::string& path) {
+Problem OpenOrvaReader(OrvaReader& reader, const std::string& path) {
     CloseOrvaReader(reader);
     Reset(reader);
     reader.file = std::fopen(path.c_str(), "rb");
@@ -128,9 +129,9 @@ bool OpenOrvaReader(OrvaReader& reader, const std::string& path) {
     }
     if (reader.file == nullptr) {
         reader.ended = true;
-        return false;
+        return Fail(ProblemCode::Unreadable, std::strerror(errno));
     }
-    return true;
+    return {};
 }
 
 void OpenOrvaReaderOnText(OrvaReader& reader, std::string_view text) {
@@ -283,9 +284,11 @@ OrvaRecord NextRecord(OrvaReader& reader, std::FILE* messages) {
     return OrvaRecord::End;
 }
 
-std::string ReadErrorMessage(const OrvaReader& reader) {
-    return "Unreadable number in ORVA file at line no." + std::to_string(reader.failedLine) + ": " +
-           reader.failedText;
+Problem ReadProblem(const OrvaReader& reader) {
+    if (!reader.failed) return {};
+    return Fail(ProblemCode::Invalid, "Unreadable number in ORVA file at line no." +
+                                          std::to_string(reader.failedLine) + ": " +
+                                          reader.failedText);
 }
 
 } // namespace orva

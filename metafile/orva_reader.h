@@ -20,11 +20,11 @@
 //
 // Usage, per program:
 //     OrvaReader reader;
-//     if (!OpenOrvaReader(reader, path)) { ...cannot open... }
+//     if (Problem problem = OpenOrvaReader(reader, path)) { ...cannot open: problem.reason... }
 //     for (OrvaRecord r; (r = NextRecord(reader, messages)) != OrvaRecord::End;) {
 //         switch (r) { case OrvaRecord::LINE: ReadInteger(reader, x1) ... EndRecord(reader); }
 //     }
-//     if (reader.failed) { puts(ReadErrorMessage(reader).c_str()); exit(1); }
+//     if (Problem problem = ReadProblem(reader)) { puts(problem.reason.c_str()); exit(1); }
 //     CloseOrvaReader(reader);
 // A handler reads its arguments in order, reads continuation lines with ReadContinuation
 // followed by their data, and finishes with EndRecord. Reading never throws and never aborts:
@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "metafile/orva_records.h"
+#include "platform/problem.h"
 
 namespace orva {
 
@@ -61,9 +62,10 @@ struct OrvaReader {
     ~OrvaReader(); // closes the file if it is still open
 };
 
-// Opens the named file for reading and resets the reader (LCOUNT 1). False if it cannot be
+// Opens the named file for reading and resets the reader (LCOUNT 1). Unreadable, with the
+// system's words for why ("No such file or directory", "Is a directory"), when it cannot be
 // opened; the reader is then at its end.
-bool OpenOrvaReader(OrvaReader& reader, const std::string& path);
+Problem OpenOrvaReader(OrvaReader& reader, const std::string& path);
 // Resets the reader to read the given text instead of a file (tests, fuzzing).
 void OpenOrvaReaderOnText(OrvaReader& reader, std::string_view text);
 // Closes the file, if any. The reader is at its end afterwards.
@@ -123,8 +125,9 @@ OrvaRecord NextRecord(OrvaReader& reader, std::FILE* messages);
 // optional fraction and exponent) and finite; false otherwise.
 bool ParseRealText(std::string_view text, double& value);
 
-// One line for the program to show before it stops on an unreadable number:
+// What stopped the reading: none while every number could be read; after an unreadable one,
+// Invalid with the line the program shows before it stops:
 // "Unreadable number in ORVA file at line no.<line>: <text>".
-std::string ReadErrorMessage(const OrvaReader& reader);
+Problem ReadProblem(const OrvaReader& reader);
 
 } // namespace orva

@@ -1,6 +1,7 @@
 // Writer of ORVA metafiles: formatting of record and continuation lines, and the file itself.
 #include "metafile/orva_writer.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 
@@ -45,12 +46,25 @@ std::string FormatLine(std::string_view id, const ArgumentList& kinds,
 
 void WriteLine(OrvaWriter& writer, const std::string& line) {
     if (writer.text != nullptr) {
-        if (!writer.failed) writer.text->append(line);
+        if (!writer.problem) writer.text->append(line);
         return;
     }
     std::FILE* file = writer.output.file;
-    if (writer.failed || file == nullptr) return;
-    if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) writer.failed = true;
+    if (writer.problem || file == nullptr) return;
+    errno = 0;
+    if (std::fwrite(line.data(), 1, line.size(), file) != line.size())
+        writer.problem =
+            Fail(ProblemCode::CannotWrite, files::WriteErrorText(errno != 0 ? errno : EIO));
+}
+
+// A record given another count of numbers than its layout: the first such fails the writer.
+void WrongCount(OrvaWriter& writer, OrvaRecord record, std::size_t count) {
+    if (writer.problem) return;
+    std::string name(RecordIdentifier(record));
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    writer.problem =
+        Fail(ProblemCode::Invalid, name + " given " + std::to_string(count) + " numbers");
 }
 
 } // namespace
@@ -76,10 +90,10 @@ std::string FormatContinuationText(std::string_view text) {
     return line;
 }
 
-bool OpenWriter(OrvaWriter& writer, const std::string& path) {
+Problem OpenWriter(OrvaWriter& writer, const std::string& path) {
     writer = OrvaWriter{};
-    writer.failed = !files::OpenOutput(writer.output, path);
-    return !writer.failed;
+    writer.problem = files::OpenOutput(writer.output, path);
+    return writer.problem;
 }
 
 void OpenWriterOnText(OrvaWriter& writer, std::string& text) {
@@ -92,13 +106,14 @@ bool WriterOpen(const OrvaWriter& writer) {
 }
 
 void WriteRecord(OrvaWriter& writer, OrvaRecord record, std::initializer_list<long> numbers) {
-    if (static_cast<int>(numbers.size()) != LayoutOf(record).arguments.count) writer.failed = true;
+    if (static_cast<int>(numbers.size()) != LayoutOf(record).arguments.count)
+        WrongCount(writer, record, numbers.size());
     WriteLine(writer, FormatRecord(record, numbers));
 }
 
 void WriteContinuation(OrvaWriter& writer, OrvaRecord record, std::initializer_list<long> numbers) {
     ArgumentList kinds = ContinuationArguments(LayoutOf(record).continuation);
-    if (static_cast<int>(numbers.size()) != kinds.count) writer.failed = true;
+    if (static_cast<int>(numbers.size()) != kinds.count) WrongCount(writer, record, numbers.size());
     WriteLine(writer, FormatContinuation(record, numbers));
 }
 
@@ -106,16 +121,16 @@ void WriteContinuationText(OrvaWriter& writer, std::string_view text) {
     WriteLine(writer, FormatContinuationText(text));
 }
 
-bool CloseWriter(OrvaWriter& writer) {
-    bool ok = false;
-    if (writer.text != nullptr)
-        ok = !writer.failed;
-    else if (writer.output.file != nullptr && !writer.failed)
-        ok = files::FinishOutput(writer.output);
-    else
+Problem CloseWriter(OrvaWriter& writer) {
+    Problem problem = writer.problem;
+    if (writer.text == nullptr && writer.output.file != nullptr && !problem) {
+        problem = files::FinishOutput(writer.output);
+    } else if (writer.text == nullptr) {
         files::AbandonOutput(writer.output);
+        if (!problem) problem = Fail(ProblemCode::Invalid, "no metafile open");
+    }
     writer = OrvaWriter{};
-    return ok;
+    return problem;
 }
 
 } // namespace orva

@@ -25,24 +25,24 @@
 
 namespace orva {
 
-// One metafile being written. `failed` is set by the first create or write that fails and
+// One metafile being written. `problem` is set by the first create or write that fails and
 // stays set; later writes are then skipped.
 struct OrvaWriter {
     files::OutputFile output;    // its `file` is null while nothing is open
     std::string* text = nullptr; // a metafile kept in memory: the lines are appended here
-    bool failed = false;
+    Problem problem;
 };
 
-// Starts a metafile that will replace path. Returns false when it cannot be created (the
-// writer is then marked failed and every write is skipped).
-bool OpenWriter(OrvaWriter& writer, const std::string& path);
+// Starts a metafile that will replace path. The writer's CannotWrite when it cannot be created
+// (the writer then keeps it and every write is skipped).
+Problem OpenWriter(OrvaWriter& writer, const std::string& path);
 // Starts a metafile kept in memory: every line is appended to text (which must outlive the
 // writer's use), nothing is written to a file.
 void OpenWriterOnText(OrvaWriter& writer, std::string& text);
 // True while the writer has an open file or text.
 bool WriterOpen(const OrvaWriter& writer);
 // Writes the record line of record with its numbers, as many as its layout gives and in that
-// order. Another count marks the writer failed: readers could not read the file back.
+// order. Another count fails the writer (Invalid): readers could not read the file back.
 void WriteRecord(OrvaWriter& writer, OrvaRecord record, std::initializer_list<long> numbers);
 // Writes one numeric continuation line of record (a point, a palette value, a pattern byte, the
 // second line of INIT), with the numbers its layout gives such a line.
@@ -50,10 +50,10 @@ void WriteContinuation(OrvaWriter& writer, OrvaRecord record, std::initializer_l
 // Writes a continuation line carrying a text as it stands.
 void WriteContinuationText(OrvaWriter& writer, std::string_view text);
 // Finishes the file: the target is replaced only when every write succeeded; otherwise it is
-// left as it was and the temporary file removed. Returns true when the file was written
-// completely (for a text: when every record was whole). A writer that was never opened returns
-// false.
-bool CloseWriter(OrvaWriter& writer);
+// left as it was and the temporary file removed. No problem when the file was written
+// completely (for a text: when every record was whole), else the first one; a writer that was
+// never opened gives Invalid "no metafile open".
+Problem CloseWriter(OrvaWriter& writer);
 
 // Formats a record line or continuation line (with its CR LF) as the writer writes it; used by
 // the writer and by code that builds metafiles in memory.

@@ -78,7 +78,7 @@ long Arg(Replay& r, ArgumentKind kind) {
     if (r.stopped) return 0;
     long value = 0;
     if (!orva::ReadInteger(r.reader, value)) {
-        Stop(r, ReplayStatus::Unreadable, orva::ReadErrorMessage(r.reader));
+        Stop(r, ReplayStatus::Unreadable, orva::ReadProblem(r.reader).reason);
         return 0;
     }
     if (!orva::InRange(kind, value)) {
@@ -460,9 +460,9 @@ ReplayResult ViewerReplay(const std::string& path, std::FILE* messages) {
     auto replay = std::make_unique<Replay>();
     Replay& r = *replay;
     r.messages = messages;
-    if (!orva::OpenOrvaReader(r.reader, path)) {
+    if (Problem opened = orva::OpenOrvaReader(r.reader, path)) {
         r.result.status = ReplayStatus::OpenFailed;
-        r.result.message = "cannot open the ORVA file " + path + ": " + std::strerror(errno);
+        r.result.message = "cannot open the ORVA file " + path + ": " + opened.reason;
         return r.result;
     }
     for (OrvaRecord record;
@@ -475,7 +475,7 @@ ReplayResult ViewerReplay(const std::string& path, std::FILE* messages) {
         Handle(r, record);
     }
     if (!r.stopped && r.reader.failed)
-        Stop(r, ReplayStatus::Unreadable, orva::ReadErrorMessage(r.reader));
+        Stop(r, ReplayStatus::Unreadable, orva::ReadProblem(r.reader).reason);
     orva::CloseOrvaReader(r.reader);
     r.result.images = static_cast<int>(r.captures.size());
     return r.result;

@@ -172,34 +172,44 @@ bool ParseConfiguration(const std::string& text, const Configuration& base, int 
     return true;
 }
 
-bool WriteConfiguration(const Configuration& config, const std::string& name) {
+Problem WriteConfiguration(const Configuration& config, const std::string& name) {
     return files::WriteFile(name, FormatConfiguration(config));
 }
 
 Problem ReadConfiguration(Settings& settings, const std::string& name, int colourCount) {
     std::string text;
-    if (files::ReadWholeFile(name, text, MaxConfigurationBytes) != files::ReadStatus::Ok ||
+    if (files::ReadWholeFile(name, text, MaxConfigurationBytes) ||
         !ParseConfiguration(text, settings.config, colourCount, settings.config))
         return Fail(ProblemCode::Invalid, "invalid configuration file");
     settings.path = name;
     return {};
 }
 
-void EnterMonochrome(Settings& settings, Work& w, const std::string& folder, int colourCount) {
-    Configuration& config = settings.config;
-    WriteConfiguration(config, folder + "temp.cfg");
-    settings.beforeMonochrome = config;
-    ColourSet blackAndWhite;
-    blackAndWhite.background = colourCount - 1 < 15 ? colourCount - 1 : 15;
-    config.c_screen = blackAndWhite;
-    config.c_map = blackAndWhite;
-    config.c_gel = blackAndWhite;
+int WhiteColour(int colourCount) {
+    return colourCount - 1 < 15 ? colourCount - 1 : 15;
+}
+
+namespace {
+ColourSet BlackAndWhite(int colourCount) {
+    ColourSet set;
+    set.background = WhiteColour(colourCount);
+    return set;
+}
+} // namespace
+
+void EnterMonochrome(Settings& settings, Work& w, int colourCount) {
+    for (int k = 0; k < MonochromeSetCount; ++k) {
+        ColourSet& set = settings.config.*MonochromeSets[k];
+        settings.keptColours[k] = set;
+        set = BlackAndWhite(colourCount);
+    }
     AssignMonochromeColour(w, 0);
 }
 
-Problem LeaveMonochrome(Settings& settings, Work& w, const std::string& folder, int colourCount) {
-    Problem problem = ReadConfiguration(settings, folder + "temp.cfg", colourCount);
-    if (problem) settings.config = settings.beforeMonochrome; // the colours are not lost
+void LeaveMonochrome(Settings& settings, Work& w, int colourCount) {
+    for (int k = 0; k < MonochromeSetCount; ++k) {
+        ColourSet& set = settings.config.*MonochromeSets[k];
+        if (set == BlackAndWhite(colourCount)) set = settings.keptColours[k];
+    }
     AssignEnzymeColours(w, settings.config.c_map.background, colourCount);
-    return problem;
 }

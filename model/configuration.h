@@ -71,12 +71,18 @@ inline constexpr ColourSet Configuration::*ColourSetMembers[] = {
     &Configuration::c_message, &Configuration::c_yesno,
 };
 
+// The colour sets monochrome mode switches to black and white.
+inline constexpr ColourSet Configuration::*MonochromeSets[] = {
+    &Configuration::c_screen, &Configuration::c_gel, &Configuration::c_map};
+inline constexpr int MonochromeSetCount = sizeof MonochromeSets / sizeof MonochromeSets[0];
+
 // The settings of a run: the configuration, where it was last read from, and monochrome mode.
 struct Settings {
     Configuration config;
-    std::string path;               // the file last read; the default of "save configuration"
-    bool monochrome = false;        // not saved
-    Configuration beforeMonochrome; // the settings as EnterMonochrome found them
+    std::string path;        // the file last read; the default of "save configuration"
+    bool monochrome = false; // not saved
+    // The MonochromeSets as EnterMonochrome found them, given back by LeaveMonochrome.
+    ColourSet keptColours[MonochromeSetCount];
 };
 
 // The text of the configuration file for the given settings (lines end in CR LF).
@@ -87,9 +93,9 @@ std::string FormatConfiguration(const Configuration& config);
 bool ParseConfiguration(const std::string& text, const Configuration& base, int colourCount,
                         Configuration& result);
 
-// Writes config to the file, replacing the old one only once the new one is complete. False
-// when it could not be written; the old file is then as it was.
-bool WriteConfiguration(const Configuration& config, const std::string& name);
+// Writes config to the file, replacing the old one only once the new one is complete. The
+// writer's CannotWrite when it could not be written; the old file is then as it was.
+Problem WriteConfiguration(const Configuration& config, const std::string& name);
 // Colour numbers a file may hold before graphics start: those of the largest mode.
 inline constexpr int ColoursBeforeGraphics = 256;
 
@@ -99,12 +105,14 @@ inline constexpr int ColoursBeforeGraphics = 256;
 // success settings.path := name.
 Problem ReadConfiguration(Settings& settings, const std::string& name, int colourCount);
 
-// Saves the colours to folder + "temp.cfg" and switches screen, gel and map to black and white
-// (white being colour colourCount-1, at most 15); the map enzymes of w get colour 0.
-// colourCount is the number of colours of the current mode.
-void EnterMonochrome(Settings& settings, Work& w, const std::string& folder, int colourCount);
-// Reads folder + "temp.cfg" back (it becomes settings.path) and reassigns the enzyme colours of
-// w among the colourCount colours of the mode. When the file cannot be read back, the settings
-// kept in memory at EnterMonochrome return, and the problem of the reading is given for the
-// user.
-Problem LeaveMonochrome(Settings& settings, Work& w, const std::string& folder, int colourCount);
+// White among the colourCount colours of a mode: the last one, at most 15.
+int WhiteColour(int colourCount);
+// Keeps the colours of screen, gel and map in settings and switches them to black and white
+// (white background, black border, highlight and standard); the map enzymes of w get colour 0.
+// colourCount is the number of colours of the current mode. No file is written and
+// settings.path stays.
+void EnterMonochrome(Settings& settings, Work& w, int colourCount);
+// Gives screen, gel and map the colours EnterMonochrome kept, except a set changed meanwhile
+// (edited or loaded), which stays as it is; every other setting stays as it is too. The enzyme
+// colours of w are assigned afresh among the colourCount colours of the mode.
+void LeaveMonochrome(Settings& settings, Work& w, int colourCount);

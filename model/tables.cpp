@@ -89,16 +89,9 @@ Problem ReadTable(const std::string& fileName, const char* label, Table& table, 
                   Parse parse) {
     note.clear();
     std::string text;
-    files::ReadStatus status = files::ReadWholeFile(fileName, text, MaxTableFileBytes);
-    if (status != files::ReadStatus::Ok) {
+    if (Problem problem = files::ReadWholeFile(fileName, text, MaxTableFileBytes)) {
         table = Table{};
-        ProblemCode code = status == files::ReadStatus::NotFound      ? ProblemCode::NotFound
-                           : status == files::ReadStatus::IsDirectory ? ProblemCode::IsDirectory
-                           : status == files::ReadStatus::NotRegular  ? ProblemCode::NotRegular
-                           : status == files::ReadStatus::TooLarge    ? ProblemCode::TooLarge
-                                                                      : ProblemCode::Unreadable;
-        return Fail(code, std::string(label) + ": " + fileName + " " +
-                              std::string(files::ReadStatusText(status)));
+        return Fail(problem.code, std::string(label) + ": " + fileName + " " + problem.reason);
     }
     return parse(text, fileName, table, note);
 }

@@ -52,8 +52,7 @@ struct Tables {
     // The size marker shown beside the gel and used to calibrate a scanned gel: a copy of the
     // marker numbered work.markerIndex, made when a marker is chosen (editor/marker_menu.h).
     Marker marker;
-    // Where the file chooser looks for tables ("" = the current directory, else ending in "/");
-    // "temp.cfg" of the monochrome mode is written here too.
+    // Where the file chooser looks for tables ("" = the current directory, else ending in "/").
     std::string folder;
 };
 

@@ -24,9 +24,10 @@ struct Lane {
     double observed[MaxFragments + 1] = {};     // kB, normally largest first after a redraw
     int calculatedCount = 0;                    // 0..MaxFragments; derived, never saved
     double calculated[MaxFragments + 1] = {};   // relative lengths from the last digest
-    // Derived: the last digest yielded more than MaxFragments fragments and only the first
-    // MaxFragments (in map order) were kept, so the lane's fragments do not add up to the map.
-    bool calculatedTruncated = false;
+    // Derived: the fragments the last digest gave beyond MaxFragments, left out (the first
+    // MaxFragments in map order are kept), so that the lane's fragments do not add up to the
+    // map; 0 when it kept them all.
+    int calculatedLeftOut = 0;
 };
 
 struct Work {

@@ -23,6 +23,16 @@ void Line(std::string& out, const char* label, const std::string& value) {
     out += LineEnd;
 }
 
+// A problem at a line (counted from 1) of the file, or of the file as a whole (line 0).
+Problem AtLine(int line, const std::string& reason) {
+    return Fail(ProblemCode::Invalid,
+                line <= 0 ? reason : "line " + std::to_string(line) + ": " + reason);
+}
+
+Problem NoHeaderProblem() {
+    return Fail(ProblemCode::NoHeader, std::string("line 1: no \"") + Header + "\" header");
+}
+
 // Reading cursor over the lines of the file. The first read that finds the file cut short, or
 // a value that is not a number, sets `failed` with the line and the reason; the caller then
 // refuses the whole file.
@@ -32,7 +42,7 @@ struct Reader {
     size_t column = 0; // current column in it
     bool failed = false;
     std::string where = "the map settings"; // the part being read, for "file ends inside ..."
-    WorkFileProblem problem;
+    Problem problem;
 
     const std::string& Current() const { return lines[line]; }
     bool AtEnd() const { return line >= lines.size(); }
@@ -40,8 +50,7 @@ struct Reader {
     void Fail(const std::string& reason, bool atLine = true) {
         if (failed) return;
         failed = true;
-        problem.line = atLine ? static_cast<int>(line) + 1 : 0;
-        problem.reason = reason;
+        problem = AtLine(atLine ? static_cast<int>(line) + 1 : 0, reason);
     }
     void FailAtEnd() { Fail("file ends inside " + where, false); }
 
@@ -188,13 +197,10 @@ bool HasWorkHeader(std::string_view firstLine) {
     return firstLine.substr(0, 80).find(Header) != std::string_view::npos;
 }
 
-LoadStatus ParseWork(const std::string& text, Work& into, WorkFileProblem* problem) {
+Problem ParseWork(const std::string& text, Work& into) {
     Reader r;
     r.lines = SplitTextLines(text);
-    if (r.AtEnd() || !HasWorkHeader(r.Current())) {
-        if (problem) *problem = {1, std::string("no \"") + Header + "\" header"};
-        return LoadStatus::NoHeader;
-    }
+    if (r.AtEnd() || !HasWorkHeader(r.Current())) return NoHeaderProblem();
     r.NextLine();
 
     // A scratch copy: the real Work changes only once the whole file has been read.
@@ -240,7 +246,7 @@ LoadStatus ParseWork(const std::string& text, Work& into, WorkFileProblem* probl
             lane.observed[k] = r.Size();
         r.NextLine();
         lane.calculatedCount = 0;
-        lane.calculatedTruncated = false;
+        lane.calculatedLeftOut = 0;
         w.laneWeights[i] = 1.0;
     }
     r.where = "the enzyme list";
@@ -267,52 +273,37 @@ LoadStatus ParseWork(const std::string& text, Work& into, WorkFileProblem* probl
         }
         r.NextLine();
     }
-    if (r.failed) {
-        if (problem) *problem = r.problem;
-        return LoadStatus::Invalid;
-    }
+    if (r.failed) return r.problem;
     // Lanes are read before the map enzymes, so their enzyme numbers are checked only now.
     for (int i = 1; i <= w.laneCount; ++i)
         for (int k = 1; k <= w.lanes[i].enzymeCount; ++k) {
             int index = w.lanes[i].enzymeIndexes[k];
-            if (index < 1 || index > w.enzymeCount) {
-                if (problem)
-                    *problem = {enzymeListLine[i], "lane " + std::to_string(i) + " names enzyme " +
-                                                       std::to_string(index) + ", the map has " +
-                                                       std::to_string(w.enzymeCount)};
-                return LoadStatus::Invalid;
-            }
+            if (index < 1 || index > w.enzymeCount)
+                return AtLine(enzymeListLine[i], "lane " + std::to_string(i) + " names enzyme " +
+                                                     std::to_string(index) + ", the map has " +
+                                                     std::to_string(w.enzymeCount));
         }
     into = scratch;
-    return LoadStatus::Ok;
+    return {};
 }
 
-bool SaveWork(const Work& w, const std::string& fileName, int* error) {
-    return files::WriteFile(fileName, FormatWork(w), error);
+Problem SaveWork(const Work& w, const std::string& fileName) {
+    return files::WriteFile(fileName, FormatWork(w));
 }
 
-LoadStatus LoadWork(Work& into, const std::string& fileName, WorkFileProblem* problem) {
+Problem LoadWork(Work& into, const std::string& fileName) {
     std::string text;
-    files::ReadStatus status =
-        files::ReadWholeFile(fileName, text, MaxWorkFileBytes, HasWorkHeader);
-    switch (status) {
-    case files::ReadStatus::Ok:
-        return ParseWork(text, into, problem);
-    case files::ReadStatus::NoHeader:
-        if (problem) *problem = {1, std::string("no \"") + Header + "\" header"};
-        return LoadStatus::NoHeader;
-    case files::ReadStatus::TooLarge:
-        if (problem)
-            *problem = {0, "far larger than a work file (at most " +
-                               std::to_string(MaxWorkFileBytes / 1024) + " kB are read)"};
-        return LoadStatus::Invalid;
-    default:
-        if (problem) *problem = {0, std::string(files::ReadStatusText(status))};
-        return LoadStatus::Unreadable;
-    }
+    Problem problem = files::ReadWholeFile(fileName, text, MaxWorkFileBytes, HasWorkHeader);
+    if (problem.code == ProblemCode::NoHeader) return NoHeaderProblem();
+    if (problem.code == ProblemCode::TooLarge)
+        return Fail(ProblemCode::TooLarge, "far larger than a work file (at most " +
+                                               std::to_string(MaxWorkFileBytes / 1024) +
+                                               " kB are read)");
+    if (problem) return problem;
+    return ParseWork(text, into);
 }
 
-std::string DescribeProblem(const WorkFileProblem& problem) {
-    if (problem.line <= 0) return problem.reason;
-    return "line " + std::to_string(problem.line) + ": " + problem.reason;
+bool IsInvalidWorkFile(const Problem& problem) {
+    return problem.code == ProblemCode::NoHeader || problem.code == ProblemCode::Invalid ||
+           problem.code == ProblemCode::TooLarge;
 }

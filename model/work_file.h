@@ -30,28 +30,11 @@
 #include <string_view>
 
 #include "model/work.h"
+#include "platform/problem.h"
 
-enum class LoadStatus {
-    Ok,         // the file was read whole and is now the Work
-    NoHeader,   // the first line holds no "ZUBEN work:"; nothing changed
-    Invalid,    // cut short, a count beyond the capacities, a lane naming a missing enzyme, a
-                // value that is not a number or too large for the format, or a file far larger
-                // than any work file; nothing changed
-    Unreadable, // the file could not be read (missing, a directory, no permission); nothing
-                // changed
-};
-
-// The message the user sees for NoHeader and Invalid, shown with the console bell.
+// The message the user sees for a file that is no work file or a damaged one
+// (IsInvalidWorkFile), shown with the console bell.
 inline constexpr const char* InvalidWorkFileMessage = "invalid work-file";
-
-// Why a file was refused: the line (counted from 1; 0 for the file as a whole) and the reason,
-// e.g. line 7 "not a number: '5,0'", or line 0 "file ends inside lane 3" / "is a directory".
-struct WorkFileProblem {
-    int line = 0;
-    std::string reason;
-};
-// "line 7: not a number: '5,0'", or the reason alone for line 0.
-std::string DescribeProblem(const WorkFileProblem& problem);
 
 // The text of the work file of w, byte for byte.
 std::string FormatWork(const Work& w);
@@ -59,19 +42,29 @@ std::string FormatWork(const Work& w);
 // True when a file's first line is that of a work file.
 bool HasWorkHeader(std::string_view firstLine);
 
-// Reads the text of a work file into `into`, which is changed only when the status is Ok.
-// On Ok every lane read gets weight 1.0, every cut read is free and the lanes read have no
-// calculated fragments yet; the fields the file does not hold keep their values. Otherwise
-// problem (when given) says where and why.
-LoadStatus ParseWork(const std::string& text, Work& into, WorkFileProblem* problem = nullptr);
+// Reads the text of a work file into `into`, which is changed only when there is no problem.
+// Then every lane read gets weight 1.0, every cut read is free and the lanes read have no
+// calculated fragments yet; the fields the file does not hold keep their values. Otherwise the
+// problem says where and why:
+//   NoHeader "line 1: no "ZUBEN work:" header";
+//   Invalid with the line, "line 7: not a number: '5,0'", or the file as a whole, "file ends
+//     inside lane 3" (cut short, a count beyond the capacities, a lane naming a missing
+//     enzyme, a value that is not a number or too large for the format).
+Problem ParseWork(const std::string& text, Work& into);
 
-// Writes w to fileName with the safe writer (platform/files.h), so a failed save
-// never destroys the previous file. Returns false, with the errno value in *error when given,
-// when the file could not be written.
-bool SaveWork(const Work& w, const std::string& fileName, int* error = nullptr);
+// Writes w to fileName with the safe writer (platform/files.h), so a failed save never
+// destroys the previous file: the writer's CannotWrite ("permission denied") when the file
+// could not be written.
+Problem SaveWork(const Work& w, const std::string& fileName);
 
 // Reads fileName into `into`, all or nothing (see ParseWork). The first line is looked at
-// before the rest is read, and a file of more than MaxWorkFileBytes is refused unread. The
-// caller shows InvalidWorkFileMessage for NoHeader and Invalid (with DescribeProblem(problem)
-// on a second line), then on Ok assigns enzyme colours, rebuilds the cut list and redraws.
-LoadStatus LoadWork(Work& into, const std::string& fileName, WorkFileProblem* problem = nullptr);
+// before the rest is read, and a file of more than MaxWorkFileBytes is refused unread
+// (TooLarge, "far larger than a work file (at most 1024 kB are read)"); a file that cannot be
+// read gives the reader's problem ("not found", "is a directory", ...). The caller shows
+// InvalidWorkFileMessage for IsInvalidWorkFile (with the reason on a second line), then on
+// success assigns enzyme colours, rebuilds the cut list and redraws.
+Problem LoadWork(Work& into, const std::string& fileName);
+
+// True for a problem of what the file holds (NoHeader, Invalid, TooLarge), which the user is
+// told as "invalid work-file"; false for none and for a file that cannot be read at all.
+bool IsInvalidWorkFile(const Problem& problem);

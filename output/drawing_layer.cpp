@@ -16,7 +16,6 @@ using orva::OrvaRecord;
 struct LayerState {
     bool recording = false;
     orva::OrvaWriter writer;
-    bool createFailed = false;
     // Start-up values of the last InitGraph made while not recording.
     int driver = 0;
     int mode = 0;
@@ -88,27 +87,24 @@ void BeginRecording() {
 
 } // namespace
 
-bool StartRecording(const std::string& fileName) {
+Problem StartRecording(const std::string& fileName) {
     // A recording still open is finished first, so that its file is not left half written.
-    if (state.recording) StopRecording();
-    bool created = orva::OpenWriter(state.writer, fileName);
-    state.createFailed = !created;
+    if (state.recording) static_cast<void>(StopRecording());
+    Problem created = orva::OpenWriter(state.writer, fileName);
     BeginRecording();
     return created;
 }
 
 void StartRecordingToText(std::string& text) {
-    if (state.recording) StopRecording();
+    if (state.recording) static_cast<void>(StopRecording());
     orva::OpenWriterOnText(state.writer, text);
-    state.createFailed = false;
     BeginRecording();
 }
 
-bool StopRecording() {
-    if (!state.recording) return true;
+Problem StopRecording() {
+    if (!state.recording) return {};
     state.recording = false;
-    bool written = orva::CloseWriter(state.writer);
-    return written && !state.createFailed;
+    return orva::CloseWriter(state.writer);
 }
 
 void InitGraph(int& driver, int& mode, const char* driverDirectory) {

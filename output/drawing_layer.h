@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "platform/problem.h"
 
 namespace drawing {
 
@@ -18,16 +19,16 @@ inline constexpr int MaxDriverPathLength = 255;
 // Creates the metafile (an existing file is replaced once the recording completes), turns
 // recording on and writes INIT and the snapshot of the current drawing state. Returns false
 // when the file cannot be created; recording is on all the same (the screen is drawn, the
-// records are lost) and StopRecording then reports the failure too. A recording still open is
+// records are lost) and StopRecording then gives the same problem. A recording still open is
 // stopped first.
-bool StartRecording(const std::string& fileName);
+Problem StartRecording(const std::string& fileName);
 // As StartRecording, but the records are appended to text (which must outlive the recording):
 // a picture kept in memory, for figures drawn from it.
 void StartRecordingToText(std::string& text);
-// Ends a recording: closes the file and turns recording off. Returns true when the whole
-// recording was written; false when the file could not be created or written. Without a
-// recording it does nothing and returns true.
-bool StopRecording();
+// Ends a recording: closes the file and turns recording off. No problem when the whole
+// recording was written; the writer's when the file could not be created or written. Without
+// a recording it does nothing.
+Problem StopRecording();
 // True between StartRecording and StopRecording.
 bool Recording();
 

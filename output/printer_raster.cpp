@@ -87,9 +87,6 @@ void EpsonBytes(const PrinterDefinition& d, const PrintArea& a, std::string& out
             for (int rep = 0; rep < xmag; rep++)
                 pass.append(reinterpret_cast<const char*>(column), static_cast<std::size_t>(q));
         }
-        // Ctrl-Z (26) ends a text stream on the way to the printer: it is never sent.
-        for (char& c : pass)
-            if (c == 26) c = 25;
         out += command;
         out += pass;
         out += d.lineEnd;
@@ -207,18 +204,18 @@ void RasterBytes(const PrinterDefinition& definition, const PrintArea& area, std
     gfx::MoveTo(px, py);
 }
 
-bool DumpScreen(const PrinterDefinition& definition, const PrintArea& area,
-                const std::string& outputName, std::string& problem) {
+Problem DumpScreen(const PrinterDefinition& definition, const PrintArea& area,
+                   const std::string& outputName) {
     std::string bytes;
     RasterBytes(definition, area, bytes);
     if (outputName == "1" || outputName == "2") {
-        if (printing::PrintRaw(bytes, QueueOf(outputName), problem)) return true;
-        problem = "the print queue did not take the hardcopy (" + problem + ")";
-        return false;
+        Problem problem = printing::PrintRaw(bytes, QueueOf(outputName));
+        if (problem)
+            problem.reason = "the print queue did not take the hardcopy (" + problem.reason + ")";
+        return problem;
     }
     // A printer device or a FIFO is written in place, a file replaced once complete.
-    int error = 0;
-    if (files::WriteFile(outputName, bytes, &error)) return true;
-    problem = outputName + " could not be written: " + files::WriteErrorText(error);
-    return false;
+    Problem problem = files::WriteFile(outputName, bytes);
+    if (problem) problem.reason = outputName + " could not be written: " + problem.reason;
+    return problem;
 }

@@ -4,7 +4,7 @@
 // Formats (n, b and the counts are bytes; ESC is 27):
 //   EPSON portrait:  init, set-up, then per pass of 8 (8 pins) / 24 (24 pins) / 12 (24 pins,
 //     magnified) screen rows: graphics command, n mod 256, n div 256, n columns of 1 or 3
-//     bytes (top byte first, bit 128 the topmost dot; a byte 26 is sent as 25), line end.
+//     bytes (top byte first, bit 128 the topmost dot; every byte as it is, 26 too), line end.
 //     n = screen columns x x magnification. The end string is not sent.
 //   EPSON landscape: the same over screen columns; printed column j is screen row y2 - j, so
 //     the page shows the screen turned 90 degrees clockwise.
@@ -18,6 +18,7 @@
 
 #include "model/capacities.h"
 #include "model/configuration.h"
+#include "platform/problem.h"
 
 inline constexpr int PrinterKindEpson = 0; // column graphics, 8 or 24 pins
 inline constexpr int PrinterKindHp = 1;    // PCL raster graphics
@@ -60,7 +61,8 @@ void RasterBytes(const PrinterDefinition& definition, const PrintArea& area, std
 
 // Prints the area: the output name "1" or "2" sends the bytes raw to the print queue named by
 // ZUBEN_LPT1 or ZUBEN_LPT2 (the default queue when unset); any other name is a file, written
-// whole or not at all (a device or pipe of that name is written straight). False, with why in
-// problem, when the queue refused the job or the file could not be written.
-bool DumpScreen(const PrinterDefinition& definition, const PrintArea& area,
-                const std::string& outputName, std::string& problem);
+// whole or not at all (a device or pipe of that name is written straight). CannotWrite, with
+// why for the user, when the queue refused the job ("the print queue did not take the hardcopy
+// (...)") or the file could not be written ("NAME could not be written: ...").
+Problem DumpScreen(const PrinterDefinition& definition, const PrintArea& area,
+                   const std::string& outputName);

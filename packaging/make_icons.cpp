@@ -12,8 +12,7 @@ namespace {
 constexpr const char* IconName = "org.zuben.zuben";
 constexpr int PngSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 
-bool Write(const std::string& folder, const std::string& file, figure::Format format,
-           double side) {
+bool Write(const std::string& folder, const std::string& file, figure::Format format, double side) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::string bytes;
@@ -31,8 +30,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string root = argv[1];
-    bool ok = Write(root + "/scalable/apps", std::string(IconName) + ".svg", figure::Format::Svg,
-                    256);
+    bool ok =
+        Write(root + "/scalable/apps", std::string(IconName) + ".svg", figure::Format::Svg, 256);
     for (int size : PngSizes) {
         const std::string side = std::to_string(size);
         ok = Write(root + "/" + side + "x" + side + "/apps", std::string(IconName) + ".png",

@@ -216,17 +216,19 @@ bool ParseLine(const std::string& raw, int line, std::vector<Step>& out, std::st
 void TakeSnapshot(const Step& step) {
     gfx::FrameView frame;
     gfx::GetVisualFrame(frame);
-    std::string problem;
-    int error = 0;
-    if (frame.width <= 0 || frame.height <= 0 || frame.pixels == nullptr)
-        problem = "no picture to write";
-    else if (!pngfile::WriteFrame(step.path, frame, &error))
-        problem = error != 0 ? "cannot write: " + files::WriteErrorText(error) : "cannot write";
-    if (problem.empty()) return;
+    Problem written = pngfile::WriteFrame(step.path, frame);
+    if (!written) return;
+    const std::string problem = written.code == ProblemCode::CannotWrite
+                                    ? "cannot write: " + written.reason
+                                    : written.reason;
     std::fflush(stdout);
     std::fprintf(stderr, "event script %s, line %d: snapshot %s: %s\n", script.name.c_str(),
                  step.line, step.path.c_str(), problem.c_str());
     std::exit(2);
+}
+
+bool ComesWithKeyTest(StepKind kind) {
+    return kind == StepKind::Snapshot || kind == StepKind::Close || kind == StepKind::Signal;
 }
 
 void Apply(const Step& step) {
@@ -261,7 +263,7 @@ void Apply(const Step& step) {
 
 } // namespace
 
-bool LoadText(const std::string& text, const std::string& name, std::string& error) {
+Problem LoadText(const std::string& text, const std::string& name) {
     std::vector<Step> steps;
     std::istringstream in(text);
     std::string line;
@@ -270,26 +272,22 @@ bool LoadText(const std::string& text, const std::string& name, std::string& err
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string why;
-        if (!ParseLine(line, number, steps, why)) {
-            error = "event script " + name + ", line " + std::to_string(number) + ": " + why;
-            return false;
-        }
+        if (!ParseLine(line, number, steps, why))
+            return Fail(ProblemCode::Invalid,
+                        "event script " + name + ", line " + std::to_string(number) + ": " + why);
     }
     script.active = true;
     script.name = name;
     script.steps = std::move(steps);
     script.next = 0;
-    return true;
+    return {};
 }
 
-bool LoadFile(const std::string& path, std::string& error) {
+Problem LoadFile(const std::string& path) {
     std::string text;
-    files::ReadStatus status = files::ReadWholeFile(path, text);
-    if (status != files::ReadStatus::Ok) {
-        error = "event script " + path + ": " + std::string(files::ReadStatusText(status));
-        return false;
-    }
-    return LoadText(text, path, error);
+    if (Problem problem = files::ReadWholeFile(path, text))
+        return Within("event script " + path, problem);
+    return LoadText(text, path);
 }
 
 void LoadFromEnvironment() {
@@ -297,10 +295,9 @@ void LoadFromEnvironment() {
     script.environmentRead = true;
     const char* path = std::getenv("ZUBEN_EVENTS");
     if (path == nullptr || *path == '\0') return;
-    std::string error;
-    if (!LoadFile(path, error)) {
+    if (Problem problem = LoadFile(path)) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", problem.reason.c_str());
         std::exit(2);
     }
 }
@@ -324,8 +321,14 @@ void SetEndHandler(EndHandler handler) {
 }
 
 bool ReleaseForKeyTest() {
-    if (script.next >= script.steps.size() || !script.steps[script.next].forKeyTest) return false;
-    Apply(script.steps[script.next++]);
+    // Snapshots, close requests and signals just before the key come with it: the screen of
+    // the running computation, an end asked for while it runs.
+    std::size_t key = script.next;
+    while (key < script.steps.size() && ComesWithKeyTest(script.steps[key].kind))
+        ++key;
+    if (key >= script.steps.size() || !script.steps[key].forKeyTest) return false;
+    while (script.next <= key)
+        Apply(script.steps[script.next++]);
     return true;
 }
 

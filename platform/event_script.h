@@ -21,6 +21,8 @@
 //                             a snapshot that cannot be written ends the program (status 2)
 //   close                     the window-close request (display::RequestClose)
 //   signal TERM|INT|HUP       the program receives that signal (as from kill) at this wait
+// Snapshots, close requests and signals just before a "keytest" key are carried out at the key
+// test that takes the key: the screen of a running computation, an end asked for while it runs.
 // A key press of a "key" line and each half of a click are released separately.
 // A bad line: one message naming the file and line, exit status 2. When the script is used up
 // and the program waits again: "input script ended" on standard error, exit status 3.
@@ -28,14 +30,17 @@
 
 #include <string>
 
+#include "platform/problem.h"
+
 namespace events {
 
 // Parses a script; name labels messages. On success it replaces the current script (from its
-// first event) and returns true; on a bad line it returns false, sets error to
-// "event script NAME, line N: ..." and keeps the current script.
-bool LoadText(const std::string& text, const std::string& name, std::string& error);
-// Reads and parses the file; false with error when it cannot be read or has a bad line.
-bool LoadFile(const std::string& path, std::string& error);
+// first event); a bad line gives Invalid "event script NAME, line N: ..." and keeps the current
+// script.
+Problem LoadText(const std::string& text, const std::string& name);
+// Reads and parses the file: the reader's problem ("event script PATH: not found") when it
+// cannot be read, or LoadText's.
+Problem LoadFile(const std::string& path);
 // Loads the script named by ZUBEN_EVENTS once (later calls do nothing); a script that cannot be
 // loaded ends the program with its message and exit status 2.
 void LoadFromEnvironment();

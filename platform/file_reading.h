@@ -7,17 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace files {
+#include "platform/problem.h"
 
-enum class ReadStatus {
-    Ok,
-    NotFound,    // no such file (or a folder of the name is missing)
-    IsDirectory, // the name is a directory
-    NotRegular,  // a FIFO, device or socket: never opened, so that nothing waits for a writer
-    Unreadable,  // it exists but cannot be opened or read (permissions, I/O error)
-    TooLarge,    // longer than the limit given: far larger than any real file of its kind
-    NoHeader,    // the first line is not what the format starts with
-};
+namespace files {
 
 // No limit on the size of what is read.
 inline constexpr std::size_t NoSizeLimit = static_cast<std::size_t>(-1);
@@ -29,17 +21,20 @@ using HeaderCheck = std::function<bool(std::string_view firstLine)>;
 // Longest first line handed to a HeaderCheck.
 inline constexpr std::size_t MaxHeaderBytes = 4096;
 
-// Reads the whole of a regular file into contents; anything else (a FIFO, a device, a socket)
-// is refused as NotRegular without waiting. A file of more than maxBytes bytes is refused as
-// TooLarge after reading no more than maxBytes + 1 of them. When header is given it sees the
-// first line as soon as that has been read, and a refusal ends the reading at once (NoHeader,
-// which comes before TooLarge). contents is changed only on Ok.
-ReadStatus ReadWholeFile(const std::string& path, std::string& contents,
-                         std::size_t maxBytes = NoSizeLimit, const HeaderCheck& header = {});
-
-// How a refusal reads in a message: "not found", "is a directory", "not a regular file",
-// "cannot be read", "is too large", "has no header"; "" for Ok.
-std::string_view ReadStatusText(ReadStatus status);
+// Reads the whole of a regular file into contents. A refusal is a Problem whose reason is the
+// words a message puts after the file's name:
+//   NotFound "not found" (no such file, or a folder of the name is missing),
+//   IsDirectory "is a directory",
+//   NotRegular "not a regular file" (a FIFO, device or socket, never opened, so that nothing
+//     waits for a writer),
+//   Unreadable "cannot be read" (permissions, an I/O error),
+//   TooLarge "is too large": more than maxBytes bytes, found after reading no more than
+//     maxBytes + 1 of them,
+//   NoHeader "has no header": header, when given, sees the first line as soon as that has been
+//     read, and its refusal ends the reading at once (before TooLarge).
+// contents is changed only on success.
+Problem ReadWholeFile(const std::string& path, std::string& contents,
+                      std::size_t maxBytes = NoSizeLimit, const HeaderCheck& header = {});
 
 // True when path can be opened for reading and is no directory (a file, a device, a pipe);
 // missing files, bad paths and refused permissions give false. The file is never changed.

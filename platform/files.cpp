@@ -353,13 +353,8 @@ bool OverwriteFromMemory(OutputFile& output, std::string_view contents) {
     return ok;
 }
 
-} // namespace
-
-bool OpenOutput(OutputFile& output, const std::string& name) {
-    return OpenTarget(output, name, false);
-}
-
-bool FinishOutput(OutputFile& output) {
+// The content written into place: false with output.error when that failed.
+bool FinishTarget(OutputFile& output) {
     if (output.file == nullptr) return Fail(output, output.error != 0 ? output.error : EBADF);
     int error = 0;
     auto note = [&error](bool ok) {
@@ -389,16 +384,9 @@ bool FinishOutput(OutputFile& output) {
     return error == 0;
 }
 
-void AbandonOutput(OutputFile& output) {
-    if (output.file != nullptr) std::fclose(output.file);
-    output.file = nullptr;
-    if (output.targetFd >= 0) close(output.targetFd);
-    output.targetFd = -1;
-    if (!output.temporary.empty()) RemoveTemporary(output.temporary);
-    output.temporary.clear();
-}
-
-bool ProbeOutput(OutputFile& output, std::size_t bytes) {
+// Writes `bytes` blanks to the temporary file and takes them back (see ProbeOutput): false,
+// with output.error, when they do not fit.
+bool ProbeTarget(OutputFile& output, std::size_t bytes) {
     if (output.file == nullptr) return Fail(output, output.error != 0 ? output.error : EBADF);
     if (output.way == OutputWay::InPlace) return true;
     if (std::fflush(output.file) != 0) return Fail(output, errno != 0 ? errno : EIO);
@@ -421,7 +409,38 @@ bool ProbeOutput(OutputFile& output, std::size_t bytes) {
     return error == 0 || Fail(output, error);
 }
 
-bool WriteFile(const std::string& name, std::string_view contents, int* error) {
+Problem WriteProblem(int error) {
+    return Fail(ProblemCode::CannotWrite, WriteErrorText(error != 0 ? error : EIO));
+}
+
+} // namespace
+
+Problem OpenOutput(OutputFile& output, const std::string& name) {
+    if (OpenTarget(output, name, false)) return {};
+    return WriteProblem(output.error);
+}
+
+Problem FinishOutput(OutputFile& output) {
+    if (FinishTarget(output)) return {};
+    return WriteProblem(output.error);
+}
+
+void AbandonOutput(OutputFile& output) {
+    if (output.file != nullptr) std::fclose(output.file);
+    output.file = nullptr;
+    if (output.targetFd >= 0) close(output.targetFd);
+    output.targetFd = -1;
+    if (!output.temporary.empty()) RemoveTemporary(output.temporary);
+    output.temporary.clear();
+}
+
+Problem ProbeOutput(OutputFile& output, std::size_t bytes) {
+    if (ProbeTarget(output, bytes)) return {};
+    return WriteProblem(output.error);
+}
+
+Problem WriteFile(const std::string& name, std::string_view contents) {
+
     OutputFile output;
     bool ok = OpenTarget(output, name, true);
     if (ok && output.file == nullptr) {
@@ -429,15 +448,15 @@ bool WriteFile(const std::string& name, std::string_view contents, int* error) {
     } else if (ok) {
         errno = 0;
         if (std::fwrite(contents.data(), 1, contents.size(), output.file) == contents.size()) {
-            ok = FinishOutput(output);
+            ok = FinishTarget(output);
         } else {
             output.error = errno != 0 ? errno : EIO;
             AbandonOutput(output);
             ok = false;
         }
     }
-    if (!ok && error != nullptr) *error = output.error;
-    return ok;
+    if (ok) return {};
+    return WriteProblem(output.error);
 }
 
 std::string WriteErrorText(int error) {

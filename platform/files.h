@@ -19,12 +19,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/problem.h"
+
 namespace files {
 
-// Writes contents to name as described above. Returns true when the whole content is in
-// place; otherwise false with the errno value in *error (when given) and the old file as it
-// was.
-bool WriteFile(const std::string& name, std::string_view contents, int* error = nullptr);
+// Writes contents to name as described above. No problem when the whole content is in place;
+// otherwise CannotWrite with the reason in words (WriteErrorText of the errno value) and the
+// old file as it was.
+Problem WriteFile(const std::string& name, std::string_view contents);
 
 // The error of a failed write in words, as the shell says them ("permission denied",
 // "is a directory", "no such file or directory", ...).
@@ -48,21 +50,22 @@ struct OutputFile {
     int error = 0;     // errno of the first failure
 };
 
-// Opens name for writing as described above. False (with output.error) when it cannot be
-// written: then nothing exists to finish or abandon, and the old file is untouched.
-bool OpenOutput(OutputFile& output, const std::string& name);
-// Puts the written content into place and closes everything. False (with output.error)
-// when a write or the final step failed; the old file is then as it was (except when a
-// device was being written, or an in-place copy failed half-way for lack of disk space).
-bool FinishOutput(OutputFile& output);
+// Opens name for writing as described above. CannotWrite (the reason in words, output.error
+// the errno value) when it cannot be written: then nothing exists to finish or abandon, and
+// the old file is untouched.
+Problem OpenOutput(OutputFile& output, const std::string& name);
+// Puts the written content into place and closes everything. CannotWrite (as above) when a
+// write or the final step failed; the old file is then as it was (except when a device was
+// being written, or an in-place copy failed half-way for lack of disk space).
+Problem FinishOutput(OutputFile& output);
 // Closes and removes the temporary file; the old file stays as it was.
 void AbandonOutput(OutputFile& output);
 // Tells now whether `bytes` of content will fit where an opened output is written (a full
 // disk, a file size limit), for a writer whose content comes only after a long computation:
-// writes that many bytes to the temporary file and takes them back. False (with
+// writes that many bytes to the temporary file and takes them back. CannotWrite (with
 // output.error, the output still open) when they do not fit. A device, FIFO or socket is not
 // written to, and the copy of a CopyOver output is not tried.
-bool ProbeOutput(OutputFile& output, std::size_t bytes);
+Problem ProbeOutput(OutputFile& output, std::size_t bytes);
 
 // True when writing name would replace the content of an existing regular file (the name is
 // one, or leads to one through links); false for a new name, a device, a FIFO or a socket,

@@ -54,6 +54,18 @@ std::string DataFolder() {
     return IsFolder(data) ? data : "";
 }
 
+std::string GuideFile() {
+    const std::string program = ProgramFolder();
+    if (!program.empty()) {
+        const std::string installed =
+            std::filesystem::path(program + ZUBEN_DOC_FROM_BIN + "/docs/zuben.md")
+                .lexically_normal()
+                .string();
+        if (std::filesystem::is_regular_file(installed)) return installed;
+    }
+    return std::filesystem::is_regular_file(ZUBEN_SOURCE_GUIDE) ? ZUBEN_SOURCE_GUIDE : "";
+}
+
 std::string ConfigHome() {
     return XdgFolder("XDG_CONFIG_HOME", "/.config");
 }

@@ -16,6 +16,11 @@ std::string ProgramFolder();
 // the program is not installed (a build tree has none).
 std::string DataFolder();
 
+// ZUBEN's user guide: the one installed with the running program (share/doc/zuben/docs/
+// zuben.md beside its bin folder), else the one of the source tree it was built from; "" when
+// neither is there.
+std::string GuideFile();
+
 // The user's configuration folder: $XDG_CONFIG_HOME, else $HOME/.config; ending in "/", ""
 // when neither is set. The folder need not exist.
 std::string ConfigHome();

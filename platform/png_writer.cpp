@@ -42,12 +42,14 @@ std::vector<std::uint8_t> FrameToRgb(const gfx::FrameView& frame) {
     return rgb;
 }
 
-bool WriteFrame(const std::string& path, const gfx::FrameView& frame, int* error) {
-    if (frame.width <= 0 || frame.height <= 0 || frame.pixels == nullptr) return false;
+Problem WriteFrame(const std::string& path, const gfx::FrameView& frame) {
+    if (frame.width <= 0 || frame.height <= 0 || frame.pixels == nullptr)
+        return Fail(ProblemCode::Invalid, "no picture to write");
     std::vector<std::uint8_t> rgb = FrameToRgb(frame);
     std::string bytes;
-    return EncodeRgb(frame.width, frame.height, rgb.data(), bytes) &&
-           files::WriteFile(path, bytes, error);
+    if (!EncodeRgb(frame.width, frame.height, rgb.data(), bytes))
+        return Fail(ProblemCode::Invalid, "cannot be encoded");
+    return files::WriteFile(path, bytes);
 }
 
 bool ReadRgb(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgb) {

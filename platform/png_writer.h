@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/problem.h"
+
 namespace gfx {
 struct FrameView;
 }
@@ -17,10 +19,9 @@ bool EncodeRgb(int width, int height, const std::uint8_t* rgb, std::string& out)
 // The frame's colour numbers through its colours as RGB.
 std::vector<std::uint8_t> FrameToRgb(const gfx::FrameView& frame);
 // Writes the frame as an RGB PNG to path with the safe writer (platform/files.h): the previous
-// file is replaced only once the new one is complete. Returns false when the frame is empty or
-// cannot be encoded, or (with the errno value in *error when given) when the file cannot be
-// written.
-bool WriteFrame(const std::string& path, const gfx::FrameView& frame, int* error = nullptr);
+// file is replaced only once the new one is complete. Invalid "no picture to write" when the
+// frame is empty, Invalid "cannot be encoded" when libpng fails, or the writer's CannotWrite.
+Problem WriteFrame(const std::string& path, const gfx::FrameView& frame);
 // Reads any PNG as 8-bit RGB (3 bytes a pixel); false when it cannot be read.
 bool ReadRgb(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgb);
 

@@ -10,28 +10,28 @@ namespace printing {
 
 namespace {
 
-bool Submit(const std::vector<std::string>& arguments, const std::string& data,
-            std::string& problem) {
+Problem Submit(const std::vector<std::string>& arguments, const std::string& data) {
     process::Options options;
     options.input = &data;
     options.quiet = true;
-    problem = process::Problem("lp", process::Run(arguments, options));
-    return problem.empty();
+    std::string why = process::Problem("lp", process::Run(arguments, options));
+    if (why.empty()) return {};
+    return Fail(ProblemCode::CannotWrite, why);
 }
 
 } // namespace
 
-bool PrintText(const std::string& text, std::string& problem) {
-    return Submit({"lp"}, text, problem);
+Problem PrintText(const std::string& text) {
+    return Submit({"lp"}, text);
 }
 
-bool PrintRaw(const std::string& bytes, const std::string& queue, std::string& problem) {
+Problem PrintRaw(const std::string& bytes, const std::string& queue) {
     std::vector<std::string> arguments = {"lp", "-o", "raw"};
     if (!queue.empty()) {
         arguments.push_back("-d");
         arguments.push_back(queue);
     }
-    return Submit(arguments, bytes, problem);
+    return Submit(arguments, bytes);
 }
 
 } // namespace printing

@@ -4,15 +4,17 @@
 
 #include <string>
 
+#include "platform/problem.h"
+
 namespace printing {
 
 // Runs `lp` (found along PATH, started directly with an argument vector, never through a shell)
-// with text on its standard input. True when lp took the job (exit status 0); otherwise false
-// with why in problem ("lp could not be started", "lp failed with status N", ...).
-bool PrintText(const std::string& text, std::string& problem);
+// with text on its standard input. No problem when lp took the job (exit status 0); otherwise
+// CannotWrite with why ("lp could not be started", "lp failed with status N", ...).
+Problem PrintText(const std::string& text);
 
 // The same for bytes meant for the printer as they stand (dot graphics): `lp -o raw`, on the
 // named queue ("lp -d QUEUE") or the default queue when queue is empty.
-bool PrintRaw(const std::string& bytes, const std::string& queue, std::string& problem);
+Problem PrintRaw(const std::string& bytes, const std::string& queue);
 
 } // namespace printing

@@ -22,40 +22,67 @@ ScanLayout CurrentScanLayout() {
     return ComputeScanLayout(gfx::GetMaxX(), gfx::GetMaxY());
 }
 
-// The n-th shown (0 = first) of count pixels, rows or columns, reduced to room: the first one
-// whose number k (from 1) has k x room > n x count; every one when they fit.
-std::uint64_t Shown(std::uint64_t n, std::uint64_t count, std::uint64_t room) {
-    return room >= count ? n + 1 : n * count / room + 1;
+namespace {
+
+// A piece of a row read at once: bytes firstByte .. firstByte + byteCount - 1, which hold the
+// drawn columns drawn[firstDrawn .. endDrawn - 1].
+struct RowPiece {
+    std::uint32_t firstByte = 0, byteCount = 0;
+    std::size_t firstDrawn = 0, endDrawn = 0;
+};
+constexpr std::uint32_t PieceBytes = 4096; // the most bytes of a row read at once
+
+// The drawn columns (ascending) gathered into pieces of at most PieceBytes bytes, so that of a
+// row far wider than the screen only the bytes around the columns shown are read.
+std::vector<RowPiece> RowPieces(const std::vector<std::uint32_t>& drawn) {
+    std::vector<RowPiece> pieces;
+    for (std::size_t k = 0; k < drawn.size(); k++) {
+        const std::uint32_t byte = drawn[k] >> 3;
+        if (pieces.empty() || byte - pieces.back().firstByte >= PieceBytes)
+            pieces.push_back({byte, 0, k, k});
+        RowPiece& piece = pieces.back();
+        piece.byteCount = byte - piece.firstByte + 1;
+        piece.endDrawn = k + 1;
+    }
+    return pieces;
 }
 
-TifStatus ShowTifImage(TifFile& file, const ScanLayout& layout, int standard, int border) {
+} // namespace
+
+Problem ShowTifImage(TifFile& file, const ScanLayout& layout, int standard, int border) {
     const TifHeader& h = file.header;
     const std::uint64_t width = h.imageWidth, length = h.imageLength;
     const std::uint64_t w = layout.availableWidth > 1 ? layout.availableWidth : 1;
     const std::uint64_t hh = layout.availableHeight > 1 ? layout.availableHeight : 1;
 
     // The bits of a row that are drawn, in mask order; the same for every row. The surplus
-    // bits of the last byte count as pixels too. Only the drawn ones are visited, and only the
-    // rows drawn are read, so the work is bounded by the screen whatever the file claims.
+    // bits of the last byte count as pixels too. Only the drawn ones are visited, only the
+    // rows drawn are read and of them only the pieces that hold drawn bits, so the work and
+    // the memory are bounded by the screen whatever the file claims.
     std::vector<std::uint32_t> drawn;
     const std::uint64_t bits = static_cast<std::uint64_t>(file.bytesPerRow) * 8;
-    for (std::uint64_t c; (c = Shown(drawn.size(), width, w)) <= bits;)
+    for (std::uint64_t c; (c = ShownPixel(drawn.size(), width, w)) <= bits;)
         drawn.push_back(static_cast<std::uint32_t>(c - 1));
 
-    std::vector<std::uint8_t> row(file.bytesPerRow);
+    const std::vector<RowPiece> pieces = RowPieces(drawn);
+    std::vector<std::uint8_t> bytes(file.bytesPerRow < PieceBytes ? file.bytesPerRow : PieceBytes);
     std::uint64_t shownRows = 0;
-    for (std::uint64_t j; (j = Shown(shownRows, length, hh)) <= length;) {
-        if (!ReadTifRow(file, static_cast<std::uint32_t>(j), row.data())) return TifStatus::Damaged;
+    for (std::uint64_t j; (j = ShownPixel(shownRows, length, hh)) <= length;) {
         shownRows++;
         const int y = layout.topMargin + static_cast<int>(shownRows);
-        for (std::size_t k = 0; k < drawn.size(); k++) {
-            if (TifBit(row.data(), drawn[k], h.fillOrder))
-                gfx::PutPixel(layout.leftMargin + static_cast<int>(k) + 1, y, standard);
+        for (const RowPiece& piece : pieces) {
+            if (!ReadTifRowPart(file, static_cast<std::uint32_t>(j), piece.firstByte,
+                                piece.byteCount, bytes.data()))
+                return Fail(ProblemCode::Invalid, TifDamaged);
+            for (std::size_t k = piece.firstDrawn; k < piece.endDrawn; k++) {
+                if (TifBit(bytes.data(), drawn[k] - piece.firstByte * 8, h.fillOrder))
+                    gfx::PutPixel(layout.leftMargin + static_cast<int>(k) + 1, y, standard);
+            }
         }
     }
     gfx::SetColor(border);
     gfx::Rectangle(layout.leftMargin, layout.topMargin,
                    layout.leftMargin + static_cast<int>(drawn.size()),
                    layout.topMargin + static_cast<int>(shownRows));
-    return TifStatus::Ok;
+    return {};
 }

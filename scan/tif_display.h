@@ -2,6 +2,8 @@
 // image on it, reduced to the available area by dropping rows and columns evenly.
 #pragma once
 
+#include <cstdint>
+
 #include "scan/tif_reader.h"
 
 // The whole screen, the margins, and the prompt point where every prompt box is centred.
@@ -18,8 +20,15 @@ ScanLayout ComputeScanLayout(int maxX, int maxY);
 // The layout of the current graphics mode.
 ScanLayout CurrentScanLayout();
 
+// The reduction of the scanned-gel screen: the n-th shown (0 = first) of count pixels, rows or
+// columns, reduced to room: the first one whose number k (from 1) has k x room > n x count;
+// every one when they fit.
+inline std::uint64_t ShownPixel(std::uint64_t n, std::uint64_t count, std::uint64_t room) {
+    return room >= count ? n + 1 : n * count / room + 1;
+}
+
 // Draws the image of an open file with its top-left corner inside the margins, one screen
 // pixel per image pixel when it fits and otherwise rows and columns left out evenly and
 // independently; set bits in colour standard, then the frame in colour border. Coordinates are
-// those of the current viewport. Returns Ok, or Damaged when a row cannot be read.
-TifStatus ShowTifImage(TifFile& file, const ScanLayout& layout, int standard, int border);
+// those of the current viewport. TifDamaged (Invalid) when a row cannot be read.
+Problem ShowTifImage(TifFile& file, const ScanLayout& layout, int standard, int border);

@@ -37,6 +37,7 @@ bool ReadExactly(TifFile& file, std::uint64_t offset, void* destination, std::si
         ssize_t got = pread(file.descriptor, out, n, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
+        file.bytesRead += static_cast<std::uint64_t>(got);
         out += got;
         offset += static_cast<std::uint64_t>(got);
         n -= static_cast<std::size_t>(got);
@@ -125,21 +126,23 @@ std::uint32_t SizeValue(const Entry& e, bool intelOrder) {
     return e.type == TypeShort ? TifGet16(e.field, intelOrder) : TifGet32(e.field, intelOrder);
 }
 
-TifStatus ReadDirectory(TifFile& file) {
+Problem ReadDirectory(TifFile& file) {
     TifHeader& h = file.header;
     std::uint8_t start[8];
     if (!ReadExactly(file, 0, start, sizeof start) || file.size < sizeof start)
-        return TifStatus::Damaged;
+        return Fail(ProblemCode::Invalid, TifDamaged);
     h.intelOrder = start[0] == 'I' && start[1] == 'I';
     h.directoryOffset = TifGet32(start + 4, h.intelOrder);
     std::uint8_t countBytes[2];
-    if (!ReadSmall(file, h.directoryOffset, countBytes, 2)) return TifStatus::Damaged;
+    if (!ReadSmall(file, h.directoryOffset, countBytes, 2))
+        return Fail(ProblemCode::Invalid, TifDamaged);
     h.entryCount = TifGet16(countBytes, h.intelOrder);
     std::uint64_t first = static_cast<std::uint64_t>(h.directoryOffset) + 2;
     std::uint64_t length = static_cast<std::uint64_t>(h.entryCount) * EntrySize;
-    if (!Inside(file, first, length)) return TifStatus::Damaged;
+    if (!Inside(file, first, length)) return Fail(ProblemCode::Invalid, TifDamaged);
     std::vector<std::uint8_t> entries(static_cast<std::size_t>(length));
-    if (!ReadExactly(file, first, entries.data(), entries.size())) return TifStatus::Damaged;
+    if (!ReadExactly(file, first, entries.data(), entries.size()))
+        return Fail(ProblemCode::Invalid, TifDamaged);
 
     bool widthSeen = false, lengthSeen = false;
     for (std::uint16_t k = 0; k < h.entryCount; k++) {
@@ -187,10 +190,11 @@ TifStatus ReadDirectory(TifFile& file) {
         default:
             break;
         }
-        if (!ok) return TifStatus::Damaged;
+        if (!ok) return Fail(ProblemCode::Invalid, TifDamaged);
     }
-    if (!widthSeen || !lengthSeen || !h.stripOffsets.present) return TifStatus::Damaged;
-    return TifStatus::Ok;
+    if (!widthSeen || !lengthSeen || !h.stripOffsets.present)
+        return Fail(ProblemCode::Invalid, TifDamaged);
+    return {};
 }
 
 bool ValidList(const TifFile& file, const TifValueList& list) {
@@ -219,59 +223,41 @@ bool ListValues(TifFile& file, const TifValueList& list, std::uint32_t first, st
 // given) covering its rows, and the rows claimed fit in the file: strips that share their
 // bytes cannot hold more rows than the file has bytes for. Both lists are read front to back
 // in large pieces, so that a file of millions of strips opens about as fast as it is read.
-TifStatus CheckStrips(TifFile& file) {
+Problem CheckStrips(TifFile& file) {
     const TifHeader& h = file.header;
-    if (h.imageWidth == 0 || h.imageLength == 0) return TifStatus::Damaged;
+    if (h.imageWidth == 0 || h.imageLength == 0) return Fail(ProblemCode::Invalid, TifDamaged);
     file.bytesPerRow = (h.imageWidth - 1) / 8 + 1;
     if (static_cast<std::uint64_t>(h.imageLength) * file.bytesPerRow > file.size)
-        return TifStatus::Damaged;
+        return Fail(ProblemCode::Invalid, TifDamaged);
     file.rowsPerStrip =
         h.rowsPerStrip == 0 || h.rowsPerStrip > h.imageLength ? h.imageLength : h.rowsPerStrip;
     std::uint64_t strips =
         (static_cast<std::uint64_t>(h.imageLength) + file.rowsPerStrip - 1) / file.rowsPerStrip;
     if (!ValidList(file, h.stripOffsets) || h.stripOffsets.count < strips)
-        return TifStatus::Damaged;
+        return Fail(ProblemCode::Invalid, TifDamaged);
     bool counted = h.stripByteCounts.present;
     if (counted && (!ValidList(file, h.stripByteCounts) || h.stripByteCounts.count < strips))
-        return TifStatus::Damaged;
+        return Fail(ProblemCode::Invalid, TifDamaged);
     std::vector<std::uint64_t> offsets, counts;
     for (std::uint32_t first = 0; first < strips; first += StripsPerPiece) {
         const auto n = static_cast<std::uint32_t>(strips - first < StripsPerPiece ? strips - first
                                                                                   : StripsPerPiece);
         if (!ListValues(file, h.stripOffsets, first, n, offsets) ||
             (counted && !ListValues(file, h.stripByteCounts, first, n, counts)))
-            return TifStatus::Damaged;
+            return Fail(ProblemCode::Invalid, TifDamaged);
         for (std::uint32_t k = 0; k < n; k++) {
             const std::uint64_t s = first + k;
             std::uint64_t rows =
                 s + 1 < strips ? file.rowsPerStrip : h.imageLength - s * file.rowsPerStrip;
             std::uint64_t bytes = rows * file.bytesPerRow;
             if (!Inside(file, offsets[k], bytes) || (counted && counts[k] < bytes))
-                return TifStatus::Damaged;
+                return Fail(ProblemCode::Invalid, TifDamaged);
         }
     }
-    return TifStatus::Ok;
+    return {};
 }
 
 } // namespace
-
-const char* TifMessage(TifStatus status) {
-    switch (status) {
-    case TifStatus::Ok:
-        return "";
-    case TifStatus::CannotOpen:
-        return "TIF-file cannot be opened";
-    case TifStatus::NotRegular:
-        return "TIF-file is not a regular file";
-    case TifStatus::Damaged:
-        return "TIF-file is damaged or cut short";
-    case TifStatus::Compressed:
-        return "compressed TIF-files not supported";
-    case TifStatus::NotBilevel:
-        return "color or greyscale TIF-files not supported";
-    }
-    return "";
-}
 
 std::uint16_t TifGet16(const std::uint8_t* p, bool intelOrder) {
     return intelOrder ? static_cast<std::uint16_t>(p[0] | p[1] << 8)
@@ -286,28 +272,34 @@ std::uint32_t TifGet32(const std::uint8_t* p, bool intelOrder) {
            static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
 }
 
-TifStatus OpenTif(const std::string& name, TifFile& file) {
+Problem OpenTif(const std::string& name, TifFile& file) {
     CloseTif(file);
     file = TifFile{};
     // A FIFO or device is refused before it is opened, and the open never waits for a writer.
     struct stat info {};
-    if (stat(name.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return TifStatus::CannotOpen;
-    if (!S_ISREG(info.st_mode)) return TifStatus::NotRegular;
+    if (stat(name.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return Fail(ProblemCode::Unreadable, TifCannotOpen);
+    if (!S_ISREG(info.st_mode)) return Fail(ProblemCode::NotRegular, TifNotRegular);
     file.descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (file.descriptor < 0) return TifStatus::CannotOpen;
-    if (fstat(file.descriptor, &info) != 0) return TifStatus::CannotOpen;
-    if (!S_ISREG(info.st_mode)) return TifStatus::NotRegular;
+    if (file.descriptor < 0) return Fail(ProblemCode::Unreadable, TifCannotOpen);
+    if (fstat(file.descriptor, &info) != 0) return Fail(ProblemCode::Unreadable, TifCannotOpen);
+    if (!S_ISREG(info.st_mode)) return Fail(ProblemCode::NotRegular, TifNotRegular);
     file.size = static_cast<std::uint64_t>(info.st_size);
-    TifStatus status = ReadDirectory(file);
-    if (status != TifStatus::Ok) return status;
-    if (file.header.samplesPerPixel != 1) return TifStatus::NotBilevel;
-    if (file.header.bitsPerSample != 1) return TifStatus::NotBilevel;
-    if (file.header.compression != 1) return TifStatus::Compressed;
+    if (Problem problem = ReadDirectory(file)) return problem;
+    if (file.header.samplesPerPixel != 1) return Fail(ProblemCode::Unsupported, TifNotBilevel);
+    if (file.header.bitsPerSample != 1) return Fail(ProblemCode::Unsupported, TifNotBilevel);
+    if (file.header.compression != 1) return Fail(ProblemCode::Unsupported, TifCompressed);
     return CheckStrips(file);
 }
 
 bool ReadTifRow(TifFile& file, std::uint32_t j, std::uint8_t* row) {
+    return ReadTifRowPart(file, j, 0, file.bytesPerRow, row);
+}
+
+bool ReadTifRowPart(TifFile& file, std::uint32_t j, std::uint32_t first, std::uint32_t n,
+                    std::uint8_t* part) {
     if (file.descriptor < 0 || j < 1 || j > file.header.imageLength) return false;
+    if (first > file.bytesPerRow || n > file.bytesPerRow - first) return false;
     std::uint32_t strip = (j - 1) / file.rowsPerStrip;
     if (strip != file.currentStrip) {
         if (!ListValue(file, file.header.stripOffsets, strip, file.currentStripOffset))
@@ -316,8 +308,8 @@ bool ReadTifRow(TifFile& file, std::uint32_t j, std::uint8_t* row) {
     }
     std::uint64_t offset =
         file.currentStripOffset +
-        static_cast<std::uint64_t>((j - 1) % file.rowsPerStrip) * file.bytesPerRow;
-    return ReadExactly(file, offset, row, file.bytesPerRow);
+        static_cast<std::uint64_t>((j - 1) % file.rowsPerStrip) * file.bytesPerRow + first;
+    return ReadExactly(file, offset, part, n);
 }
 
 void CloseTif(TifFile& file) {

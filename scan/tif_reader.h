@@ -17,18 +17,16 @@
 #include <string>
 #include <vector>
 
-// What reading a TIF file came to.
-enum class TifStatus {
-    Ok,
-    CannotOpen, // "TIF-file cannot be opened"
-    NotRegular, // "TIF-file is not a regular file" (a FIFO or device: never opened)
-    Damaged,    // "TIF-file is damaged or cut short"
-    Compressed, // "compressed TIF-files not supported"
-    NotBilevel, // "color or greyscale TIF-files not supported"
-};
+#include "platform/problem.h"
 
-// The message the user is told for a status ("" for Ok).
-const char* TifMessage(TifStatus status);
+// The reasons of the problems of a TIF file, as the user is told them.
+inline constexpr const char* TifCannotOpen = "TIF-file cannot be opened"; // Unreadable
+// NotRegular: a FIFO or device, never opened.
+inline constexpr const char* TifNotRegular = "TIF-file is not a regular file";
+inline constexpr const char* TifDamaged = "TIF-file is damaged or cut short";      // Invalid
+inline constexpr const char* TifCompressed = "compressed TIF-files not supported"; // Unsupported
+inline constexpr const char* TifNotBilevel =
+    "color or greyscale TIF-files not supported"; // Unsupported
 
 // Where a list of 16- or 32-bit values lies (StripOffsets, StripByteCounts).
 struct TifValueList {
@@ -68,20 +66,27 @@ struct TifFile {
     // The strip the last row came from.
     std::uint32_t currentStrip = UINT32_MAX;
     std::uint64_t currentStripOffset = 0;
-    // Reads made from the file so far (the cost of opening and showing it).
+    // Reads made from the file so far and the bytes they gave (the cost of opening and
+    // showing it).
     std::uint64_t reads = 0;
+    std::uint64_t bytesRead = 0;
 };
 
-// Opens name and reads its header and first directory; on Ok the image is bilevel,
-// uncompressed, holds at least one row and column, every strip it needs lies inside the file,
-// and the file holds as many bytes as the rows need (strips that share their bytes to claim
-// more rows than that are Damaged). A directory that does not fit is Damaged. A file both
-// compressed and not bilevel is NotBilevel; the strips are checked only for a file that passes
-// both. The file stays open (also after a failure, when it could be opened); CloseTif closes it.
-TifStatus OpenTif(const std::string& name, TifFile& file);
+// Opens name and reads its header and first directory; without a problem the image is
+// bilevel, uncompressed, holds at least one row and column, every strip it needs lies inside
+// the file, and the file holds as many bytes as the rows need (strips that share their bytes to
+// claim more rows than that are TifDamaged). A directory that does not fit is TifDamaged. A file
+// both compressed and not bilevel is TifNotBilevel; the strips are checked only for a file that
+// passes both. The file stays open (also after a failure, when it could be opened); CloseTif
+// closes it.
+Problem OpenTif(const std::string& name, TifFile& file);
 // Reads row j (1..imageLength) into row (bytesPerRow bytes). False when the file cannot
 // give it (it changed or failed since it was opened).
 bool ReadTifRow(TifFile& file, std::uint32_t j, std::uint8_t* row);
+// Reads bytes first .. first + n - 1 of row j into part; false as for ReadTifRow, and when they
+// do not lie inside the row.
+bool ReadTifRowPart(TifFile& file, std::uint32_t j, std::uint32_t first, std::uint32_t n,
+                    std::uint8_t* part);
 void CloseTif(TifFile& file);
 
 // Pixel column (0 = first) of a row as read: FillOrder 1 puts the first pixel in the most

@@ -16,7 +16,8 @@ copy_missing() {
 }
 
 mkdir -p "$folder"
-for file in "$source_tree"/examples/*.map "$source_tree"/examples/*.enz "$source_tree"/examples/*.mrk; do
+for file in "$source_tree"/examples/*.map "$source_tree"/examples/*.enz "$source_tree"/examples/*.mrk \
+            "$source_tree"/examples/*.png; do
   copy_missing "$file" "$folder/$(basename "$file")"
 done
 copy_missing "$here/run/zuben.cfg" "$folder/zuben.cfg"

@@ -220,8 +220,15 @@ std::string FormatLaneChecks(const CloneCheck& check) {
         for (std::size_t b = 0; b < lane.bands.size(); ++b) {
             std::string row = "  " + Size(lane.bands[b]);
             bool first = true;
-            for (const ExpectedFragment& x : lane.expected) {
-                if (x.band != int(b)) continue;
+            // The band's own fragment first, then those that run with it.
+            std::vector<const ExpectedFragment*> held;
+            for (const ExpectedFragment& x : lane.expected)
+                if (x.band == int(b)) held.push_back(&x);
+            std::stable_partition(held.begin(), held.end(), [](const ExpectedFragment* x) {
+                return x->fate == FragmentFate::Matched;
+            });
+            for (const ExpectedFragment* f : held) {
+                const ExpectedFragment& x = *f;
                 if (!first) row += "\n" + std::string(9, ' ');
                 row += "   " + Size(x.size);
                 if (x.fate == FragmentFate::Doublet)

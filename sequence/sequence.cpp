@@ -94,6 +94,8 @@ Problem ParsePlainSequence(std::string_view text, Sequence& into) {
 Problem ReadSequenceFile(const std::string& path, const RecordChoice& choice, Sequence& into) {
     std::string text;
     if (Problem problem = ReadTextFile(path, MaxSequenceFileBytes, text)) return problem;
+    // The byte order mark Windows editors put in front of a UTF-8 text is no part of it.
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     if (text.size() >= 2 && text[0] == '\x1f' && text[1] == '\x8b')
         return Fail(ProblemCode::Unsupported,
                     path + ": is compressed with gzip; unpack it first (gunzip)");

@@ -27,34 +27,10 @@ Problem LineProblem(int line, std::string what) {
 }
 
 Problem ReadTextFile(const std::string& path, std::size_t maxBytes, std::string& contents) {
-    files::ReadStatus status = files::ReadWholeFile(path, contents, maxBytes);
-    ProblemCode code = ProblemCode::None;
-    switch (status) {
-    case files::ReadStatus::Ok:
-        return {};
-    case files::ReadStatus::NotFound:
-        code = ProblemCode::NotFound;
-        break;
-    case files::ReadStatus::IsDirectory:
-        code = ProblemCode::IsDirectory;
-        break;
-    case files::ReadStatus::NotRegular:
-        code = ProblemCode::NotRegular;
-        break;
-    case files::ReadStatus::Unreadable:
-        code = ProblemCode::Unreadable;
-        break;
-    case files::ReadStatus::TooLarge:
-        code = ProblemCode::TooLarge;
-        break;
-    case files::ReadStatus::NoHeader:
-        code = ProblemCode::NoHeader;
-        break;
-    }
-    std::string reason(files::ReadStatusText(status));
-    if (status == files::ReadStatus::TooLarge)
-        reason += " (more than " + std::to_string(maxBytes >> 20) + " MB)";
-    return Fail(code, path + ": " + reason);
+    Problem problem = files::ReadWholeFile(path, contents, maxBytes);
+    if (problem.code == ProblemCode::TooLarge)
+        problem.reason += " (more than " + std::to_string(maxBytes >> 20) + " MB)";
+    return Within(path, problem);
 }
 
 std::string_view Trimmed(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mapping/digest.h"
+#include "mapping/evaluation.h"
 #include "mapping/minimise.h"
 #include "mapping/optimise.h"
 #include "mapping/score.h"
@@ -24,6 +25,7 @@ struct Polish {
     double bestValue = Infinite;
     ParameterVector best{};
     bool haveBest = false;
+    Evaluation evaluation; // what one trial map leaves for the next
 };
 
 void PolishInit(void* context, int& n, ParameterVector& start, ParameterVector& steps) {
@@ -44,7 +46,7 @@ void PolishInit(void* context, int& n, ParameterVector& start, ParameterVector& 
 double PolishObjective(void* context, int n, const ParameterVector& x, bool& stop) {
     Polish& run = *static_cast<Polish*>(context);
     ApplyParameters(*run.work, x, n);
-    const double value = ScoreCurrentMap(*run.work, *run.cutList);
+    const double value = EvaluateMap(run.evaluation, *run.work, *run.cutList);
     if (value < run.bestValue) {
         run.bestValue = value;
         run.best = x;
@@ -72,7 +74,8 @@ double PolishCurrentMap(Work& work, CutList& cutList, long budget, Clock::time_p
     routines.init = PolishInit;
     routines.objective = PolishObjective;
     routines.progress = PolishProgress;
-    double score = ScoreCurrentMap(work, cutList);
+    StartEvaluation(run.evaluation, work);
+    double score = EvaluateMap(run.evaluation, work, cutList);
     int stall = 0;
     bool stopped = false;
     while (stall < 2 && !stopped) {
@@ -82,7 +85,7 @@ double PolishCurrentMap(Work& work, CutList& cutList, long budget, Clock::time_p
         Minimise(routines, n, vector, stopped);
         if (n == 0) break;
         ApplyParameters(work, run.haveBest ? run.best : vector, n);
-        score = ScoreCurrentMap(work, cutList);
+        score = EvaluateMap(run.evaluation, work, cutList);
         stall = score < before - 1e-12 ? 0 : stall + 1;
     }
     return score;

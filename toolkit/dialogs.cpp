@@ -41,10 +41,10 @@ bool Accepts(InputCharacters accepted, int ch) {
     case InputCharacters::Text:
         return ch >= 32 && ch <= 127;
     case InputCharacters::Integer:
-        return ch == '+' || ch == '-' || (ch >= '0' && ch <= '9');
+        return ch == '+' || ch == '-' || ch == ',' || ch == '.' || (ch >= '0' && ch <= '9');
     case InputCharacters::Real:
-        return ch == '+' || ch == '-' || ch == '.' || (ch >= '0' && ch <= '9') || ch == 'E' ||
-               ch == 'e';
+        return ch == '+' || ch == '-' || ch == '.' || ch == ',' || (ch >= '0' && ch <= '9') ||
+               ch == 'E' || ch == 'e';
     }
     return false;
 }
@@ -56,16 +56,18 @@ std::string FieldEntry(const std::string& text) {
     return text + "_";
 }
 
-std::size_t SkipLeadingBlanks(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        i++;
-    return i;
+// The typed number without the blanks around it.
+std::string_view NumberText(const std::string& text) {
+    std::string_view number(text);
+    while (!number.empty() && number.front() == ' ')
+        number.remove_prefix(1);
+    while (!number.empty() && number.back() == ' ')
+        number.remove_suffix(1);
+    return number;
 }
 
-// The typed number without its leading blanks (a trailing blank is no number).
-std::string_view NumberText(const std::string& text) {
-    return std::string_view(text).substr(SkipLeadingBlanks(text));
+void Tell(FieldText* read, FieldText how) {
+    if (read != nullptr) *read = how;
 }
 
 } // namespace
@@ -90,6 +92,7 @@ Choice GetChoice(int handle, int escapeValue) {
                 result.help = true;
             } else if (key == input::KeyEsc) {
                 result.number = escapeValue;
+                result.escaped = true;
             } else if (key == 0) {
                 input::ReadKey(); // an extended key's scan code is no choice
             } else {
@@ -104,14 +107,21 @@ Choice GetChoice(int handle, int escapeValue) {
                 result.number = (any && digits <= 32767) ? static_cast<int>(digits) : 0;
             }
         }
-        if (buttons == LeftButton || buttons == RightButton)
+        if (buttons == LeftButton || buttons == RightButton) {
             result.number = HitMenuItem(handle, result.x, result.y);
+            result.escaped = false;
+        }
         if (buttons == RightButton) result.help = true;
     } while (result.number == 0);
     return result;
 }
 
-int ChooseFromMenu(int x, int y, const MenuDefinition& menu, const ColourSet& colours) {
+namespace {
+
+// The choice of a menu shown until one is made; Esc chooses the last entry, or nothing (0)
+// when escapeChoosesNothing.
+int Choose(int x, int y, const MenuDefinition& menu, const ColourSet& colours,
+           bool escapeChoosesNothing) {
     HideMouseCursor();
     int handle = OpenMenuItem(x, y, menu, colours);
     if (!FinishOpen()) return 0;
@@ -121,7 +131,17 @@ int ChooseFromMenu(int x, int y, const MenuDefinition& menu, const ColourSet& co
         // A number typed beyond the last entry chooses nothing either.
     } while (choice.help || choice.number > menu.entryCount);
     CloseItem(handle);
-    return choice.number;
+    return choice.escaped && escapeChoosesNothing ? 0 : choice.number;
+}
+
+} // namespace
+
+int ChooseFromMenu(int x, int y, const MenuDefinition& menu, const ColourSet& colours) {
+    return Choose(x, y, menu, colours, false);
+}
+
+int ChooseOrEscape(int x, int y, const MenuDefinition& menu, const ColourSet& colours) {
+    return Choose(x, y, menu, colours, true);
 }
 
 // ---- Messages ------------------------------------------------------------------------------
@@ -253,15 +273,17 @@ std::string InputText(int x, int y, const std::string& defaultText, int maxLengt
 }
 
 int InputInteger(int x, int y, int defaultValue, const std::string& prompt,
-                 const ColourSet& colours) {
+                 const ColourSet& colours, FieldText* read) {
     std::string shown = defaultValue == 0 ? "" : std::to_string(defaultValue);
     std::string text =
         InputLine(x, y, shown, IntegerFieldLength, prompt, colours, InputCharacters::Integer);
     int value = 0;
     if (!ParseInteger(NumberText(text), value, -32768, 32767)) {
         SetPendingError(ErrorIntegerConversion);
+        Tell(read, NumberText(text).empty() ? FieldText::Empty : FieldText::Unreadable);
         return 0;
     }
+    Tell(read, FieldText::Number);
     return value;
 }
 
@@ -270,16 +292,37 @@ std::string RealFieldDefault(double value) {
     return value != 0 ? FormatFixed(value, 10, 2) : std::string();
 }
 
+namespace {
+
+// The value of a real field's text: blanks around it skipped, one comma standing for the
+// decimal point when there is no point. False when it is no number.
+bool ReadRealText(const std::string& text, double& value) {
+    std::string number(NumberText(text));
+    const std::size_t comma = number.find(',');
+    if (comma != std::string::npos) {
+        // Many write the decimal point as a comma; a second separator makes it no number.
+        if (number.find(',', comma + 1) != std::string::npos ||
+            number.find('.') != std::string::npos)
+            return false;
+        number[comma] = '.';
+    }
+    return ParseReal(number, value);
+}
+
+} // namespace
+
 double InputReal(int x, int y, double defaultValue, const std::string& prompt,
-                 const ColourSet& colours) {
+                 const ColourSet& colours, FieldText* read) {
     std::string shown = RealFieldDefault(defaultValue);
     std::string text =
         InputLine(x, y, shown, RealFieldLength, prompt, colours, InputCharacters::Real);
     double value = 0;
-    if (!ParseReal(NumberText(text), value)) {
+    if (!ReadRealText(text, value)) {
         SetPendingError(ErrorRealConversion);
+        Tell(read, NumberText(text).empty() ? FieldText::Empty : FieldText::Unreadable);
         return 0;
     }
+    Tell(read, FieldText::Number);
     return value;
 }
 

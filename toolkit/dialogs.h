@@ -8,19 +8,27 @@
 #include "model/configuration.h"
 #include "toolkit/window_stack.h"
 
-// What GetChoice returns: the chosen number, the help flag and where the mouse was.
+// What GetChoice returns: the chosen number, the help flag and where the mouse was; escaped
+// when the number is the escape value that Esc gave.
 struct Choice {
     int number = 0;
     bool help = false;
     int x = 0, y = 0;
+    bool escaped = false;
 };
 
-// The characters an input field accepts.
+// The characters an input field accepts. A number field also takes the separators people
+// type in numbers, so that what it cannot read is refused as a whole rather than read without
+// them ("0,088" is no 88, "2,5" lanes are no 25).
 enum class InputCharacters {
     Text,    // codes 32 to 127
-    Integer, // "+", "-", digits
-    Real,    // "+", "-", ".", digits, "E", "e"
+    Integer, // "+", "-", digits, ",", "."
+    Real,    // "+", "-", ".", ",", digits, "E", "e"
 };
+
+// How the text of a number field read: as a number, empty (the value 0, as an empty field
+// stands for a default of 0), or not at all.
+enum class FieldText { Number, Empty, Unreadable };
 
 inline constexpr int IntegerFieldLength = 7;
 inline constexpr int RealFieldLength = 10;
@@ -38,6 +46,10 @@ Choice GetChoice(int handle, int escapeValue);
 // Shows the menu and returns the chosen entry (Esc: the last entry); a right click or a help
 // key only asks again. 0 when the menu cannot be opened.
 int ChooseFromMenu(int x, int y, const MenuDefinition& menu, const ColourSet& colours);
+// As ChooseFromMenu, for a menu that is a step of a longer dialog and has no quit entry of its
+// own: Esc chooses nothing (0, as when the menu cannot be opened), so that the caller leaves
+// the dialog with nothing changed.
+int ChooseOrEscape(int x, int y, const MenuDefinition& menu, const ColourSet& colours);
 // Shows text in lines of lineWidth characters until a left click inside the box or a key.
 // True when a pending error was shown (also when the box cannot be opened).
 bool MessageBox(int x, int y, const std::string& text, int lineWidth, const ColourSet& colours);
@@ -54,14 +66,16 @@ std::string InputLine(int x, int y, const std::string& defaultText, int maxLengt
 // A text of at most maxLength characters 32..127.
 std::string InputText(int x, int y, const std::string& defaultText, int maxLength,
                       const std::string& prompt, const ColourSet& colours);
-// A decimal integer in -32768..32767; anything else gives 0 with error 6 left pending.
+// A decimal integer in -32768..32767; anything else gives 0 with error 6 left pending. read,
+// when given, tells how the text read.
 int InputInteger(int x, int y, int defaultValue, const std::string& prompt,
-                 const ColourSet& colours);
+                 const ColourSet& colours, FieldText* read = nullptr);
 // The text InputReal offers for a default: 2 decimals in 10 characters, empty for 0.
 std::string RealFieldDefault(double value);
-// A real number; a text that is no number gives 0 with error 7 left pending.
+// A real number, a comma taken as the decimal point ("0,088"); a text that is no number (two
+// separators, say) gives 0 with error 7 left pending. read, when given, tells how it read.
 double InputReal(int x, int y, double defaultValue, const std::string& prompt,
-                 const ColourSet& colours);
+                 const ColourSet& colours, FieldText* read = nullptr);
 // Lets the user pick one of colourCount colours from a palette; Esc keeps current. 0 when the
 // palette cannot be opened.
 int ChooseColour(int x, int y, int colourCount, int current, const std::string& title,

@@ -182,8 +182,15 @@ bool ReadDirectoryListing(const std::string& directory, const std::string& mask,
 }
 
 bool MaskMatches(const std::string& mask, const std::string& name) {
-    if (mask == "*.*") return true;
-    return MatchFrom(mask, 0, name, 0);
+    // Several masks, separated by ";", match a name when one of them does.
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = mask.find(';', start);
+        const std::string one = mask.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (one == "*.*" || MatchFrom(one, 0, name, 0)) return true;
+        if (end == std::string::npos) return false;
+        start = end + 1;
+    }
 }
 
 void SplitSpecification(const std::string& specification, std::string& directory,

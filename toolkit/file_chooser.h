@@ -36,7 +36,8 @@ std::string ChooseFile(int x, int y, const std::string& specification, const Col
 bool ReadDirectoryListing(const std::string& directory, const std::string& mask,
                           DirectoryListing& listing);
 // True when name matches the wildcard mask ("*" any run, "?" one character), ignoring case;
-// "*.*" matches every name, also one without a dot.
+// "*.*" matches every name, also one without a dot. Masks separated by ";" ("*.tif;*.png")
+// match a name when one of them does.
 bool MaskMatches(const std::string& mask, const std::string& name);
 // Splits a specification after its last "/" into directory part and name part.
 void SplitSpecification(const std::string& specification, std::string& directory,

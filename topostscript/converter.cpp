@@ -90,9 +90,9 @@ int RunOrvaToPs(const std::vector<std::string>& arguments, std::FILE* in, std::F
         inputName = ReadAnswer(in);
     }
     orva::OrvaReader reader;
-    if (!orva::OpenOrvaReader(reader, inputName)) {
+    if (Problem opened = orva::OpenOrvaReader(reader, inputName)) {
         std::fprintf(errors, "orvatops: cannot open input file \"%s\": %s\n", inputName.c_str(),
-                     std::strerror(errno));
+                     opened.reason.c_str());
         return finish(1);
     }
 
@@ -111,27 +111,29 @@ int RunOrvaToPs(const std::vector<std::string>& arguments, std::FILE* in, std::F
     }
     // The PostScript replaces an old file only once it is complete (platform/files.h).
     files::OutputFile output;
-    if (!files::OpenOutput(output, outputName)) {
+    if (Problem opened = files::OpenOutput(output, outputName)) {
         orva::CloseOrvaReader(reader);
         std::fprintf(errors, "orvatops: cannot create output file \"%s\": %s\n", outputName.c_str(),
-                     files::WriteErrorText(output.error).c_str());
+                     opened.reason.c_str());
         return finish(1);
     }
 
     errno = 0;
     bool converted = ConvertMetafile(reader, settings, inputName, output.file, messages);
-    int writeError = converted ? 0 : (errno != 0 ? errno : EIO);
+    Problem written =
+        converted ? Problem{}
+                  : Fail(ProblemCode::CannotWrite, files::WriteErrorText(errno != 0 ? errno : EIO));
     orva::CloseOrvaReader(reader);
     if (reader.failed) {
         files::AbandonOutput(output);
-        std::fprintf(errors, "orvatops: %s\n", orva::ReadErrorMessage(reader).c_str());
+        std::fprintf(errors, "orvatops: %s\n", orva::ReadProblem(reader).reason.c_str());
         return finish(1);
     }
-    if (converted && !files::FinishOutput(output)) writeError = output.error;
+    if (converted) written = files::FinishOutput(output);
     if (!converted) files::AbandonOutput(output);
-    if (writeError != 0) {
+    if (written) {
         std::fprintf(errors, "orvatops: cannot write output file \"%s\": %s\n", outputName.c_str(),
-                     files::WriteErrorText(writeError).c_str());
+                     written.reason.c_str());
         return finish(1);
     }
     return finish(0);

@@ -32,7 +32,7 @@ Outcome Batch(const batch::Words& args) {
 std::string SavedPlasmid(const testsupport::TemporaryFolder& folder) {
     TestPlasmid(work);
     const std::string map = folder.File("plasmid.map");
-    EXPECT_TRUE(SaveWork(work, map));
+    EXPECT_EQ(SaveWork(work, map).reason, "");
     return map;
 }
 
@@ -71,7 +71,10 @@ const char* const Usage =
     "                         [--circular | --linear] [--record R] [--enzymes-file FILE]\n"
     "       zuben-batch choose SEQ [--insert START..END] [--from TABLE | --commercial]\n"
     "                          [--max-enzymes N] [--circular | --linear] [--record R]\n"
-    "                          [--enzymes-file FILE]\n";
+    "                          [--enzymes-file FILE]\n"
+    "       zuben-batch bands IMAGE [OUT] [--ladder NAME] [--ladder-sizes LIST]\n"
+    "                         [--ladder-lane K[,K2]] [--lanes N] [--invert] [--work WORK]\n"
+    "                         [--lane-names A,B,...] [--overlay OUT.png] [--tsv OUT.tsv]\n";
 
 TEST(BatchCommands, AWrongCallShowsTheUsageOfEveryCommand) {
     EXPECT_EQ(batch::UsageText(), Usage);
@@ -137,6 +140,22 @@ TEST(BatchCommands, EveryCommandTellsItsUsageAndOptionsBothWays) {
     EXPECT_EQ(Batch({"optimize", "--help"}).out, Batch({"optimise", "--help"}).out);
 }
 
+// The installed manual names every command of the table, in its synopsis and its list of
+// commands, and the exit status of the clone check.
+TEST(BatchCommands, TheManualPageTellsEveryCommand) {
+    const std::string page =
+        testsupport::ReadFile(std::string(ZUBEN_SOURCE_DIR) + "/docs/man/zuben-batch.1");
+    for (const batch::BatchCommand& command : batch::BatchCommands()) {
+        SCOPED_TRACE(command.name);
+        EXPECT_NE(page.find("\n.B zuben\\-batch " + std::string(command.name) + "\n"),
+                  std::string::npos);
+        EXPECT_NE(page.find("\n.TP\n.B " + std::string(command.name) + "\n"), std::string::npos);
+    }
+    const std::string status = page.substr(page.find(".SH EXIT STATUS"));
+    EXPECT_NE(status.find("3\n.B check\n"), std::string::npos) << status;
+    EXPECT_NE(status.find("SIGHUP"), std::string::npos) << status;
+}
+
 TEST(BatchCommands, VersionIsTheSuitesOne) {
     Outcome version = Batch({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -162,6 +181,11 @@ TEST(BatchCommands, HelpIsAnOptionUntilTheOptionsEnd) {
         {{"report", map, "--help", "--brief"}, 0, "usage: zuben-batch report WORK", ""},
         {{"report", map, "--brief"}, 2, "", "zuben-batch: unknown option --brief\nusage: "},
         {{"score", map, "--weight"}, 2, "", "zuben-batch: --weight needs a value\nusage: "},
+        // A score times 1e308 would be printed with some 300 digits.
+        {{"optimise", map, "out", "--weight", "1=1e308"},
+         1,
+         "",
+         "zuben-batch: --weight 1=1e308: a weight must be at most 1000000\n"},
         {{"help", "melt"}, 2, "", "zuben-batch: unknown command melt\nusage: "},
         {{"help", "digest", "score"}, 2, "", "zuben-batch: unexpected argument score\nusage: "},
     };
@@ -207,7 +231,7 @@ TEST(BatchCommands, SolveNamesTheFurtherMapsBeforeTheExtensionOfTheLastPart) {
     AddLane(work, "AB", {1, 2}, {3, 3, 2, 2});
     testsupport::TemporaryFolder folder{"batch"};
     const std::string map = folder.File("two.map");
-    ASSERT_TRUE(SaveWork(work, map));
+    ASSERT_EQ(SaveWork(work, map).reason, "");
     ASSERT_EQ(mkdir(folder.File("maps.v1").c_str(), 0755), 0);
     const struct {
         const char* out;
@@ -230,6 +254,15 @@ TEST(BatchCommands, SolveNamesTheFurtherMapsBeforeTheExtensionOfTheLastPart) {
                   std::string::npos)
             << solved.err;
     }
+    // Solving again from map 2 into the same names would put the new map 2 over the work read.
+    const std::string second = testsupport::ReadFile(folder.File("solved-2.map"));
+    Outcome again = Batch({"solve", folder.File("solved-2.map"), folder.File("solved.map"),
+                           "--tolerance", "0", "--solutions", "2"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.err, "zuben-batch: map 2 would be saved to " + folder.File("solved-2.map") +
+                             ", the work file solve reads: give OUT another name; nothing was "
+                             "saved\n");
+    EXPECT_EQ(testsupport::ReadFile(folder.File("solved-2.map")), second);
 }
 
 } // namespace

@@ -62,7 +62,7 @@ class Batch : public ::testing::Test {
     // Saves the one Work as a work file in the test folder and returns its path.
     std::string Save(const std::string& name) {
         std::string path = dir + "/" + name;
-        EXPECT_TRUE(SaveWork(work, path));
+        EXPECT_EQ(SaveWork(work, path).reason, "");
         return path;
     }
 
@@ -113,7 +113,7 @@ TEST_F(Batch, OptimiseMovesFreeCutsAndKeepsFixedOnes) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("score "), std::string::npos);
     SetDefaultWork(work);
-    ASSERT_EQ(LoadWork(work, out), LoadStatus::Ok);
+    ASSERT_EQ(LoadWork(work, out).reason, "");
     EXPECT_EQ(work.enzymes[1].cuts[1], 0.15);
     EXPECT_EQ(work.sequenceSize, 2.686);
     EXPECT_NEAR(work.enzymes[2].cuts[1], 0.45, 0.0015);
@@ -135,7 +135,7 @@ TEST_F(Batch, WeightsCountInTheOptimisation) {
     const std::string out = dir + "/weighted.map";
     Result r = Run("optimise '" + map + "' '" + out + "' --weight 2=3 --max-evals 3000");
     ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(LoadWork(work, out), LoadStatus::Ok);
+    ASSERT_EQ(LoadWork(work, out).reason, "");
     EXPECT_NEAR(work.sequenceSize, 11.0, 0.01);
 }
 
@@ -283,14 +283,14 @@ TEST_F(Batch, RoundingThatWorsensTheSavedMapIsTold) {
 }
 
 TEST_F(Batch, TheSavedMapIsNeverWorseThanTheStartAsSaved) {
-    // The bundled lambda map optimised into itself: at 3000 evaluations the map found in memory
-    // (0.0166) rounds to 0.1046 on the file's grid, worse than the start (0.0914), and no grid
-    // point near it does better, so the file stays the start; with more evaluations the grid
-    // search keeps a map better than the start (plain rounding gave 0.0935).
+    // The bundled lambda map optimised into itself: at 1500 evaluations no map on the file's
+    // grid near the one found in memory (0.0887) does better than the start (0.0914), so the
+    // file stays the start; the whole optimisation (it ends by itself) leaves a map the grid
+    // search makes better than the start.
     struct Case {
         long budget;
         bool kept;
-    } cases[] = {{3000, true}, {200000, false}};
+    } cases[] = {{1500, true}, {200000, false}};
     const std::string example =
         testsupport::ReadFile(std::string(ZUBEN_SOURCE_DIR) + "/examples/lambda.map");
     for (const Case& c : cases) {
@@ -335,14 +335,14 @@ pid_t StartOptimising(const std::string& dir, const std::string& map, const std:
 }
 
 TEST_F(Batch, ASignalStopsTheOptimisationAndTheBestMapIsSaved) {
-    LambdaLike(work, 0.02);
+    SlowToSettle(work); // the run would end by itself after about a second
     const std::string map = Save("lambda.map");
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         const std::string out = dir + "/stopped.map";
         pid_t child = StartOptimising(dir, map, out);
         ASSERT_GT(child, 0);
-        usleep(100000); // a little optimising
+        usleep(20000); // a little optimising
         kill(child, signal);
         int status = 0;
         waitpid(child, &status, 0);
@@ -568,7 +568,7 @@ TEST_F(Batch, SolveWritesTheRankedMapsAndSaysTheSearchWasComplete) {
     // Both maps are work files ZUBEN reads, with the lanes as they were and no stray cut.
     for (const std::string& name : {out, dir + "/solved-2.map"}) {
         SetDefaultWork(work);
-        ASSERT_EQ(LoadWork(work, name), LoadStatus::Ok) << name;
+        ASSERT_EQ(LoadWork(work, name).reason, "") << name;
         EXPECT_EQ(work.laneCount, 3);
         EXPECT_EQ(work.enzymes[1].cutCount, 2);
         EXPECT_EQ(work.enzymes[2].cutCount, 2);

@@ -235,6 +235,9 @@ TEST_F(SequenceCommands, BadInputIsToldAndNothingIsWritten) {
         {{"sites", gb, "--enzymes-file", folder.File("none.txt")},
          1,
          "zuben-batch: " + folder.File("none.txt") + ": not found\n"},
+        {{"predict", gb, gb, "--enzymes", "EcoRI"},
+         1,
+         "zuben-batch: " + gb + " is " + gb + ", which predict reads; nothing was saved\n"},
         {{"check", gb, folder.Write("bad.map", "no work\n")},
          1,
          "zuben-batch: " + folder.File("bad.map") + ": invalid work-file"},
@@ -246,6 +249,53 @@ TEST_F(SequenceCommands, BadInputIsToldAndNothingIsWritten) {
         EXPECT_EQ(outcome.err.rfind(c.err, 0), 0u) << outcome.err;
         EXPECT_FALSE(Exists(map));
     }
+    EXPECT_EQ(testsupport::ReadFile(gb), GenBank("pTest", Plasmid));
+}
+
+// An empty value, as an unset shell variable gives ("--insert $INSERT"), is refused: taken as
+// the option left out, it would quietly check without the insert or list every enzyme sold.
+TEST_F(SequenceCommands, AnEmptyOptionValueIsRefusedNotTakenAsLeftOut) {
+    const std::string out = folder.File("never.out");
+    const std::string work = folder.File("plasmid.map");
+    ASSERT_EQ(Batch({"predict", gb, work, "--enzymes", "EcoRI,BamHI", "--bands"}).status, 0);
+    struct Case {
+        batch::Words args;
+        std::string err;
+    } cases[] = {
+        {{"sites", gb, "--enzymes", ""}, "--enzymes: give LIST"},
+        {{"enzymes", out, "--enzymes", ""}, "--enzymes: give LIST"},
+        {{"predict", gb, out, "--enzymes", ""}, "--enzymes: give LIST"},
+        {{"predict", gb, out, "--enzymes", "EcoRI", "--table", ""}, "--table: give ENZ"},
+        {{"check", gb, work, "--insert", ""}, "--insert: give START..END"},
+        {{"choose", gb, "--insert", ""}, "--insert: give START..END"},
+        {{"choose", gb, "--from", ""}, "--from: give TABLE"},
+        {{"sites", gb, "--enzymes", "EcoRI", "--enzymes-file", ""}, "--enzymes-file: give FILE"},
+        {{"figure", work, out + ".png", "--markers", ""}, "--markers: give FILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.err);
+        Outcome outcome = Batch(c.args);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "zuben-batch: " + c.err + ", not an empty value\n");
+        EXPECT_FALSE(Exists(out));
+        EXPECT_FALSE(Exists(out + ".png"));
+    }
+}
+
+// Two records of one name (Biopython's test files have such a FASTA file): the first is read,
+// and the user is told there is another.
+TEST_F(SequenceCommands, ARecordNameThatTwoRecordsBearIsSaid) {
+    const std::string fasta = folder.Write(
+        "twice.fa", ">alpha\nGAATTC\n>beta\nAAAA\n>alpha again\nAAGCTT\n>alpha\nCCCC\n");
+    Outcome named = Batch({"sites", fasta, "--linear", "--record", "alpha", "--enzymes", "EcoRI"});
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.out, "enzyme\tsite\tcuts\tpositions\nEcoRI\tG^AATTC\t1\t1\n");
+    EXPECT_EQ(named.err, "zuben-batch: " + fasta +
+                             " holds 3 records named 'alpha'; reading the first, record 1 "
+                             "(--record N reads another)\n");
+    Outcome numbered = Batch({"sites", fasta, "--linear", "--record", "3", "--enzymes", "EcoRI"});
+    EXPECT_EQ(numbered.err, "");
 }
 
 TEST_F(SequenceCommands, ANewerRebaseFileTakesThePlaceOfTheBuiltInOne) {

@@ -3,17 +3,12 @@
 // optimisation, which with ZUBEN_MAX_EVALS saves the same work file as zuben-batch does.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <string>
 #include <vector>
 
-#include "editor/commands.h"
 #include "editor/evaluate_menu.h"
 #include "editor/program_state.h"
 #include "mapping/digest.h"
@@ -26,6 +21,7 @@
 #include "tests/support/examples_support.h"
 #include "tests/support/files.h"
 #include "tests/support/mapping_support.h"
+#include "tests/support/menu_entries.h"
 #include "tests/support/scripted_screen.h"
 
 using namespace stack_test;
@@ -34,14 +30,16 @@ namespace fs = std::filesystem;
 namespace {
 
 // The entries of the evaluate-map menu, as typed.
-const std::string LaneScores = "key 1{Enter}\n";
-const std::string ResetLanes = "key 2{Enter}\n";
-const std::string UnfixAll = "key 3{Enter}\n";
-const std::string LaneWeights = "key 4{Enter}\n";
-const std::string FixCuts = "key 5{Enter}\n";
-const std::string FixSize = "key 6{Enter}\n";
-const std::string StartOptimisation = "key 7{Enter}\n";
-const std::string Quit = "key 8{Enter}\n";
+using zubentest::EntryKey;
+namespace evaluate = zubentest::evaluate;
+const std::string LaneScores = EntryKey(evaluate::LaneScores);
+const std::string ResetLanes = EntryKey(evaluate::ResetLanes);
+const std::string UnfixAll = EntryKey(evaluate::UnfixAll);
+const std::string LaneWeights = EntryKey(evaluate::LaneWeights);
+const std::string FixCuts = EntryKey(evaluate::FixCuts);
+const std::string FixSize = EntryKey(evaluate::FixSize);
+const std::string StartOptimisation = EntryKey(evaluate::StartOptimisation);
+const std::string Quit = EntryKey(evaluate::Quit);
 
 std::string Choose(int k) {
     return "key " + std::to_string(k) + "{Enter}\n";
@@ -94,9 +92,10 @@ TEST_F(EvaluateMenuTest, LaneWeightIsSetByNameOrWeightAndNegativeOnesAreRefused)
         Quit);
     EXPECT_EQ(work.laneWeights[1], 2.5);
     EXPECT_EQ(work.laneWeights[2], 0);
-    // A negative weight, a text that is no number and a number beyond the menu change nothing.
+    // A negative weight, a text that is no number (refused and asked again, where Esc keeps the
+    // weight) and a number beyond the menu change nothing.
     Run(LaneWeights + Choose(4) + "key -1{Enter}\nkey x\n" + Choose(4) + "key 1e{Enter}\nkey x\n" +
-        Choose(9) + Choose(3) + Choose(6) + Quit);
+        "key {Esc}\n" + Choose(9) + Choose(3) + Choose(6) + Quit);
     EXPECT_EQ(work.laneWeights[1], 2.5);
     Run(ResetLanes + Quit);
     EXPECT_EQ(work.laneWeights[1], 1);
@@ -271,7 +270,7 @@ TEST(EvaluationBudget, WholeNumbersAboveZeroOnly) {
 bool LoadExample(const std::string& name) {
     Work& work = zuben.map.work;
     CutList& cutList = zuben.map.cuts;
-    if (LoadWork(work, ExamplePath(name)) != LoadStatus::Ok) return false;
+    if (LoadWork(work, ExamplePath(name))) return false;
     work.sizeFixed = false;
     RebuildCutList(cutList, work);
     SortAllLaneFragments(work, cutList);
@@ -322,7 +321,7 @@ TEST_P(AgainstBatchTest, SameSavedWorkFile) {
     EvaluateMap(320, 240);
     unsetenv(MaxEvaluationsVariable);
     EXPECT_EQ(events::Remaining(), 0);
-    ASSERT_TRUE(SaveWork(zuben.map.work, zubenOut));
+    ASSERT_EQ(SaveWork(zuben.map.work, zubenOut).reason, "");
 
     const std::string saved = testsupport::ReadFile(zubenOut);
     EXPECT_FALSE(saved.empty());
@@ -364,8 +363,8 @@ TEST(AgainstBatch, FixedCutStaysWhereItWas) {
 }
 
 // A key of the script pressed during the run ("keytest") stops it at the next key test, as the
-// user's key does; the run goes on for minutes otherwise. The key is left for the menu, which
-// discards it and goes on with the next one.
+// user's key does. The key is left for the menu, which discards it and goes on with the next
+// one.
 TEST(OptimisationKey, AKeyPressedDuringTheRunStopsItWithTheBestMap) {
     const Work& work = zuben.map.work;
     StartScreen();
@@ -398,15 +397,10 @@ TEST(OptimisationClose, EndSignalEndsTheRunAndTheProgramAnswersWithTheBestMap) {
         display::CancelCloseRequest(); // the program goes on (as when its save fails)
     });
     display::CatchEndSignals();
-    // No budget: only the signal ends the run, which has long begun when it comes (the run goes
-    // on for minutes). Esc then closes the menu.
-    Script(StartOptimisation + Quit);
-    std::thread signaller([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        kill(getpid(), SIGTERM);
-    });
+    // The signal comes while the run goes on, at a key test of its (with a key); the menu then
+    // discards the key and quits.
+    Script(StartOptimisation + "signal TERM\nkeytest x\n" + Quit);
     EvaluateMap(320, 240);
-    signaller.join();
     display::SetCloseHandler(nullptr);
     EXPECT_EQ(closeAnswer.calls, 1);
     EXPECT_EQ(closeAnswer.openItems, 1) << "answered after the score box was gone";

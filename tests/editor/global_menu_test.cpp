@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/commands.h"
+#include "editor/global_menu.h"
+#include "editor/lane_menu.h"
+#include "editor/map_menu.h"
+#include "editor/preferences_menu.h"
 
 namespace {
 
@@ -12,36 +15,35 @@ std::vector<std::string> Entries(const MenuDefinition& menu) {
     return std::vector<std::string>(menu.entries + 1, menu.entries + 1 + menu.entryCount);
 }
 
-TEST(FixedMenus, EntriesInOrderCutToTwentyCharacters) {
-    InitMenuDefinitions();
+TEST(FixedMenus, EntriesInOrderAndWhole) {
     struct Case {
-        const MenuDefinition& menu;
+        MenuDefinition menu;
         const char* title;
         std::vector<std::string> entries;
         int width;
     } cases[] = {
-        {GlobalMenuDefinition,
+        {GlobalMenu(),
          "GLOBAL MENU",
          {"new map", "hardcopy screen", "report results", "save work", "load saved work", "DUDOVOR",
           "preferences", "new marker", "toggle circular", "about ZUBEN", "spawn to DOS",
           "* exit program *", "* quit this menu *"},
          18},
-        {PreferencesMenuDefinition,
+        {PreferencesMenu(),
          "PREFERENCES",
-         {"change fragment disp", "change keyboard use", "change monochrome/co", "change colors",
+         {"change fragment display", "change keyboard use", "change monochrome/color", "change colors",
           "choose printer", "save configuration", "load configuration", "* quit this menu *"},
          20},
-        {LaneMenuDefinition,
-         "",
+        {LaneMenu("AB"),
+         "lane: AB",
          {"change complete lane", "explain fragment", "add fragment", "delete fragment",
           "move fragment", "* quit this menu *"},
          20},
-        {MapMenuDefinition,
+        {MapMenu(),
          "MAP",
          {"resize clone", "clear map", "add cut", "delete cut", "move cut", "set position",
-          "report position", "change enzyme proper", "print map", "* quit this menu *"},
+          "report position", "change enzyme properties", "print map", "* quit this menu *"},
          20},
-        {ColourMenuDefinition,
+        {ColourMenu(),
          "CHANGE COLORS",
          {"global menu", "lane menu", "map menu", "screen colors", "gel display", "map display",
           "scanned gel", "2nd level menu", "3rd level menu", "message box", "yes/no box",

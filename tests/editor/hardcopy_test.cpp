@@ -4,13 +4,15 @@
 // its arguments untouched, and every failure told instead of "done".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/colours.h"
-#include "editor/commands.h"
+#include "editor/command_menu.h"
+#include "editor/hardcopy_command.h"
 #include "editor/program_state.h"
 #include "editor/screen.h"
 #include "mapping/digest.h"
@@ -49,8 +51,9 @@ class HardcopyTest : public ::testing::Test {
         folder = std::make_unique<command_test::CommandFolder>("hardcopy");
         dir = folder->Path();
         zuben.settings.path = "zuben.cfg";
-        ASSERT_EQ(LoadWork(zuben.map.work, std::string(ZUBEN_SOURCE_DIR) + "/examples/lambda.map"),
-                  LoadStatus::Ok);
+        ASSERT_EQ(
+            LoadWork(zuben.map.work, std::string(ZUBEN_SOURCE_DIR) + "/examples/lambda.map").reason,
+            "");
         AssignEnzymeColours();
         RebuildCutList(zuben.map.cuts, zuben.map.work);
         DrawScreen();
@@ -74,9 +77,17 @@ class HardcopyTest : public ::testing::Test {
             ShowsCentredMessage(Snapshot(), text, width, zuben.settings.config.c_message, why))
             << why;
     }
-    // The screen, settings and enzyme colours are as before the command.
+    // "saved to" and the file's full name, in one line at the screen centre.
+    void ExpectSaved(const std::string& name) {
+        const std::string text = SavedMessage(name);
+        ExpectMessage(text, std::min(static_cast<int>(text.size()), WidestMessageLine));
+    }
+    // The screen, settings and enzyme colours are as before the command; the configuration
+    // file is still the one read, and no other was written.
     void ExpectColoursBack() {
         EXPECT_TRUE(zuben.settings.config == settings) << "the settings did not come back";
+        EXPECT_EQ(zuben.settings.path, "zuben.cfg");
+        EXPECT_FALSE(fs::exists(zuben.tables.folder + "temp.cfg"));
         EXPECT_TRUE(screen_test::Screen() == colours) << "the screen was not redrawn in colour";
         EXPECT_EQ(zuben.map.work.enzymes[1].colour,
                   0); // the first enzyme's colour, skipping no background
@@ -92,13 +103,11 @@ class HardcopyTest : public ::testing::Test {
         DrawScreen();
         return screen;
     }
-    // Monochrome mode switched on as PREFERENCES does it, with no "temp.cfg" left behind, so
-    // that a command that writes one shows; returns the black-and-white screen.
+    // Monochrome mode switched on as PREFERENCES does it; returns the black-and-white screen.
     std::vector<std::uint8_t> MonochromeModeOn() {
         EnterMonochrome();
         zuben.settings.monochrome = true;
         DrawScreen();
-        fs::remove(zuben.tables.folder + "temp.cfg");
         return screen_test::Screen();
     }
     // The bytes of printer number for the screen as it stands, white being the paper.
@@ -170,7 +179,6 @@ TEST_F(HardcopyTest, RasterToFilePrintsTheBlackAndWhiteScreen) {
     CarryOut(Request(true, false, false, false, "screen.prn"));
     ExpectMessage("hardcopy done", 14);
     ExpectColoursBack();
-    EXPECT_TRUE(fs::exists(zuben.tables.folder + "temp.cfg")); // the colours were kept there
 
     std::vector<std::uint8_t> mono = MonochromeScreen();
     ASSERT_NE(mono, colours);
@@ -214,8 +222,8 @@ TEST_F(HardcopyTest, RasterFailuresAreToldInsteadOfDone) {
 }
 
 TEST_F(HardcopyTest, MetafileReplaysToTheScreenItRecorded) {
-    stack_test::Script("");
-    CarryOutHardcopy(Request(false, true, false, false, "gel.orv"));
+    CarryOut(Request(false, true, false, false, "gel.orv"));
+    ExpectSaved("gel.orv");
     EXPECT_TRUE(screen_test::Screen() == colours);
     EXPECT_FALSE(fs::exists(zuben.tables.folder + "temp.cfg"));
     gfx::ClearDevice();
@@ -226,21 +234,20 @@ TEST_F(HardcopyTest, MetafileReplaysToTheScreenItRecorded) {
 
 TEST_F(HardcopyTest, MonochromeMetafileRecordsBlackAndWhiteAndTheColoursComeBack) {
     std::vector<std::uint8_t> mono = MonochromeScreen();
-    stack_test::Script("");
-    CarryOutHardcopy(Request(false, true, false, true, "mono.orv"));
+    CarryOut(Request(false, true, false, true, "mono.orv"));
+    ExpectSaved("mono.orv");
     ExpectColoursBack();
-    EXPECT_TRUE(fs::exists(zuben.tables.folder + "temp.cfg"));
     viewer::ReplayResult replay = viewer::ViewerReplay("mono.orv", stdout);
     ASSERT_EQ(replay.status, viewer::ReplayStatus::Done) << replay.message;
     EXPECT_TRUE(screen_test::Screen() == mono) << "the replay is not the black-and-white screen";
 }
 
-TEST_F(HardcopyTest, MonochromeMetafileWhileMonochromeIsOnRecordsOnceWithoutTempCfg) {
+TEST_F(HardcopyTest, MonochromeMetafileWhileMonochromeIsOnRecordsOnce) {
     const Configuration& config = zuben.settings.config;
     std::vector<std::uint8_t> mono = MonochromeModeOn();
     Configuration monoSettings = config;
-    stack_test::Script("");
-    CarryOutHardcopy(Request(false, true, false, true, "mono.orv"));
+    CarryOut(Request(false, true, false, true, "mono.orv"));
+    ExpectSaved("mono.orv");
     EXPECT_FALSE(fs::exists(zuben.tables.folder + "temp.cfg"));
     EXPECT_TRUE(config == monoSettings);
     viewer::ReplayResult replay = viewer::ViewerReplay("mono.orv", stdout);

@@ -13,6 +13,7 @@
 #include "model/work_file.h"
 #include "platform/graphics.h"
 #include "tests/editor/command_support.h"
+#include "tests/support/menu_entries.h"
 #include "tests/support/scripted_screen.h"
 #include "tests/support/zuben_session.h"
 
@@ -22,7 +23,7 @@ using namespace zubentest;
 
 inline constexpr int GelRow = 150;   // a row inside the gel area, where the clicks go
 inline constexpr int FrameRow = 280; // a row of the gel below the lane menu
-inline constexpr int Explain = 2, Quit = 6;
+const int Explain = zubentest::lane::ExplainFragment, Quit = zubentest::lane::Quit;
 
 // A 10 kB linear map cut by EcoRI at 5 and 8 kB (fragments 5, 3 and 2 kB) and 16 lanes: "E"
 // (EcoRI, observed 5, 3 and 1 kB), "2".."15" without fragments, and "none" (no enzyme, no

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "editor/lane_listing.h"
+#include "editor/map_edits.h"
 #include "editor/program_state.h"
 #include "mapping/digest.h"
 #include "model/configuration.h"
 #include "model/work.h"
 #include "model/work_file.h"
 #include "tests/editor/command_support.h"
+#include "tests/support/mapping_support.h"
+#include "tests/support/menu_entries.h"
 #include "tests/support/zuben_session.h"
 
 namespace {
@@ -31,8 +34,10 @@ std::string OpenLane(int i) {
            "\n";
 }
 // The lane menu's entries.
-constexpr int ChangeCompleteLane = 1, ExplainFragment = 2, AddFragment = 3, DeleteFragment = 4,
-              MoveFragment = 5, QuitLaneMenu = 6;
+using zubentest::lane::AddFragment, zubentest::lane::ChangeCompleteLane,
+    zubentest::lane::DeleteFragment, zubentest::lane::ExplainFragment,
+    zubentest::lane::MoveFragment;
+const int QuitLaneMenu = zubentest::lane::Quit;
 // Any key takes a message box away.
 const std::string Dismiss = "key x\n";
 
@@ -55,7 +60,7 @@ class LaneSession : public ::testing::Test {
     void RunAndLoad(const std::string& commands) {
         ZubenRun run = session.Run(ResumeLastWork + commands + ExitYes);
         ASSERT_EQ(run.status, 0) << run.err;
-        ASSERT_EQ(LoadWork(zuben.map.work, session.Path("zuben.map")), LoadStatus::Ok);
+        ASSERT_EQ(LoadWork(zuben.map.work, session.Path("zuben.map")).reason, "");
     }
     // What the session saves when nothing is done.
     std::string Untouched() {
@@ -121,6 +126,17 @@ TEST_F(LaneSession, RefusedMovesChangeNeitherTheWorkNorTheScreen) {
     ASSERT_TRUE(before.Loaded() && after.Loaded());
     EXPECT_EQ(Differences(before, after), 0);
     EXPECT_GT(Differences(before, session.Snapshot("refused.png")), 0) << "no refusal shown";
+}
+
+// The work file keeps sizes to three decimals: a size below 0.001 kB, which it would save as
+// 0.000, is refused whether added or moved to.
+TEST_F(LaneSession, SizesBelowAThousandthOfAKilobaseAreRefused) {
+    RunAndLoad(OpenLane(2) + Choose(AddFragment) + "key 0.0004{Enter}\n" + Dismiss +
+               Choose(MoveFragment) + Choose(1) + "key 0.0009{Enter}\n" + Dismiss +
+               Choose(AddFragment) + "key 0.001{Enter}\n" + Choose(QuitLaneMenu));
+    std::vector<double> expected = Hind;
+    expected.push_back(0.001);
+    EXPECT_EQ(Observed(2), expected);
 }
 
 TEST_F(LaneSession, TheLaneIsFramedWhileItsMenuIsOpen) {
@@ -192,6 +208,40 @@ TEST_F(LaneSession, ListingAfterAChangeShowsTheNewDigest) {
         return command_test::ShowsMenu(session.Path("listing.png"), F + W / 2, MenuRow, listing,
                                        zuben.settings.config.c_2_lev, why);
     }));
+}
+
+// A digest of more fragments than a lane holds is told once the screen shows it, with the
+// lane and how many are left out; a redraw that changes nothing does not tell it again.
+TEST(LaneLeftOut, FragmentsBeyondThirtyAreToldOnce) {
+    Work crowded;
+    mapping_test::StartWork(crowded, 41, false);
+    mapping_test::AddEnzyme(crowded, "AenI", 'A', {});
+    mapping_test::AddEnzyme(crowded, "BenI", 'B', {});
+    for (int k = 1; k <= MaxCutsPerEnzyme; ++k) { // 40 cuts 1 kB apart: 41 fragments
+        AppendCut(crowded, 1, k / 41.0);
+        AppendCut(crowded, 2, (k + 20) / 41.0);
+    }
+    mapping_test::AddLane(crowded, "AB", {1, 2}, {});
+    mapping_test::AddLane(crowded, "A", {1}, {});
+    ZubenSession session("lane_left_out");
+    session.Write("zuben.map", FormatWork(crowded));
+    session.UseRunFolder(); // keeps that zuben.map
+    // "toggle circular" answered with the default keeps the map and redraws the screen.
+    const std::string redraw = "key g\n" + Choose(global::ToggleCircular) + "key {Esc}\n" +
+                               Choose(global::QuitThisMenu);
+    ZubenRun run = session.Run(ResumeLastWork + "snapshot told.png\nkey x\n" +
+                               "snapshot shown.png\n" + redraw + "snapshot again.png\n" + ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(
+        command_test::WithConfiguration(session.Read("zuben.cfg"), [&](std::string& why) {
+            return command_test::ShowsCentredMessage(
+                session.Path("told.png"),
+                "fragments beyond the 30 a lane holds are left out of the gel and the score: "
+                "lane AB 11 of 41",
+                50, zuben.settings.config.c_message, why);
+        }));
+    EXPECT_EQ(Differences(session.Snapshot("shown.png"), session.Snapshot("again.png")), 0)
+        << "told again";
 }
 
 } // namespace

@@ -181,6 +181,11 @@ TEST(ManipulateMap, RefusalsSayWhatWasWrong) {
     } cases[] = {
         {Op::Insert, 10, -11, "cannot take away 11.000 kB: the map holds only 10.000 kB"},
         {Op::Delete, 10, 12, "cannot delete 12.000 kB: the map holds only 10.000 kB"},
+        // The work file keeps three decimals: a smaller map would be saved as 0.000 kB.
+        {Op::Rescale, 10, 0.0009, "the new size has to be at least 0.001 kB"},
+        {Op::Rescale, 10, -1, "the new size has to be at least 0.001 kB"},
+        {Op::Insert, 10, -9.9995, "the map cannot be made smaller than 0.001 kB"},
+        {Op::Delete, 10, 9.9995, "the map cannot be made smaller than 0.001 kB"},
         // Sizes beyond what a number holds are no shortage of sequence.
         {Op::Insert, 1e308, 1e308, "that number is too large"},
         {Op::Delete, 1e308, -1e308, "that number is too large"},
@@ -256,9 +261,10 @@ TEST(MapCuts, AppendStopsAtTheCapacity) {
     EXPECT_EQ(w.enzymes[1].cutCount, MaxCutsPerEnzyme);
 }
 
-std::vector<std::pair<int, int>> Candidates(const Work& w, double q) {
+std::vector<std::pair<int, int>> Candidates(const Work& w, double q,
+                                            int most = MaxCutCandidates) {
     CutRef found[MaxCutCandidates + 1];
-    int n = CutCandidates(w, q, found);
+    int n = CutCandidates(w, q, found, most);
     std::vector<std::pair<int, int>> out;
     for (int i = 1; i <= n; ++i)
         out.emplace_back(found[i].enzyme, found[i].cut);
@@ -304,6 +310,13 @@ TEST(SelectCut, MoreThanFortyOffersTheFortyNearest) {
         EXPECT_EQ(found[i].first, static_cast<int>(i / 4) + 1);
         EXPECT_EQ(found[i].second, static_cast<int>(i % 4) + 1);
     }
+    // As many as a menu of the screen holds: the farthest go first, the fourth cuts of
+    // enzymes 10 down to 6.
+    std::vector<std::pair<int, int>> nearest;
+    for (int e = 1; e <= 10; ++e)
+        for (int k = 1; k <= (e <= 5 ? 4 : 3); ++k)
+            nearest.emplace_back(e, k);
+    EXPECT_EQ(Candidates(w, 0.5, 35), nearest);
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/commands.h"
 #include "editor/map_menu.h"
 #include "editor/program_state.h"
 #include "editor/screen.h"
@@ -17,6 +16,7 @@
 #include "platform/event_script.h"
 #include "platform/png_writer.h"
 #include "tests/editor/screen_support.h"
+#include "tests/support/menu_entries.h"
 #include "tests/support/picture.h"
 #include "tests/support/scripted_screen.h"
 #include "tests/support/files.h"
@@ -27,16 +27,18 @@ using stack_test::Script;
 namespace {
 
 // The entries of the MAP menu, as typed.
-const std::string Resize = "key 1{Enter}\n";
-const std::string Clear = "key 2{Enter}\n";
-const std::string AddCut = "key 3{Enter}\n";
-const std::string DeleteCut = "key 4{Enter}\n";
-const std::string MoveCut = "key 5{Enter}\n";
-const std::string SetPosition = "key 6{Enter}\n";
-const std::string ReportPosition = "key 7{Enter}\n";
-const std::string EnzymeProperties = "key 8{Enter}\n";
-const std::string PrintMap = "key 9{Enter}\n";
-const std::string Quit = "key 10{Enter}\n";
+using zubentest::EntryKey;
+namespace map = zubentest::map;
+const std::string Resize = EntryKey(map::ResizeClone);
+const std::string Clear = EntryKey(map::ClearMap);
+const std::string AddCut = EntryKey(map::AddCut);
+const std::string DeleteCut = EntryKey(map::DeleteCut);
+const std::string MoveCut = EntryKey(map::MoveCut);
+const std::string SetPosition = EntryKey(map::SetPosition);
+const std::string ReportPosition = EntryKey(map::ReportPosition);
+const std::string EnzymeProperties = EntryKey(map::EnzymeProperties);
+const std::string PrintMap = EntryKey(map::PrintMap);
+const std::string Quit = EntryKey(map::Quit);
 const std::string Yes = "key 1{Enter}\n"; // "yes" is the first entry of a question
 const std::string No = "key {Esc}\n";     // the default
 const std::string Dismiss = "key x\n";    // closes a message box
@@ -75,7 +77,6 @@ class MapMenuTest : public ::testing::Test {
   protected:
     void SetUp() override {
         StartEditorScreen();
-        InitMenuDefinitions();
         ExampleWork(); // linear, 10 kB
         zuben.map.work.enzymeCount = 2;
         zuben.map.work.enzymes[1].name = "EcoRI";

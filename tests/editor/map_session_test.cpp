@@ -4,20 +4,19 @@
 // --max-evals saves, and an end signal during the optimisation.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
-#include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "editor/map_edits.h"
 #include "editor/program_state.h"
 #include "mapping/digest.h"
 #include "mapping/score.h"
 #include "model/work.h"
 #include "model/work_file.h"
 #include "platform/process.h"
+#include "tests/support/mapping_support.h"
+#include "tests/support/menu_entries.h"
 #include "tests/support/zuben_session.h"
 
 namespace {
@@ -30,7 +29,8 @@ constexpr int MapRow = 380; // a row of the map area
 // The MAP menu opened by a click on the map, away from the cuts the tests pick.
 const std::string OpenMapMenu = "click left 300 430\n";
 // Its entries.
-constexpr int AddCut = 3, DeleteCut = 4, MoveCut = 5, SetPosition = 6;
+using zubentest::map::AddCut, zubentest::map::DeleteCut, zubentest::map::MoveCut,
+    zubentest::map::SetPosition;
 const std::string Yes = Choose(1);
 
 int Column(double p) {
@@ -51,7 +51,7 @@ const double Bam1 = 5505.0 / 48502, Eco5 = 44972.0 / 48502;
 
 // Loads the work the session saved on its way out into the program's Work.
 void LoadSaved(const ZubenSession& session) {
-    ASSERT_EQ(LoadWork(zuben.map.work, session.Path("zuben.map")), LoadStatus::Ok);
+    ASSERT_EQ(LoadWork(zuben.map.work, session.Path("zuben.map")).reason, "");
 }
 
 TEST(MapSession, AddedCutIsSavedAtTheColumnOfTheClick) {
@@ -107,6 +107,35 @@ TEST(MapSession, WhichCutOffersBothCloseCuts) {
     ASSERT_EQ(work.enzymes[2].cutCount, 6);
     EXPECT_NEAR(work.enzymes[2].cuts[6], 37584.0 / 48502, 0.00005);
     EXPECT_TRUE(session.Snapshot("which.png").Loaded());
+}
+
+// Forty cuts within the tolerance of a click: on the 640 x 480 screen a "which cut ?" menu
+// holds 35 rows, so the 35 nearest are offered (before, the menu did not fit and the command
+// ended without a choice).
+TEST(MapSession, WhichCutOffersTheNearestThatFitTheScreen) {
+    const Work& work = zuben.map.work;
+    Work crowded;
+    mapping_test::StartWork(crowded, 10, false);
+    mapping_test::AddEnzyme(crowded, "AenI", 'A', {});
+    mapping_test::AddEnzyme(crowded, "BenI", 'B', {});
+    // A's cuts lie within 0.008 of the middle, B's from 0.0011 to 0.022 left of it: the five
+    // farthest are B's last five.
+    for (int k = 1; k <= MaxCutsPerEnzyme; ++k) {
+        AppendCut(crowded, 1, 0.5 + 0.0004 * k);
+        AppendCut(crowded, 2, 0.5 - 0.0011 * k);
+    }
+    ZubenSession session("map_which_cut_crowded");
+    session.Write("zuben.map", FormatWork(crowded));
+    session.UseRunFolder(); // keeps that zuben.map
+    // Entry 35, the last row: B's fifteenth cut.
+    ZubenRun run = session.Run(ResumeLastWork + OpenMapMenu + Choose(DeleteCut) +
+                               ClickAt(Column(0.5)) + Choose(35) + Yes + ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    LoadSaved(session);
+    EXPECT_EQ(work.enzymes[1].cutCount, MaxCutsPerEnzyme);
+    ASSERT_EQ(work.enzymes[2].cutCount, MaxCutsPerEnzyme - 1);
+    for (int k = 1; k < MaxCutsPerEnzyme; ++k)
+        EXPECT_NEAR(work.enzymes[2].cuts[k], 0.5 - 0.0011 * (k < 15 ? k : k + 1), 0.00005) << k;
 }
 
 TEST(MapSession, MarksOfTheLanesFollowTheDrag) {
@@ -168,6 +197,26 @@ TEST(MapSession, KeyTypedWhileTheMapWaitsForAClickLeavesTheClickInCharge) {
     }
 }
 
+// The position marker is drawn by exclusive-or; with the screen's standard colour 0 (the
+// default) it is drawn in white, so that it shows where "set position" put it.
+TEST(MapSession, PositionMarkerShowsWhereItIsSet) {
+    ZubenSession session("map_position_marker");
+    session.UseRunFolder();
+    ZubenRun run = session.Run(ResumeLastWork + "snapshot before.png\n" + OpenMapMenu +
+                               Choose(SetPosition) + MoveTo(401) + "click left\n" +
+                               "snapshot after.png\n" + ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    LoadSaved(session);
+    const int x = LineStart + static_cast<int>(zuben.map.work.lastPosition * L);
+    Picture before = session.Snapshot("before.png"), after = session.Snapshot("after.png");
+    ASSERT_TRUE(before.Loaded() && after.Loaded());
+    // The marker: the 15 rows from axis + 7 up to axis - 7 (axis 383, cut tick 14).
+    int changed = 0;
+    for (int y = 383 - 7; y <= 383 + 7; ++y)
+        changed += before.At(x, y) != after.At(x, y);
+    EXPECT_EQ(changed, 15) << "column " << x;
+}
+
 // DUDOVOR started and quit, then the exit: the saved work is what zuben-batch saves with the
 // same budget, byte for byte.
 TEST(MapSession, DudovorWithABudgetSavesWhatTheBatchToolSaves) {
@@ -198,21 +247,21 @@ TEST(MapSession, DudovorWithABudgetSavesWhatTheBatchToolSaves) {
     }
 }
 
-// DUDOVOR on the bundled lambda map with 3000 evaluations: the map found rounds to a worse one
-// on the file's grid (0.1046 against the start's 0.0914), so ZUBEN keeps the start and the exit
+// DUDOVOR on the bundled lambda map with 1500 evaluations: no map on the file's grid near the
+// one found (0.0887) scores below the start's 0.0914, so ZUBEN keeps the start and the exit
 // saves it unchanged, as zuben-batch optimise saves it.
 TEST(MapSession, DudovorNeverLeavesAMapWorseThanTheStartAsSaved) {
     ZubenSession session("dudovor_kept_start");
     session.UseRunFolder(); // lambda.map as the last work
-    ZubenRun run = session.Run(ResumeLastWork + "key g\n" + Choose(global::Dudovor) + Choose(7) +
-                                   Choose(8) + ExitYes,
-                               "", {}, {"ZUBEN_MAX_EVALS=3000"});
+    ZubenRun run = session.Run(ResumeLastWork + "key g\n" + Choose(global::Dudovor) +
+                                   Choose(evaluate::StartOptimisation) + Choose(8) + ExitYes,
+                               "", {}, {"ZUBEN_MAX_EVALS=1500"});
     ASSERT_EQ(run.status, 0) << run.err;
     process::Options quiet;
     quiet.quiet = true;
     process::Outcome batch =
         process::Run({std::string(ZUBEN_BINARY_DIR) + "/zuben-batch", "optimise",
-                      ExampleFile("lambda.map"), session.Path("batch.map"), "--max-evals", "3000"},
+                      ExampleFile("lambda.map"), session.Path("batch.map"), "--max-evals", "1500"},
                      quiet);
     ASSERT_EQ(process::Problem("zuben-batch", batch), "");
     EXPECT_EQ(session.Read("zuben.map"), FileContent(ExampleFile("lambda.map")));
@@ -223,34 +272,33 @@ TEST(MapSession, DudovorNeverLeavesAMapWorseThanTheStartAsSaved) {
 double Score(const std::string& path) {
     Work& work = zuben.map.work;
     CutList& cutList = zuben.map.cuts;
-    EXPECT_EQ(LoadWork(work, path), LoadStatus::Ok);
+    EXPECT_EQ(LoadWork(work, path).reason, "");
     RebuildCutList(cutList, work);
     SortAllLaneFragments(work, cutList);
     return TotalScore(work);
 }
 
-// Without a budget the lambda run goes on for minutes; a key pressed during it ("keytest")
-// stops it as the user's key does, and the map it leaves is saved by the exit.
+// A key pressed during the run ("keytest") stops it as the user's key does, and the map it
+// leaves is saved by the exit.
 TEST(MapSession, AKeyDuringTheOptimisationStopsIt) {
     ZubenSession session("dudovor_key");
     session.CopyExample("lambda-perturbed.map", "zuben.map");
     session.UseRunFolder();
-    ZubenRun run = session.Run(ResumeLastWork + "key g\n" + Choose(global::Dudovor) + Choose(7) +
-                               "keytest x\n" + Choose(8) + ExitYes);
+    ZubenRun run =
+        session.Run(ResumeLastWork + "key g\n" + Choose(global::Dudovor) +
+                    Choose(evaluate::StartOptimisation) + "keytest x\n" + Choose(8) + ExitYes);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_LT(Score(session.Path("zuben.map")), Score(ExampleFile("lambda-perturbed.map")));
 }
 
-// Without a budget the lambda run goes on for minutes; an end signal stops it as a key would,
-// and the program saves the map the optimiser ended on (its best), not a trial of the simplex.
+// An end signal during the run stops it as a key would, and the program saves the map the
+// optimiser ended on (its best), not a trial of the simplex.
 TEST(MapSession, EndSignalDuringTheOptimisationSavesTheOptimisedMap) {
     ZubenSession session("dudovor_signal");
     session.CopyExample("lambda-perturbed.map", "zuben.map");
     session.UseRunFolder();
-    pid_t pid = session.Start(ResumeLastWork + "key g\n" + Choose(global::Dudovor) + Choose(7));
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    kill(pid, SIGTERM);
-    ZubenRun run = session.Finish(pid);
+    ZubenRun run = session.Run(ResumeLastWork + "key g\n" + Choose(global::Dudovor) +
+                               Choose(evaluate::StartOptimisation) + "signal TERM\nkeytest x\n");
     ASSERT_EQ(run.status, 0) << run.err;
     const double start = Score(ExampleFile("lambda-perturbed.map"));
     EXPECT_LT(Score(session.Path("zuben.map")), start / 2);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "editor/commands.h"
+#include "editor/marker_menu.h"
 #include "editor/program_state.h"
 #include "model/tables.h"
 #include "model/work.h"

@@ -10,6 +10,7 @@
 #include "model/tables.h"
 #include "model/work.h"
 #include "model/work_file.h"
+#include "tests/support/menu_entries.h"
 #include "tests/support/zuben_session.h"
 
 namespace {
@@ -101,7 +102,7 @@ TEST(ZubenNewWork, AWholeWorkThroughTheDialogsIsSavedAsExpected) {
 // The saved work.
 Work Saved(const ZubenSession& session) {
     Work w;
-    EXPECT_EQ(ParseWork(session.Read("zuben.map"), w), LoadStatus::Ok);
+    EXPECT_EQ(ParseWork(session.Read("zuben.map"), w).reason, "");
     return w;
 }
 
@@ -144,6 +145,29 @@ TEST(ZubenNewWork, RefusedAnswersAreAskedAgainAndTheLanesAreNamedByTheirLetters)
     ASSERT_EQ(w.lanes[2].observedCount, 30);
     for (int k = 1; k <= 30; ++k)
         EXPECT_EQ(w.lanes[2].observed[k], 31 - k);
+}
+
+// The work file keeps sizes to three decimals: a sequence or fragment size below 0.001 kB,
+// which it would save as 0.000, is refused and asked again.
+TEST(ZubenNewWork, SizesBelowAThousandthOfAKilobaseAreAskedAgain) {
+    ZubenSession session("new_work_tiny_sizes");
+    session.UseRunFolder();
+    const std::string dismiss = "key x\n";
+    // One enzyme (EcoRI), one lane of it: its menu holds EcoRI, "* finished *".
+    const std::string script = NewWork + Type("tiny") + Type("0.0004") + dismiss + Type("2.5") +
+                               Type("1") + Choose(EcoRI) + Type("1") + Choose(1) + Choose(2) +
+                               Choose(1) + // "manually"
+                               Type("0.0009") + dismiss + Type("1.2") + Type("0.001") +
+                               Type("0") + ExitYes;
+    ZubenRun run = session.Run(script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(3, '\a')) << "two refusals and the exit ring the bell";
+    Work w = Saved(session);
+    EXPECT_EQ(w.sequenceSize, 2.5);
+    ASSERT_EQ(w.laneCount, 1);
+    ASSERT_EQ(w.lanes[1].observedCount, 2);
+    EXPECT_EQ(w.lanes[1].observed[1], 1.2);
+    EXPECT_EQ(w.lanes[1].observed[2], 0.001);
 }
 
 TEST(ZubenNewWork, AdditionalEnzymesUpToTenAndOtherEnzymesLetters) {
@@ -198,9 +222,9 @@ TEST(ZubenNewWork, ALaneFinishedAtOnceKeepsOnlyTheEnzymesTheNewMapStillHas) {
     EXPECT_EQ(w.lanes[1].observedCount, 0); // new work starts without fragments
 }
 
-// A close or an end signal in the middle of new work saves the work as it stands: a map that
-// already has fewer enzymes than the lanes not yet asked for still name. The saved file must
-// load again, so those lanes keep only the enzymes the new map has.
+// A close or an end signal in the middle of new work saves the old work, not the new one
+// entered so far (whose map may already have fewer enzymes than its lanes not yet asked for
+// still name): the saved file loads again as the old work.
 TEST(ZubenNewWork, WorkSavedInTheMiddleOfNewWorkCanBeResumed) {
     // lambda: 7 lanes of EcoRI (1), HindIII (2) and BamHI (3); the new map keeps the lanes.
     const std::string newMap = ResumeLastWork + "key g\n" + Choose(global::NewMap) + Choose(1) +
@@ -208,15 +232,15 @@ TEST(ZubenNewWork, WorkSavedInTheMiddleOfNewWorkCanBeResumed) {
     struct Case {
         const char* name;
         std::string script;
-        int enzymes; // of the saved map
+        int enzymes; // of the saved map: lambda's
     } cases[] = {
-        {"choosing the map's enzymes", newMap + Type("2") + Choose(EcoRI) + "close\n", 2},
-        {"at the first lane", newMap + Type("1") + Choose(EcoRI) + "key {Enter}\nclose\n", 1},
+        {"choosing the map's enzymes", newMap + Type("2") + Choose(EcoRI) + "close\n", 3},
+        {"at the first lane", newMap + Type("1") + Choose(EcoRI) + "key {Enter}\nclose\n", 3},
         // Lane 1 EcoRI and "* finished *" (2), then the signal at lane 2.
         {"at the second lane",
          newMap + Type("1") + Choose(EcoRI) + "key {Enter}\n" + Choose(1) + Choose(2) +
              "signal HUP\n",
-         1},
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,12 +255,12 @@ TEST(ZubenNewWork, WorkSavedInTheMiddleOfNewWorkCanBeResumed) {
     }
 }
 
-TEST(ZubenNewWork, EscInChooseTakesAddFragmentsOnGel) {
+TEST(ZubenNewWork, EscInChooseLeavesIt) {
     ZubenSession session("new_work_esc");
     session.UseRunFolder();
-    // Esc on "choose:" leads to "add new fragments", left with "* no fragments now *".
+    // Esc on "choose:" asks nothing more: the exit follows at once.
     ZubenRun run = session.Run(ResumeLastWork + "key g\n" + Choose(global::NewMap) + "key {Esc}\n" +
-                               Choose(3) + ExitYes);
+                               ExitYes);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(session.Read("zuben.map"), FileContent(ExampleFile("lambda.map")));
 }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "editor/colours.h"
-#include "editor/commands.h"
+#include "editor/preferences_menu.h"
 #include "editor/program_state.h"
 #include "model/configuration.h"
 #include "model/tables.h"
@@ -18,6 +18,7 @@
 #include "platform/graphics.h"
 #include "tests/editor/command_support.h"
 #include "tests/editor/screen_support.h"
+#include "tests/support/menu_entries.h"
 #include "tests/support/scripted_screen.h"
 
 namespace fs = std::filesystem;
@@ -25,11 +26,23 @@ using command_test::FileText;
 
 namespace {
 
+using zubentest::EntryKey;
+namespace preferences = zubentest::preferences;
+// The PREFERENCES entries, and the last entry of CHANGE COLORS.
+const std::string FragmentDisplay = EntryKey(preferences::FragmentDisplay),
+                  KeyboardUse = EntryKey(preferences::KeyboardUse),
+                  Monochrome = EntryKey(preferences::Monochrome),
+                  Colours = EntryKey(preferences::Colours),
+                  Printer = EntryKey(preferences::Printer),
+                  Save = EntryKey(preferences::SaveConfiguration),
+                  Load = EntryKey(preferences::LoadConfiguration),
+                  Quit = EntryKey(preferences::Quit),
+                  ColoursQuit = EntryKey(preferences::ColoursQuit);
+
 class PreferencesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         screen_test::StartEditorScreen();
-        InitMenuDefinitions();
         folder = std::make_unique<command_test::CommandFolder>("preferences");
         dir = folder->Path();
         zuben.settings.path = "zuben.cfg";
@@ -48,7 +61,7 @@ class PreferencesTest : public ::testing::Test {
     // Runs the PREFERENCES menu on the script; the script ends by quitting it (entry 8).
     bool Run(const std::string& script) {
         stack_test::Script(script);
-        return PreferencesMenu(320, 240);
+        return RunPreferencesMenu(320, 240);
     }
     std::unique_ptr<command_test::CommandFolder> folder;
     fs::path dir;
@@ -58,42 +71,46 @@ class PreferencesTest : public ::testing::Test {
 // The yes/no questions offer the default answer second: entry 1 is always the other answer.
 TEST_F(PreferencesTest, FragmentDisplayYesMeansTheSpecialMark) {
     const Configuration& config = zuben.settings.config;
-    EXPECT_TRUE(Run("key 1{Enter}\nkey 1{Enter}\nkey 8{Enter}\n")); // yes (default no)
+    EXPECT_TRUE(Run(FragmentDisplay + "key 1{Enter}\n" + Quit)); // yes (default no)
     EXPECT_FALSE(config.fraglinemode);
-    EXPECT_TRUE(Run("key 1{Enter}\nkey {Esc}\nkey 8{Enter}\n")); // the default keeps it
+    EXPECT_TRUE(Run(FragmentDisplay + "key {Esc}\n" + Quit)); // the default keeps it
     EXPECT_FALSE(config.fraglinemode);
-    EXPECT_TRUE(Run("key 1{Enter}\nkey 1{Enter}\nkey 8{Enter}\n")); // no (default yes)
+    EXPECT_TRUE(Run(FragmentDisplay + "key 1{Enter}\n" + Quit)); // no (default yes)
     EXPECT_TRUE(config.fraglinemode);
 }
 
 TEST_F(PreferencesTest, KeyboardUseAsksNoRedraw) {
     const Configuration& config = zuben.settings.config;
-    EXPECT_FALSE(Run("key 2{Enter}\nkey 1{Enter}\nkey 8{Enter}\n")); // no (default yes)
+    EXPECT_FALSE(Run(KeyboardUse + "key 1{Enter}\n" + Quit)); // no (default yes)
     EXPECT_FALSE(config.useKeyboard);
-    EXPECT_FALSE(Run("key 2{Enter}\nkey 1{Enter}\nkey {Esc}\n")); // Esc quits the menu too
+    EXPECT_FALSE(Run(KeyboardUse + "key 1{Enter}\nkey {Esc}\n")); // Esc quits the menu too
     EXPECT_TRUE(config.useKeyboard);
 }
 
 TEST_F(PreferencesTest, MonochromeOnAndOffBringsTheColoursBack) {
     const Work& work = zuben.map.work;
     const Configuration& config = zuben.settings.config;
-    EXPECT_TRUE(Run("key 3{Enter}\nkey 1{Enter}\nkey 8{Enter}\n"));
+    EXPECT_TRUE(Run(Monochrome + "key 1{Enter}\n" + Quit));
     EXPECT_TRUE(zuben.settings.monochrome);
     EXPECT_EQ(config.c_screen, (ColourSet{15, 0, 0, 0}));
     EXPECT_EQ(config.c_gel, config.c_screen);
     EXPECT_EQ(config.c_map, config.c_screen);
     EXPECT_EQ(work.enzymes[2].colour, 0);
-    ASSERT_TRUE(fs::exists(zuben.tables.folder + "temp.cfg"));
-    // Yes again keeps the colours saved first; no brings them back from "temp.cfg".
+    // Yes again keeps the colours kept first; a printer chosen meanwhile stays when no brings
+    // the colours back. The colours are kept in memory: no file is written, and "save
+    // configuration" still offers the file read.
     Configuration mono = config;
-    EXPECT_TRUE(Run("key 3{Enter}\nkey 2{Enter}\nkey 8{Enter}\n")); // yes, the default now
+    EXPECT_TRUE(Run(Monochrome + "key 2{Enter}\n" + Quit)); // yes, the default now
     EXPECT_TRUE(zuben.settings.monochrome);
     EXPECT_TRUE(config == mono);
-    EXPECT_TRUE(Run("key 3{Enter}\nkey 1{Enter}\nkey 8{Enter}\n")); // no
+    EXPECT_FALSE(Run(Printer + "key 4{Enter}\n" + Quit));
+    EXPECT_TRUE(Run(Monochrome + "key 1{Enter}\n" + Quit)); // no
     EXPECT_FALSE(zuben.settings.monochrome);
     Configuration expected = before;
+    expected.printerType = 4;
     EXPECT_TRUE(config == expected) << "the colours did not come back";
-    EXPECT_EQ(zuben.settings.path, zuben.tables.folder + "temp.cfg");
+    EXPECT_EQ(zuben.settings.path, "zuben.cfg");
+    EXPECT_FALSE(fs::exists(zuben.tables.folder + "temp.cfg"));
     EXPECT_EQ(work.enzymes[2].colour, 1);
 }
 
@@ -110,9 +127,9 @@ TEST_F(PreferencesTest, EveryColourEntryEditsItsOwnSet) {
         config = before;
         // CHANGE COLORS, the entry, its standard colour := colour 14 (palette entry 15), quit
         // the editor, quit CHANGE COLORS, quit PREFERENCES.
-        EXPECT_TRUE(Run("key 4{Enter}\nkey " + std::to_string(entry) +
-                        "{Enter}\nkey 4{Enter}\nkey 15{Enter}\nkey 6{Enter}\nkey 12{Enter}\n"
-                        "key 8{Enter}\n"));
+        EXPECT_TRUE(Run(Colours + "key " + std::to_string(entry) +
+                        "{Enter}\nkey 4{Enter}\nkey 15{Enter}\nkey 6{Enter}\n" + ColoursQuit +
+                        Quit));
         Configuration expected = before;
         (expected.*sets[entry - 1]).standard = 14;
         EXPECT_TRUE(config == expected) << "another set changed";
@@ -123,30 +140,29 @@ TEST_F(PreferencesTest, ChangedMapBackgroundRecoloursTheEnzymes) {
     const Work& work = zuben.map.work;
     ASSERT_EQ(work.enzymes[1].colour, 0);
     // map display: background := colour 0
-    Run("key 4{Enter}\nkey 6{Enter}\nkey 1{Enter}\nkey 1{Enter}\nkey 6{Enter}\nkey 12{Enter}\n"
-        "key 8{Enter}\n");
+    Run(Colours + "key 6{Enter}\nkey 1{Enter}\nkey 1{Enter}\nkey 6{Enter}\n" + ColoursQuit + Quit);
     EXPECT_EQ(zuben.settings.config.c_map.background, 0);
     EXPECT_EQ(work.enzymes[1].colour, 1); // colour 0 is the background now
 }
 
 TEST_F(PreferencesTest, ChoosePrinterOffersTheSevenAndQuitKeepsTheType) {
     const Configuration& config = zuben.settings.config;
-    EXPECT_FALSE(Run("key 5{Enter}\nkey 6{Enter}\nkey 8{Enter}\n"));
+    EXPECT_FALSE(Run(Printer + "key 6{Enter}\n" + Quit));
     EXPECT_EQ(config.printerType, 6);
-    Run("key 5{Enter}\nkey 8{Enter}\nkey 5{Enter}\nkey {Esc}\nkey 8{Enter}\n");
+    Run(Printer + "key 8{Enter}\n" + Printer + "key {Esc}\n" + Quit);
     EXPECT_EQ(config.printerType, 6);
 }
 
 TEST_F(PreferencesTest, SaveWritesTheConfigurationAndAnEmptyNameNothing) {
     Configuration& config = zuben.settings.config;
     config.printerType = 4;
-    EXPECT_FALSE(Run("key 6{Enter}\nkey  lab.cfg {Enter}\nkey 8{Enter}\n"));
+    EXPECT_FALSE(Run(Save + "key  lab.cfg {Enter}\n" + Quit));
     EXPECT_EQ(FileText("lab.cfg"), FormatConfiguration(config));
     EXPECT_FALSE(fs::exists("zuben.cfg"));
-    Run("key 6{Enter}\nkey {Enter}\nkey 8{Enter}\n"); // the default, the path it was read from
+    Run(Save + "key {Enter}\n" + Quit); // the default, the path it was read from
     EXPECT_EQ(FileText("zuben.cfg"), FormatConfiguration(config));
     fs::remove("zuben.cfg");
-    Run("key 6{Enter}\nkey    {Enter}\nkey 8{Enter}\n"); // blanks only
+    Run(Save + "key    {Enter}\n" + Quit); // blanks only
     EXPECT_FALSE(fs::exists("zuben.cfg"));
     EXPECT_EQ(fs::directory_iterator(dir / "tables"), fs::directory_iterator());
 }
@@ -154,8 +170,8 @@ TEST_F(PreferencesTest, SaveWritesTheConfigurationAndAnEmptyNameNothing) {
 TEST_F(PreferencesTest, ConfigurationThatCannotBeWrittenIsTold) {
     std::string snapshot = (dir / "message.png").string();
     // The entry is chosen with the pointer at (300, 200): the message box opens there.
-    Run("move 300 200\nkey 6{Enter}\nkey no/such.cfg{Enter}\nsnapshot " + snapshot +
-        "\nkey x\nkey 8{Enter}\n");
+    Run("move 300 200\n" + Save + "key no/such.cfg{Enter}\nsnapshot " + snapshot + "\nkey x\n" +
+        Quit);
     EXPECT_FALSE(fs::exists("no"));
     std::string why;
     EXPECT_TRUE(command_test::ShowsMessage(snapshot, 300, 200,
@@ -174,17 +190,17 @@ TEST_F(PreferencesTest, LoadConfigurationClosesTheMenuAtOnce) {
     {
         Configuration kept = config;
         config = other;
-        ASSERT_TRUE(WriteConfiguration(config, zuben.tables.folder + "other.cfg"));
+        ASSERT_EQ(WriteConfiguration(config, zuben.tables.folder + "other.cfg").reason, "");
         config = kept;
     }
     // The chooser lists ".", ".." and then other.cfg; no "quit" follows: the menu is closed.
-    EXPECT_TRUE(Run("key 7{Enter}\nkey 3{Enter}\n"));
+    EXPECT_TRUE(Run(Load + "key 3{Enter}\n"));
     EXPECT_TRUE(config == other);
     EXPECT_EQ(zuben.settings.path, zuben.tables.folder + "other.cfg");
     EXPECT_EQ(zuben.map.work.enzymes[1].colour, 1); // recoloured away from the new map background
     // Quitting the chooser loads nothing, and still closes the menu.
     config = before;
-    EXPECT_TRUE(Run("key 7{Enter}\nkey {Esc}\n"));
+    EXPECT_TRUE(Run(Load + "key {Esc}\n"));
     EXPECT_TRUE(config == before);
 }
 
@@ -192,7 +208,7 @@ TEST_F(PreferencesTest, ADamagedConfigurationIsToldAtTheCentreAndChangesNothing)
     std::ofstream(zuben.tables.folder + "bad.cfg") << "not a configuration\n";
     std::string snapshot = (dir / "message.png").string();
     // The chooser lists ".", ".." and then bad.cfg; the message waits for a key.
-    EXPECT_TRUE(Run("key 7{Enter}\nkey 3{Enter}\nsnapshot " + snapshot + "\nkey x\n"));
+    EXPECT_TRUE(Run(Load + "key 3{Enter}\nsnapshot " + snapshot + "\nkey x\n"));
     EXPECT_TRUE(zuben.settings.config == before);
     EXPECT_EQ(zuben.settings.path, "zuben.cfg");
     std::string why;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "editor/program_state.h"
+#include "tests/editor/command_support.h"
+#include "tests/support/menu_entries.h"
 #include "tests/support/zuben_session.h"
 
 namespace {
@@ -155,9 +157,10 @@ TEST(ZubenWork, SaveWorkThenLoadSavedWorkRoundTrip) {
     // Resume pBR322, save it as "copy" (".map" added); then load a.map (lambda) and save it as
     // "back.map". The chooser lists ".", "..", a.map, copy.map, zuben.map.
     const std::string script =
-        ResumeLastWork + "key g\n" + Choose(global::SaveWork) + "key copy{Enter}\n" +
+        ResumeLastWork + "key g\n" + Choose(global::SaveWork) + "key copy{Enter}\nkey x\n" +
         Choose(global::LoadSavedWork) + "snapshot chooser.png\n" + Choose(3) + "key g\n" +
-        Choose(global::SaveWork) + "key back.map{Enter}\n" + Choose(global::QuitThisMenu) + ExitYes;
+        Choose(global::SaveWork) + "key back.map{Enter}\nkey x\n" + Choose(global::QuitThisMenu) +
+        ExitYes;
     ZubenRun run = session.Run(script);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(session.Read("copy.map"), FileContent(ExampleFile("pbr322.map")));
@@ -185,6 +188,16 @@ TEST(ZubenWork, RefusedWorkFileIsToldAndTheWorkStays) {
     ASSERT_TRUE(before.Loaded() && told.Loaded() && after.Loaded());
     EXPECT_GT(Differences(told, before), 0) << "a message box is shown";
     EXPECT_EQ(Differences(after, before), 0) << "the same work is drawn again";
+    // At the screen centre, 30 characters wide; the reason ("file ends inside the map
+    // settings") shortened after a word to fit its line.
+    std::string box = "invalid work-file";
+    box.resize(30, ' ');
+    box += "file ends inside the map...";
+    EXPECT_TRUE(
+        command_test::WithConfiguration(session.Read("zuben.cfg"), [&](std::string& why) {
+            return command_test::ShowsCentredMessage(session.Path("told.png"), box, 30,
+                                                     zuben.settings.config.c_message, why);
+        }));
 }
 
 TEST(ZubenExit, RefusedLastWorkIsKeptUntilTheWorkChanges) {
@@ -338,6 +351,35 @@ TEST(ZubenExit, FailedSaveIsToldTheOldFileStaysAndTheProgramGoesOn) {
     EXPECT_GT(Differences(told, closed), 0);
 }
 
+// A work-file folder that is not there is told as soon as the work is resumed or started, in a
+// box at the question's place, not only by the save that fails on the way out.
+TEST(ZubenStart, MissingWorkFolderIsToldAtOnce) {
+    struct Case {
+        const char* name;
+        std::string start;
+        std::string told;
+    } cases[] = {
+        {"resume", ResumeLastWork,
+         "the work-file folder missing/ does not exist: there is no last work to resume, and "
+         "the work cannot be saved there"},
+        {"new", StartNewWork, "the work-file folder missing/ does not exist: the work cannot be "
+                              "saved there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZubenSession session(std::string("missing_work_folder_") + c.name);
+        session.UseRunFolder();
+        SetWorkFilePath(session, "zuben.cfg", "missing/");
+        ZubenRun run = session.Run(c.start + "snapshot told.png\nkey x\n");
+        EXPECT_EQ(run.status, 3) << run.err;
+        EXPECT_TRUE(
+            command_test::WithConfiguration(session.Read("zuben.cfg"), [&](std::string& why) {
+                return command_test::ShowsCentredMessage(session.Path("told.png"), c.told, 50,
+                                                         zuben.settings.config.c_message, why);
+            }));
+    }
+}
+
 TEST(ZubenExit, EndAskedAgainWhileAFailedSaveIsToldEndsUnsaved) {
     ZubenSession session("failed_save_twice");
     LockedFolder locked(UseLockedWorkFolder(session));
@@ -401,7 +443,7 @@ TEST(ZubenMainLoop, KeysStandInForTheClicks) {
     EXPECT_GT(Differences(session.Snapshot("l.png"), base), 0);
 }
 
-TEST(ZubenMainLoop, KeyLFindsTheLaneByTheAnswerInCapitals) {
+TEST(ZubenMainLoop, KeyLFindsTheLaneByItsNameInAnyCase) {
     ZubenSession session("key_l");
     session.UseRunFolder();
     // Lane 1 is named "AB", lane 2 "cd" (in small letters).
@@ -422,8 +464,10 @@ TEST(ZubenMainLoop, KeyLFindsTheLaneByTheAnswerInCapitals) {
             cd = session.Snapshot("cd.png"), xy = session.Snapshot("xy.png");
     ASSERT_TRUE(ab.Loaded() && AB.Loaded() && cd.Loaded() && xy.Loaded());
     EXPECT_EQ(Differences(ab, AB), 0) << "both find lane AB";
-    EXPECT_EQ(Differences(cd, xy), 0) << "\"cd\" becomes \"CD\", which names no lane";
-    EXPECT_GT(Differences(ab, cd), 0) << "a lane's menu, not the refusal";
+    EXPECT_GT(Differences(cd, xy), 0) << "\"cd\" finds lane cd, \"xy\" names no lane";
+    EXPECT_GT(Differences(ab, cd), 0) << "two lanes' menus";
+    EXPECT_TRUE(xy.Shows("use global menu for changing the marker"));
+    EXPECT_FALSE(cd.Shows("use global menu for changing the marker"));
 }
 
 TEST(ZubenGlobalMenu, AboutShowsTwoBoxesAndTheMenuStaysOpen) {

@@ -13,6 +13,7 @@
 #include "editor/program_state.h"
 #include "model/work.h"
 #include "model/work_file.h"
+#include "tests/support/menu_entries.h"
 #include "tests/support/scripted_screen.h"
 #include "tests/support/xvfb_session.h"
 #include "tests/support/zuben_session.h"
@@ -142,14 +143,14 @@ TEST_F(ZubenInWindow, HeldClickInFixSomeCutsActsOnce) {
     ZubenSession session("xvfb_fix_cuts");
     session.UseRunFolder();
     StartWithMenu(session);
-    const std::string fixMenu = RightClick + Choose(global::Dudovor) + Choose(5);
+    const std::string fixMenu = RightClick + Choose(global::Dudovor) + Choose(evaluate::FixCuts);
     KeysWhenShown(RightClick, {"6", "Return"});
     KeysWhenShown(RightClick + Choose(global::Dudovor), {"5", "Return"});
     KeysWhenShown(fixMenu, {});
     // Where the menu lies: opened at the pointer (200, 150) on the lambda map.
     StartScreen();
     Work& work = zuben.map.work;
-    ASSERT_EQ(LoadWork(work, ExampleFile("lambda.map")), LoadStatus::Ok);
+    ASSERT_EQ(LoadWork(work, ExampleFile("lambda.map")).reason, "");
     const StackItem item = MenuGeometry(200, 150, FixCutsDefinition(FixCutsPageFrom(work, 1)));
     int x = 0, y = 0;
     EntryPoint(item, 1, x, y); // EcoRI's letter

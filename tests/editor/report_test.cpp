@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -11,11 +12,14 @@
 #include <sstream>
 #include <string>
 
+#include "editor/command_menu.h"
 #include "editor/program_state.h"
 #include "editor/report_command.h"
 #include "mapping/report.h"
 #include "model/work.h"
 #include "platform/event_script.h"
+#include "tests/editor/command_support.h"
+#include "toolkit/dialogs.h"
 #include "tests/support/safe_writing_cases.h"
 #include "tests/support/scripted_screen.h"
 #include "tests/support/files.h"
@@ -29,6 +33,8 @@ class ReportTest : public ::testing::Test {
   protected:
     void SetUp() override {
         StartScreen();
+        // The messages in colours of their own, so that a snapshot tells them apart.
+        DefaultColourSet(zuben.settings.config.c_message, 16);
         dir = fs::current_path() /
               ("report_fixture_" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -65,10 +71,26 @@ class ReportTest : public ::testing::Test {
     std::string savedPath;
 };
 
+// Whether the snapshot shows "saved to" and the full name of the file, in one line where the
+// report was asked for (320, 240).
+::testing::AssertionResult ToldSaved(const std::string& snapshot, const std::string& name) {
+    const std::string text = SavedMessage(name);
+    std::string why;
+    if (command_test::ShowsMessage(snapshot, 320, 240, text,
+                                   std::min(static_cast<int>(text.size()), WidestMessageLine),
+                                   zuben.settings.config.c_message, why))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << why;
+}
+
 TEST_F(ReportTest, ShortReportToFile) {
     std::string name = "short.out";
-    Script("key 2{Enter}\nkey " + name + "{Enter}\nkey {Esc}\n");
+    const std::string snapshot = (dir / "told.png").string();
+    Script("key 2{Enter}\nkey " + name + "{Enter}\nkey {Esc}\nsnapshot " + snapshot +
+           "\nkey x\n");
     ReportResults(320, 240);
+    EXPECT_EQ(events::Remaining(), 0);
+    EXPECT_TRUE(ToldSaved(snapshot, name));
     EXPECT_EQ(testsupport::ReadFile(name), FormatReport(zuben.map.work, false));
     EXPECT_NE(testsupport::ReadFile(name).find("Name of map    : test plasmid"), std::string::npos);
 }
@@ -77,7 +99,8 @@ TEST_F(ReportTest, FullReportToFileWithBlanksAroundTheName) {
     const Work& work = zuben.map.work;
     std::string name = "full.out";
     std::ofstream(name) << "old contents\n";
-    Script("key 2{Enter}\nkey   " + name + "  {Enter}\nkey 1{Enter}\n"); // "yes" is entry 1
+    // "full.out exists: replace it?" and "full report?": "yes" is entry 1 of both.
+    Script("key 2{Enter}\nkey   " + name + "  {Enter}\nkey 1{Enter}\nkey 1{Enter}\nkey x\n");
     ReportResults(320, 240);
     EXPECT_EQ(testsupport::ReadFile(name), FormatReport(work, true));
     EXPECT_NE(FormatReport(work, true), FormatReport(work, false));
@@ -95,16 +118,53 @@ TEST_F(ReportTest, FailedWriteIsToldAndTheOldFileStays) {
 }
 
 TEST_F(ReportTest, ReportFilesPassTheCasesOfEveryWriter) {
-    // The report is written when no message box is left to take the last key.
+    // The report is written when it says where it went. The snapshots that show it go beside
+    // the folder of the cases, one for each, where every user of the cases may write.
+    const fs::path snapshots = dir.string() + "_told";
+    fs::create_directories(snapshots);
+    fs::permissions(snapshots, fs::perms::all);
+    int shown = 0;
     safe_writing_test::ExpectSafeWriting(
-        [](const std::string& name) {
-            Script("key 2{Enter}\nkey " + name + "{Enter}\nkey {Esc}\nkey x\n");
+        [&](const std::string& name) {
+            // An existing file is replaced once the user says yes.
+            const std::string replace = fs::is_regular_file(name) ? "key 1{Enter}\n" : "";
+            const std::string snapshot =
+                (snapshots / ("told" + std::to_string(++shown) + ".png")).string();
+            Script("key 2{Enter}\nkey " + name + "{Enter}\n" + replace + "key {Esc}\nsnapshot " +
+                   snapshot + "\nkey x\n");
             ReportResults(320, 240);
-            bool written = events::Remaining() == 1;
             events::Clear();
-            return written;
+            return ToldSaved(snapshot, name);
         },
         ".");
+    fs::remove_all(snapshots);
+}
+
+TEST_F(ReportTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSoAndTheWorkFileNever) {
+    std::ofstream("other.map") << "someone's map\n";
+    std::ofstream("zuben.map") << "the last work\n";
+    std::ofstream("loaded.map") << "the work loaded\n";
+    zuben.session.workFile = "loaded.map";
+    // "other.map exists: replace it?": Esc gives the answer offered, no.
+    Script("key 2{Enter}\nkey other.map{Enter}\nkey {Esc}\n");
+    ReportResults(320, 240);
+    EXPECT_EQ(events::Remaining(), 0) << "the question was asked";
+    EXPECT_EQ(testsupport::ReadFile("other.map"), "someone's map\n");
+    // The work file under any name: told ("x" closes the message), and nothing is asked.
+    fs::create_directory("sub");
+    for (const char* name : {"zuben.map", "./loaded.map", "sub/../zuben.map"}) {
+        SCOPED_TRACE(name);
+        Script("key 2{Enter}\nkey " + std::string(name) + "{Enter}\nkey x\n");
+        ReportResults(320, 240);
+        EXPECT_EQ(events::Remaining(), 0) << "the refusal was shown";
+    }
+    EXPECT_EQ(testsupport::ReadFile("zuben.map"), "the last work\n");
+    EXPECT_EQ(testsupport::ReadFile("loaded.map"), "the work loaded\n");
+    // Yes replaces it.
+    Script("key 2{Enter}\nkey other.map{Enter}\nkey 1{Enter}\nkey {Esc}\nkey x\n");
+    ReportResults(320, 240);
+    EXPECT_EQ(testsupport::ReadFile("other.map"), FormatReport(zuben.map.work, false));
+    zuben.session.workFile.clear();
 }
 
 TEST_F(ReportTest, QuitOrEmptyNameWritesNothing) {
@@ -142,7 +202,7 @@ TEST_F(ReportTest, MissingLpIsToldToTheUser) {
 }
 
 TEST(ReportMessageTest, MessagesSayWhatHappened) {
-    EXPECT_EQ(WriteFailedMessage("a.out", EACCES),
+    EXPECT_EQ(WriteFailedMessage("a.out", Fail(ProblemCode::CannotWrite, "permission denied")),
               "The report could not be written to a.out: permission denied.");
     EXPECT_NE(PrintFailedMessage("lp failed with status 1").find("lp failed with status 1"),
               std::string::npos);

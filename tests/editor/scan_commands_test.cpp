@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/commands.h"
 #include "editor/program_state.h"
+#include "editor/scan_commands.h"
 #include "model/configuration.h"
 #include "model/tables.h"
 #include "model/work.h"
@@ -20,9 +20,13 @@
 #include "model/work_file.h"
 #include "tests/editor/screen_support.h"
 #include "tests/scan/tif_support.h"
+#include "tests/support/menu_entries.h"
 #include "tests/support/zuben_session.h"
 #include "tests/support/scripted_screen.h"
 #include "toolkit/file_chooser.h"
+#include "image/image_writer.h"
+#include "image/ladders.h"
+#include "image/synthetic_gel.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -86,7 +90,7 @@ class ScanGelTest : public ::testing::Test {
     // Runs the procedure on the script; false when it reported a failure.
     bool Run(const std::string& script, std::string& message) {
         stack_test::Script(script);
-        return !ScanGel(tif, message);
+        return !ScanGel(zuben.map.work, tif, message);
     }
     std::string dir, tif;
 };
@@ -194,7 +198,9 @@ TEST_F(ScanGelTest, FilesThatCannotBeShownAreReportedAndChangeNothing) {
     const std::string good = tiftest::MakeTif(p);
     const Case cases[] = {
         {"cut short", good.substr(0, good.size() - 3), "TIF-file is damaged or cut short"},
-        {"compressed", tiftest::MakeTif(p, {.compression = 4}),
+        // A compression that neither the TIF reader nor libtiff knows (JPEG 2000); one that
+        // libtiff knows is shown as a photo.
+        {"compressed", tiftest::MakeTif(p, {.compression = 34712}),
          "compressed TIF-files not supported"},
         {"greyscale", tiftest::MakeTif(p, {.bitsPerSample = 8}),
          "color or greyscale TIF-files not supported"},
@@ -210,11 +216,11 @@ TEST_F(ScanGelTest, FilesThatCannotBeShownAreReportedAndChangeNothing) {
     }
     std::string message;
     stack_test::Script("");
-    EXPECT_TRUE(ScanGel(dir + "missing.tif", message));
+    EXPECT_TRUE(ScanGel(zuben.map.work, dir + "missing.tif", message));
     EXPECT_EQ(message, "TIF-file cannot be opened");
     // A FIFO that nobody writes is refused at once: an open that waited would never return.
     ASSERT_EQ(mkfifo((dir + "fifo.tif").c_str(), 0600), 0);
-    EXPECT_TRUE(ScanGel(dir + "fifo.tif", message));
+    EXPECT_TRUE(ScanGel(zuben.map.work, dir + "fifo.tif", message));
     EXPECT_EQ(message, "TIF-file is not a regular file");
 }
 
@@ -242,8 +248,8 @@ class ZubenScanSession : public ::testing::Test {
         session = std::make_unique<zubentest::ZubenSession>(name);
         session->UseRunFolder();
         Work w;
-        ASSERT_EQ(ParseWork(zubentest::FileContent(zubentest::ExampleFile("pbr322.map")), w),
-                  LoadStatus::Ok);
+        ASSERT_EQ(ParseWork(zubentest::FileContent(zubentest::ExampleFile("pbr322.map")), w).reason,
+                  "");
         w.laneCount = 2;
         lastWork = FormatWork(w);
         session->Write("zuben.map", lastWork);
@@ -252,7 +258,7 @@ class ZubenScanSession : public ::testing::Test {
     // From the main loop: "new map", "add fragments on gel", "scanned TIF-file", gel.tif.
     std::string ChooseTheGel() const {
         DirectoryListing listing;
-        EXPECT_TRUE(ReadDirectoryListing(session->Folder() + "/", "*.tif", listing));
+        EXPECT_TRUE(ReadDirectoryListing(session->Folder() + "/", ScanGelFiles, listing));
         int entry = 0;
         for (int k = 1; k <= listing.entryCount; ++k)
             if (listing.names[k] == "gel.tif") entry = k;
@@ -263,7 +269,7 @@ class ZubenScanSession : public ::testing::Test {
     // The saved work.
     Work Saved() const {
         Work w;
-        EXPECT_EQ(ParseWork(session->Read("zuben.map"), w), LoadStatus::Ok);
+        EXPECT_EQ(ParseWork(session->Read("zuben.map"), w).reason, "");
         return w;
     }
     std::unique_ptr<zubentest::ZubenSession> session;
@@ -312,6 +318,7 @@ TEST_F(ZubenScanSession, FromAddFragmentsOnGelToTheSavedWork) {
 TEST_F(ZubenScanSession, AFileThatCannotBeShownIsToldOverTheRedrawnScreen) {
     const std::string whole = tiftest::MakeTif(tiftest::Pattern(200, 100));
     Prepare("scan_damaged", whole.substr(0, whole.size() / 2));
+    session->Write("before.png", ""); // the chooser lists the snapshot below beside gel.tif
     zubentest::ZubenRun run =
         session->Run(zubentest::ResumeLastWork + "snapshot before.png\n" + ChooseTheGel() +
                      "snapshot told.png\nkey x\n" + "snapshot after.png\n" + zubentest::ExitYes);
@@ -321,6 +328,80 @@ TEST_F(ZubenScanSession, AFileThatCannotBeShownIsToldOverTheRedrawnScreen) {
     EXPECT_EQ(zubentest::Differences(before, after), 0) << "the gel and map are drawn again";
     EXPECT_GT(zubentest::Differences(before, told), 0) << "the message box is shown";
     EXPECT_EQ(session->Read("zuben.map"), lastWork);
+}
+
+// A greyscale photo of dark bands on a light gel, as a gel imager saves it: a lambda/HindIII
+// ladder in lane 1 (the marker table's first marker), then two digests, 8-bit LZW TIFF.
+struct Photo {
+    SyntheticGelSpec spec;
+    SyntheticGel gel;
+    std::string bytes;
+};
+
+Photo MakePhoto() {
+    Photo p;
+    p.spec.width = 900;
+    p.spec.height = 600;
+    p.spec.bits = 8;
+    p.spec.brightBands = false;
+    p.spec.dust = 10;
+    p.spec.lanes = {LadderLane(*FindLadder("lambda-hindiii"), 500), DigestLane({7.0, 4.0, 1.0}, 12, 400),
+                    DigestLane({5.0}, 5, 200)};
+    p.gel = MakeSyntheticGel(p.spec);
+    TiffOptions o;
+    o.bits = 8;
+    o.compression = 5; // LZW
+    EXPECT_FALSE(EncodeTiff(p.gel.image, o, p.bytes));
+    return p;
+}
+
+// Where a pixel of the 900 x 600 photo lands on the 640 x 480 scan screen (627 x 425 shown).
+int ScreenX(double x) {
+    return 6 + static_cast<int>(x * 627 / 900);
+}
+int ScreenY(double y) {
+    return 6 + static_cast<int>(y * 425 / 600);
+}
+
+TEST_F(ZubenScanSession, AGreyscalePhotoIsShownDitheredAndTwoBandsArePicked) {
+    const Photo photo = MakePhoto();
+    Prepare("scan_photo", photo.bytes);
+    const std::vector<SyntheticBand>& bands = photo.gel.bands;
+    auto click = [&](const SyntheticBand& b) { return Left(ScreenX(b.x), ScreenY(b.y)); };
+    // The marker's bands are asked for from 23.13 kB down to 0.125 kB: the ladder lane's bands
+    // in the order they were drawn.
+    std::string marker = Choose(1);
+    for (int k = 0; k < 8; ++k) marker += click(bands[k]);
+    // Lane 1 of the work: the photo's 7 and 4 kB bands; lane 2: none.
+    const std::string lanes = click(bands[8]) + click(bands[9]) + Right + Right;
+    const std::string lines = Drag(10, 30, 620, 30) + Drag(10, 400, 620, 400);
+    zubentest::ZubenRun run = session->Run(zubentest::ResumeLastWork + ChooseTheGel() + "snapshot photo.png\n" +
+                                           lines + marker + lanes + "key x\n" + zubentest::ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Work saved = Saved();
+    ASSERT_EQ(saved.lanes[1].observedCount, 3); // the one it had, and the two picked
+    std::vector<double> picked(saved.lanes[1].observed + 1, saved.lanes[1].observed + 4);
+    std::sort(picked.rbegin(), picked.rend());
+    EXPECT_NEAR(picked[0] / 7.0, 1, 0.05);
+    EXPECT_NEAR(picked[2] / 4.0, 1, 0.05);
+    EXPECT_EQ(saved.lanes[2].observedCount, 1);
+    // The photo was shown with its dark bands as set pixels (standard colour, the colour no
+    // pixel of the cleared screen has): many across a band of the ladder, few on the gel
+    // between bands.
+    zubentest::Picture shot = session->Snapshot("photo.png");
+    ASSERT_TRUE(shot.Loaded());
+    const std::uint32_t background = shot.At(1, 1);
+    auto setPixels = [&](int y) {
+        int set = 0;
+        const int x0 = ScreenX(photo.gel.lanes[0].xMiddle - 0.3 * photo.gel.lanes[0].width);
+        const int x1 = ScreenX(photo.gel.lanes[0].xMiddle + 0.3 * photo.gel.lanes[0].width);
+        for (int x = x0; x <= x1; ++x) set += shot.At(x, y) != background;
+        return std::pair{set, x1 - x0 + 1};
+    };
+    auto [onBand, across] = setPixels(ScreenY(bands[3].y)); // 4.361 kB
+    EXPECT_GT(onBand, across / 4);
+    auto [between, across2] = setPixels((ScreenY(bands[5].y) + ScreenY(bands[6].y)) / 2); // 0.564 .. 2.027 kB
+    EXPECT_LT(between, across2 / 10);
 }
 
 } // namespace

@@ -127,6 +127,28 @@ INSTANTIATE_TEST_SUITE_P(Lanes, LaneMeasureTest,
 
 // ---- The scale -----------------------------------------------------------------------------
 
+TEST(LaneTitle, ANameTooLongForItsLaneIsShortenedPartByPart) {
+    struct Case {
+        const char* name;
+        int cells;
+        const char* title;
+    } cases[] = {
+        {"EcoRI", 5, "EcoRI"},            // fits
+        {"HindIII", 5, "HindI"},          // one part: cut at the end
+        {"Eco+Hind", 7, "Eco+Hin"},       // the longest part first
+        {"Eco+Pst", 5, "Ec+Ps"},          // the first of the longest each time
+        {"Eco+Hind+Bam", 7, "E+Hi+Ba"},   //
+        {"Eco+Bam+Pst", 5, "E+B+P"},      // down to one character each
+        {"Eco+Bam+Pst", 4, "EBP"},        // no room for a character each: the letters alone
+        {"Eco+Bam+Pst+Sal", 3, "EBP"},    // cut to the cells
+        {"EHB", 2, "EH"},                 // letters of a new work: one part
+        {"Eco/Hind", 6, "Ec/Hin"},        // any mark between letters parts them
+        {"Eco+Hind", 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitLaneTitle(c.name, c.cells), c.title) << c.name << " in " << c.cells;
+}
+
 TEST_F(ScreenTest, SizeToYOnTheLogarithmicScale) {
     struct {
         double size;
@@ -218,9 +240,9 @@ TEST_F(ScreenTest, SizesNotAboveZeroAreNeverDrawn) {
 // The labels of a recording of the gel: the texts written at the label column, in order.
 std::vector<std::string> MarkerLabels() {
     std::string dir = testsupport::FreshFolder("zuben");
-    EXPECT_TRUE(drawing::StartRecording(dir + "/gel.orv"));
+    EXPECT_EQ(drawing::StartRecording(dir + "/gel.orv").reason, "");
     DrawGel();
-    EXPECT_TRUE(drawing::StopRecording());
+    EXPECT_EQ(drawing::StopRecording().reason, "");
     std::vector<std::string> lines = testpic::FileLines(dir + "/gel.orv");
     std::vector<std::string> labels;
     for (size_t i = 0; i + 1 < lines.size(); ++i)
@@ -512,9 +534,9 @@ TEST(ScreenRecordingTest, ReplayOfARecordedScreenGivesTheSameFramebuffer) {
     RebuildCutList(zuben.map.cuts, work);
     work.lastPosition = 0.4;
     zuben.settings.config.fraglinemode = false;
-    ASSERT_TRUE(drawing::StartRecording(path));
+    ASSERT_EQ(drawing::StartRecording(path).reason, "");
     DrawScreen();
-    ASSERT_TRUE(drawing::StopRecording());
+    ASSERT_EQ(drawing::StopRecording().reason, "");
     testpic::Frame recorded = testpic::CurrentFrame();
     gfx::CloseGraph();
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor/program_state.h"
+#include "tests/support/menu_entries.h"
 #include "tests/support/zuben_session.h"
 
 namespace {

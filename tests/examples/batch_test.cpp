@@ -96,7 +96,7 @@ std::map<std::string, double> Score(const std::string& file) {
 
 std::unique_ptr<Work> LoadWorkFile(const std::string& path) {
     auto w = std::make_unique<Work>();
-    EXPECT_EQ(ParseWork(testsupport::ReadFile(path), *w), LoadStatus::Ok) << path;
+    EXPECT_EQ(ParseWork(testsupport::ReadFile(path), *w).reason, "") << path;
     return w;
 }
 
@@ -311,7 +311,7 @@ TEST(BatchOnExamples, TheWorkFileGuidesExampleIsAWorkFileAsWritten) {
     std::istringstream in(guide.substr(from, guide.find("```", from) - from));
     for (std::string line; std::getline(in, line);) text += line + "\r\n";
     Work read;
-    ASSERT_EQ(ParseWork(text, read), LoadStatus::Ok);
+    ASSERT_EQ(ParseWork(text, read).reason, "");
     EXPECT_EQ(FormatWork(read), text);
     const std::string path = "work-file-guide.map";
     {

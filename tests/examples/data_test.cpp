@@ -136,7 +136,7 @@ TEST(ExampleMarkerTable, HoldsThePublishedMarkersSmallestBandFirst) {
 // The work file read through the program's own reader.
 std::unique_ptr<Work> LoadExample(const char* name) {
     auto w = std::make_unique<Work>();
-    EXPECT_EQ(ParseWork(testsupport::ReadFile(ExamplePath(name)), *w), LoadStatus::Ok) << name;
+    EXPECT_EQ(ParseWork(testsupport::ReadFile(ExamplePath(name)), *w).reason, "") << name;
     return w;
 }
 
@@ -144,7 +144,7 @@ TEST(ExampleWorkFiles, ReadBackAsWrittenByTheProgram) {
     for (const char* name : WorkFiles) {
         std::string text = testsupport::ReadFile(ExamplePath(name));
         auto w = std::make_unique<Work>();
-        ASSERT_EQ(ParseWork(text, *w), LoadStatus::Ok) << name;
+        ASSERT_EQ(ParseWork(text, *w).reason, "") << name;
         EXPECT_EQ(FormatWork(*w), text) << name;
     }
 }

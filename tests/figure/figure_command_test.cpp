@@ -13,6 +13,7 @@
 #include "tests/figure/figure_support.h"
 #include "tests/support/batch_support.h"
 #include "tests/support/files.h"
+#include "tests/support/menu_entries.h"
 #include "tests/support/zuben_session.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST_F(FigureCommand, TheScreenIsWhatZubenShowsOfTheWork) {
     const zubentest::ZubenRun run =
         session.Run(zubentest::ResumeLastWork + "key g\n" +
                     zubentest::Choose(zubentest::global::HardcopyScreen) + zubentest::Choose(3) +
-                    "key shown.orv{Enter}\n" + zubentest::ExitYes);
+                    "key shown.orv{Enter}\nkey x\n" + zubentest::ExitYes);
     ASSERT_EQ(run.status, 0) << run.err;
     std::string recorded;
     Problem problem = figure::OrvaFileToFigure(session.Path("shown.orv"), {}, figure::Format::Png,

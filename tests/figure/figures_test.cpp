@@ -21,7 +21,7 @@ using figuretest::Picture;
 
 Work Example(const std::string& name) {
     Work w;
-    EXPECT_EQ(ParseWork(figuretest::ExampleText(name), w), LoadStatus::Ok) << name;
+    EXPECT_EQ(ParseWork(figuretest::ExampleText(name), w).reason, "") << name;
     return w;
 }
 

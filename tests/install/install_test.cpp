@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/png_writer.h"
 #include "platform/process.h"
 #include "tests/support/files.h"
+#include "tests/support/menu_entries.h"
 #include "tests/support/zuben_session.h"
 
 namespace {
@@ -66,6 +68,23 @@ std::string InstallInto(const testsupport::TemporaryFolder& folder) {
     return destdir + "/usr/local";
 }
 
+// Whether the snapshot of the session shows the lambda screen that the build tree's ZUBEN shows
+// in the folder `make run` prepares (the bundled tables and configuration).
+::testing::AssertionResult ShowsTheLambdaScreen(const zubentest::ZubenSession& session,
+                                                const std::string& snapshot) {
+    zubentest::ZubenSession built(std::filesystem::path(session.Folder()).filename().string() +
+                                  "_built");
+    built.UseRunFolder();
+    zubentest::ZubenRun shown =
+        built.Run(zubentest::ResumeLastWork + "snapshot lambda.png\n" + zubentest::ExitYes);
+    if (shown.status != 0) return ::testing::AssertionFailure() << "build tree: " << shown.err;
+    const zubentest::Picture picture = session.Snapshot(snapshot);
+    if (!picture.Loaded()) return ::testing::AssertionFailure() << "no snapshot " << snapshot;
+    const long differing = zubentest::Differences(picture, built.Snapshot("lambda.png"));
+    if (differing != 0) return ::testing::AssertionFailure() << differing << " pixels differ";
+    return ::testing::AssertionSuccess();
+}
+
 // The first run of an installed ZUBEN in an empty home: the first-run text, the user's
 // configuration made from the installed defaults, a working screen with the installed tables,
 // and the lambda example one menu away ("resume last work" lists the examples). The lambda
@@ -95,15 +114,7 @@ void ExpectFirstRunInAnEmptyHome(const std::string& zuben, const std::string& da
     // The way out saved the lambda work it showed.
     EXPECT_NE(testsupport::ReadFile(work + "zuben.map").find("bacteriophage lambda"),
               std::string::npos);
-    // The same screen as the build tree's ZUBEN shows of lambda with the bundled tables.
-    zubentest::ZubenSession built(name + "_built");
-    built.UseRunFolder();
-    zubentest::ZubenRun shown =
-        built.Run(zubentest::ResumeLastWork + "snapshot lambda.png\n" + zubentest::ExitYes);
-    ASSERT_EQ(shown.status, 0) << shown.err;
-    const zubentest::Picture installed = session.Snapshot("lambda.png");
-    ASSERT_TRUE(installed.Loaded());
-    EXPECT_EQ(zubentest::Differences(installed, built.Snapshot("lambda.png")), 0);
+    EXPECT_TRUE(ShowsTheLambdaScreen(session, "lambda.png"));
     // The next run finds the configuration and asks nothing.
     zubentest::ZubenRun next =
         session.Run(zubentest::ResumeLastWork + zubentest::ExitYes, "", {}, env);
@@ -144,6 +155,30 @@ TEST(Install, TheInstalledZubenStartsInAnEmptyHome) {
     testsupport::TemporaryFolder folder("first_run");
     const std::string prefix = InstallInto(folder);
     ExpectFirstRunInAnEmptyHome(prefix + "/bin/zuben", prefix + "/share/zuben/", "first_run");
+}
+
+// A configuration that names its tables without a folder, in a folder without them: the
+// installed ZUBEN takes its own tables, shows the lambda screen of `make run`, and names the
+// user guide installed with it.
+TEST(Install, ATableNamedWithoutAFolderIsTheInstalledOne) {
+    testsupport::TemporaryFolder folder("bare_tables");
+    const std::string prefix = InstallInto(folder);
+    zubentest::ZubenSession session("bare_tables");
+    session.UseProgram(prefix + "/bin/zuben");
+    session.Write("zuben.cfg", testsupport::ReadFile(Source + "/scripts/run/zuben.cfg"));
+    session.CopyExample("lambda.map", "zuben.map");
+    // "about ZUBEN" names the guide installed with it.
+    zubentest::ZubenRun run = session.Run(
+        zubentest::ResumeLastWork + "snapshot lambda.png\nkey g\n" +
+        zubentest::Choose(zubentest::global::AboutZuben) + "snapshot about.png\nkey x\nkey x\n" +
+        zubentest::Choose(zubentest::global::QuitThisMenu) + zubentest::ExitYes);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(ShowsTheLambdaScreen(session, "lambda.png"));
+    const std::string guide = prefix + "/share/doc/zuben/docs/zuben.md";
+    ASSERT_TRUE(RegularFile(guide));
+    const zubentest::Picture about = session.Snapshot("about.png");
+    for (std::size_t from = 0; from < guide.size(); from += 77) // the box's lines
+        EXPECT_TRUE(about.Shows(guide.substr(from, 77))) << guide.substr(from, 77);
 }
 
 TEST(Install, TheValidatorsFindNothingWrong) {

@@ -174,7 +174,8 @@ TEST(Digest, MoreThanThirtyFragmentsKeepsTheFirstThirtyAndSaysSo) {
         DigestLane(work, lane, cutList);
         const Lane& l = work.lanes[lane];
         EXPECT_EQ(l.calculatedCount, MaxFragments);
-        EXPECT_TRUE(l.calculatedTruncated);
+        // 40 cuts: 41 pieces of a line, 40 of a circle.
+        EXPECT_EQ(l.calculatedLeftOut, circular ? 10 : 11);
         // Fragments 2..30 lie between cuts; fragment 1 starts at the left end (linear) or
         // runs from the last cut through the origin (circular).
         EXPECT_NEAR(l.calculated[1], circular ? 2 / 41.0 : 1 / 41.0, 1e-12);
@@ -185,7 +186,7 @@ TEST(Digest, MoreThanThirtyFragmentsKeepsTheFirstThirtyAndSaysSo) {
         RebuildCutList(cutList, work);
         DigestLane(work, lane, cutList);
         EXPECT_EQ(l.calculatedCount, MaxFragments);
-        EXPECT_FALSE(l.calculatedTruncated);
+        EXPECT_EQ(l.calculatedLeftOut, 0);
         double sum = 0;
         for (int k = 1; k <= l.calculatedCount; ++k) sum += l.calculated[k];
         EXPECT_NEAR(sum, 1.0, 1e-12);

@@ -34,7 +34,7 @@ void ExpectSameBothWays(const char* what) {
     EXPECT_TRUE(SameBits(fast, slow)) << what << ": " << fast << " vs " << slow;
     for (int i = 1; i <= work.laneCount; ++i) {
         ASSERT_EQ(lanes[i].calculatedCount, work.lanes[i].calculatedCount) << what;
-        EXPECT_EQ(lanes[i].calculatedTruncated, work.lanes[i].calculatedTruncated) << what;
+        EXPECT_EQ(lanes[i].calculatedLeftOut, work.lanes[i].calculatedLeftOut) << what;
         for (int k = 1; k <= lanes[i].calculatedCount; ++k)
             EXPECT_TRUE(SameBits(lanes[i].calculated[k], work.lanes[i].calculated[k])) << what;
         EXPECT_TRUE(SameBits(scores[i], reference::Score(work, i))) << what << " lane " << i;

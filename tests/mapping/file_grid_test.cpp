@@ -35,7 +35,7 @@ void TwoCutMap() {
 // The score of w as its file holds it, read back and drawn.
 double SavedScore(const Work& w) {
     Work read = w;
-    EXPECT_EQ(ParseWork(FormatWork(w), read), LoadStatus::Ok);
+    EXPECT_EQ(ParseWork(FormatWork(w), read).reason, "");
     CutList list;
     return ScoreAsShown(read, list);
 }
@@ -103,8 +103,8 @@ TEST(FileGrid, AnOptimisedExampleIsNeverSavedWorseThanItsStart) {
     // worse than the start (0.0914 -> 0.1046 and 0.0935): now the start, or better.
     for (long budget : {3000L, 200000L}) {
         SCOPED_TRACE(budget);
-        ASSERT_EQ(LoadWork(work, std::string(ZUBEN_SOURCE_DIR) + "/examples/lambda.map"),
-                  LoadStatus::Ok);
+        ASSERT_EQ(LoadWork(work, std::string(ZUBEN_SOURCE_DIR) + "/examples/lambda.map").reason,
+                  "");
         work.sizeFixed = false;
         const Work start = work;
         OptimiseControl control;

@@ -18,6 +18,7 @@ struct Problem {
     int stopAtCall = 0; // set stop at this evaluation (1 = the first), 0: never
     std::vector<ParameterVector> evaluated;
     std::vector<double> progressValues;
+    const ParameterVector* tolerance = nullptr;
 
     static void Init(void* c, int& n, ParameterVector& start, ParameterVector& steps) {
         auto& p = *static_cast<Problem*>(c);
@@ -41,6 +42,7 @@ struct Problem {
         r.init = Init;
         r.objective = Objective;
         r.progress = Progress;
+        r.tolerance = tolerance;
         ParameterVector result{};
         Minimise(r, count, result, stopped);
         return result;
@@ -145,6 +147,43 @@ TEST(Minimise, QuadraticBowl) {
     ASSERT_FALSE(p.progressValues.empty());
     for (size_t i = 1; i < p.progressValues.size(); ++i)
         EXPECT_LT(p.progressValues[i], p.progressValues[i - 1]);
+}
+
+// Without a tolerance a run on a bowl goes on until its values are equal in the precision of
+// the numbers; with one it ends once every vertex lies within it of the lowest, near the
+// bottom, after fewer evaluations.
+TEST(Minimise, ATolerancePerParameterEndsTheRunOnceTheSimplexLiesWithinIt) {
+    auto bowl = [](const ParameterVector& x) {
+        return (x[1] - 1) * (x[1] - 1) + 100 * (x[2] + 2) * (x[2] + 2);
+    };
+    Problem plain;
+    plain.n = 2;
+    plain.steps[1] = plain.steps[2] = 0.2;
+    plain.f = bowl;
+    int count = 0;
+    bool stopped = true;
+    plain.Run(count, stopped);
+
+    Problem tolerant = plain;
+    tolerant.evaluated.clear();
+    tolerant.progressValues.clear();
+    ParameterVector tolerance{};
+    tolerance[1] = 1e-3;
+    tolerance[2] = 1e-4;
+    tolerant.tolerance = &tolerance;
+    ParameterVector x = tolerant.Run(count, stopped);
+    EXPECT_FALSE(stopped);
+    EXPECT_NEAR(x[1], 1, 1e-2);
+    EXPECT_NEAR(x[2], -2, 1e-3);
+    EXPECT_LT(tolerant.evaluated.size(), plain.evaluated.size());
+
+    // A tolerance of 0 for one parameter is none at all.
+    tolerance[2] = 0;
+    Problem unlimited = plain;
+    unlimited.evaluated.clear();
+    unlimited.tolerance = &tolerance;
+    unlimited.Run(count, stopped);
+    EXPECT_EQ(unlimited.evaluated.size(), plain.evaluated.size());
 }
 
 TEST(Minimise, RefusesMoreParametersThanItHolds) {

@@ -132,10 +132,10 @@ TEST(OrvaReader, UnreadableNumberStopsReadingWithItsLine) {
         EXPECT_FALSE(ok) << c.text;
         EXPECT_TRUE(reader.failed);
         EXPECT_EQ(reader.failedLine, 2);
-        EXPECT_EQ(orva::ReadErrorMessage(reader).rfind(
+        EXPECT_EQ(orva::ReadProblem(reader).reason.rfind(
                       "Unreadable number in ORVA file at line no.2: ", 0),
                   0u)
-            << orva::ReadErrorMessage(reader);
+            << orva::ReadProblem(reader).reason;
         EXPECT_EQ(orva::NextRecord(reader, nullptr), OrvaRecord::End); // sticky: no more records
     }
 }
@@ -271,7 +271,7 @@ TEST(OrvaReader, StreamsLargeFilesAcrossBufferBoundaries) {
     }
     Messages messages;
     OrvaReader reader;
-    ASSERT_TRUE(orva::OpenOrvaReader(reader, path));
+    ASSERT_EQ(orva::OpenOrvaReader(reader, path).reason, "");
     long total = 0, records = 0;
     for (OrvaRecord r; (r = orva::NextRecord(reader, messages.file)) != OrvaRecord::End;) {
         long a = 0, b = 0;
@@ -290,9 +290,9 @@ TEST(OrvaReader, StreamsLargeFilesAcrossBufferBoundaries) {
 
 TEST(OrvaReader, FilesThatCannotBeOpened) {
     OrvaReader reader;
-    EXPECT_FALSE(orva::OpenOrvaReader(reader, testing::TempDir() + "no-such-file.orv"));
+    EXPECT_TRUE(orva::OpenOrvaReader(reader, testing::TempDir() + "no-such-file.orv"));
     EXPECT_TRUE(orva::AtEnd(reader));
-    EXPECT_FALSE(orva::OpenOrvaReader(reader, testing::TempDir())); // a directory
+    EXPECT_TRUE(orva::OpenOrvaReader(reader, testing::TempDir())); // a directory
     EXPECT_EQ(orva::NextRecord(reader, nullptr), OrvaRecord::End);
 }
 

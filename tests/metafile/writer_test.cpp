@@ -45,12 +45,12 @@ TEST(OrvaWriterFormat, NumbersAreHeldInTheRangesOfTheirKinds) {
 TEST(OrvaWriterFormat, AWrongCountOfNumbersFailsTheRecording) {
     std::string dir = testsupport::FreshFolder("orva_writer");
     orva::OrvaWriter writer;
-    ASSERT_TRUE(orva::OpenWriter(writer, dir + "/pic.orv"));
+    ASSERT_EQ(orva::OpenWriter(writer, dir + "/pic.orv").reason, "");
     orva::WriteRecord(writer, OrvaRecord::LINE, {1, 2, 3, 4});
-    EXPECT_FALSE(writer.failed);
+    EXPECT_FALSE(writer.problem);
     orva::WriteRecord(writer, OrvaRecord::LINE, {1, 2, 3});
-    EXPECT_TRUE(writer.failed);
-    EXPECT_FALSE(orva::CloseWriter(writer));
+    EXPECT_EQ(writer.problem.reason, "LINE given 3 numbers");
+    EXPECT_TRUE(orva::CloseWriter(writer));
     EXPECT_FALSE(std::filesystem::exists(dir + "/pic.orv"));
     std::filesystem::remove_all(dir);
 }
@@ -60,12 +60,12 @@ TEST(OrvaWriterFile, WritesRecordsAndReplacesTheFileOnClose) {
     std::string path = dir + "/pic.orv";
     { std::ofstream(path) << "old contents"; }
     orva::OrvaWriter writer;
-    ASSERT_TRUE(orva::OpenWriter(writer, path));
+    ASSERT_EQ(orva::OpenWriter(writer, path).reason, "");
     orva::WriteRecord(writer, OrvaRecord::TEXY, {10, -2, 3});
     orva::WriteContinuationText(writer, "abc");
     // Until the recording is complete the old file stays as it was.
     EXPECT_EQ(testsupport::ReadFile(path), "old contents");
-    EXPECT_TRUE(orva::CloseWriter(writer));
+    EXPECT_EQ(orva::CloseWriter(writer).reason, "");
     EXPECT_EQ(testsupport::ReadFile(path), "TEXY 10 -2 3\r\n*    abc\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1); // no temp file
     std::filesystem::remove_all(dir);
@@ -73,10 +73,10 @@ TEST(OrvaWriterFile, WritesRecordsAndReplacesTheFileOnClose) {
 
 TEST(OrvaWriterFile, FileThatCannotBeCreatedIsReportedAndWritesAreSkipped) {
     orva::OrvaWriter writer;
-    EXPECT_FALSE(orva::OpenWriter(writer, "/nonexistent-dir/x/pic.orv"));
-    EXPECT_TRUE(writer.failed);
+    EXPECT_TRUE(orva::OpenWriter(writer, "/nonexistent-dir/x/pic.orv"));
+    EXPECT_TRUE(writer.problem);
     orva::WriteRecord(writer, OrvaRecord::CLRV, {}); // harmless
-    EXPECT_FALSE(orva::CloseWriter(writer));
+    EXPECT_TRUE(orva::CloseWriter(writer));
 }
 
 TEST(OrvaWriterFile, FailedWriteKeepsTheOldFileAndIsReported) {
@@ -91,10 +91,10 @@ TEST(OrvaWriterFile, FailedWriteKeepsTheOldFileAndIsReported) {
     small.rlim_cur = 64;
     setrlimit(RLIMIT_FSIZE, &small);
     orva::OrvaWriter writer;
-    bool opened = orva::OpenWriter(writer, path);
+    bool opened = !orva::OpenWriter(writer, path);
     for (int i = 0; i < 200; ++i)
         orva::WriteRecord(writer, OrvaRecord::LINE, {i, i, 600, 400});
-    bool closed = orva::CloseWriter(writer);
+    bool closed = !orva::CloseWriter(writer);
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_TRUE(opened);
     EXPECT_FALSE(closed);
@@ -108,9 +108,9 @@ TEST(OrvaWriterFile, PassesTheCasesOfEveryWriter) {
     safe_writing_test::ExpectSafeWriting(
         [](const std::string& name) {
             orva::OrvaWriter writer;
-            orva::OpenWriter(writer, name);
+            static_cast<void>(orva::OpenWriter(writer, name)); // CloseWriter says it again
             orva::WriteRecord(writer, OrvaRecord::LINE, {0, 0, 600, 400});
-            return orva::CloseWriter(writer);
+            return !orva::CloseWriter(writer);
         },
         dir);
     std::filesystem::remove_all(dir);

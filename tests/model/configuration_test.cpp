@@ -18,8 +18,7 @@ namespace {
 
 std::string messages; // what the reader reported
 
-Settings settings;        // the settings the tests read and write
-std::string tablesFolder; // the tables' folder, where monochrome mode keeps "temp.cfg"
+Settings settings; // the settings the tests read and write
 Work work = DefaultWork();
 
 // ReadConfiguration into settings, its problem added to messages; true when read.
@@ -27,12 +26,6 @@ bool Read(const std::string& name, int colourCount) {
     Problem problem = ReadConfiguration(settings, name, colourCount);
     if (problem) messages += problem.reason + "\n";
     return !problem;
-}
-
-// LeaveMonochrome of settings and work, its problem added to messages.
-void Leave(int colourCount) {
-    if (Problem problem = LeaveMonochrome(settings, work, tablesFolder, colourCount))
-        messages += problem.reason + "\n";
 }
 
 // Settings as the program starts with them in a 16-colour mode.
@@ -120,13 +113,13 @@ class ConfigurationFile : public ::testing::Test {
 
 TEST_F(ConfigurationFile, WritesTheDefaultsByteForByte) {
     settings.config = SixteenColourDefaults();
-    WriteConfiguration(settings.config, path);
+    ASSERT_EQ(WriteConfiguration(settings.config, path).reason, "");
     EXPECT_EQ(testsupport::ReadFile(path), GoldenFile);
 }
 
 TEST_F(ConfigurationFile, ReadsBackWhatItWrote) {
     settings.config = Unusual();
-    WriteConfiguration(settings.config, path);
+    ASSERT_EQ(WriteConfiguration(settings.config, path).reason, "");
     settings.config = Configuration{};
     ASSERT_TRUE(Read(path, ColoursBeforeGraphics));
     EXPECT_EQ(settings.config, Unusual());
@@ -145,7 +138,7 @@ TEST_F(ConfigurationFile, LongNamesAndFoldersReadBackTheSame) {
     settings.config.bgiPath = deep + "bgi/";
     settings.config.workFilePath = deep + "maps/";
     Configuration saved = settings.config;
-    ASSERT_TRUE(WriteConfiguration(settings.config, path));
+    ASSERT_EQ(WriteConfiguration(settings.config, path).reason, "");
     settings.config = Configuration{};
     ASSERT_TRUE(Read(path, ColoursBeforeGraphics));
     EXPECT_EQ(settings.config, saved);
@@ -155,23 +148,23 @@ TEST_F(ConfigurationFile, LongNamesAndFoldersReadBackTheSame) {
 TEST_F(ConfigurationFile, PassesTheCasesOfEveryWriter) {
     settings.config = Unusual();
     safe_writing_test::ExpectSafeWriting(
-        [](const std::string& name) { return WriteConfiguration(settings.config, name); },
+        [](const std::string& name) { return !WriteConfiguration(settings.config, name); },
         dir.string());
 }
 
 TEST_F(ConfigurationFile, ReplacesAnOlderFileCompletely) {
     testsupport::WriteFile(path, std::string(5000, 'x'));
     settings.config = SixteenColourDefaults();
-    EXPECT_TRUE(WriteConfiguration(settings.config, path));
+    EXPECT_EQ(WriteConfiguration(settings.config, path).reason, "");
     EXPECT_EQ(testsupport::ReadFile(path), GoldenFile);
 }
 
 TEST_F(ConfigurationFile, FileThatCannotBeWrittenIsToldAndNothingIsLeft) {
     settings.config = SixteenColourDefaults();
-    EXPECT_FALSE(WriteConfiguration(settings.config, (dir / "no" / "such.cfg").string()));
+    EXPECT_TRUE(WriteConfiguration(settings.config, (dir / "no" / "such.cfg").string()));
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
     std::filesystem::create_directory(dir / "taken.cfg"); // a folder is never replaced
-    EXPECT_FALSE(WriteConfiguration(settings.config, (dir / "taken.cfg").string()));
+    EXPECT_TRUE(WriteConfiguration(settings.config, (dir / "taken.cfg").string()));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.cfg"));
 }
 
@@ -303,19 +296,21 @@ TEST_F(ConfigurationFile, ReadsValuesAsTheyStand) {
     }
 }
 
+// The colours are kept in memory: no file is written, and the configuration file stays the one
+// "save configuration" offers.
 TEST_F(ConfigurationFile, MonochromeOnAndOffRestoresColoursAndEnzymeColours) {
-    tablesFolder = dir.string() + "/";
     settings.config = Unusual();
     settings.config.c_message = {0, 15, 9, 8};
     settings.config.c_map = {2, 3, 4, 5};
     settings.config.c_gel = {6, 7, 8, 9};
+    settings.path = (dir / "mine.cfg").string();
     SetDefaultWork(work);
     work.enzymeCount = 3;
     AssignEnzymeColours(work, settings.config.c_map.background, 16);
     Work before = work;
     Configuration colours = settings.config;
 
-    EnterMonochrome(settings, work, tablesFolder, 16);
+    EnterMonochrome(settings, work, 16);
     ColourSet blackAndWhite{15, 0, 0, 0};
     EXPECT_EQ(settings.config.c_screen, blackAndWhite);
     EXPECT_EQ(settings.config.c_map, blackAndWhite);
@@ -325,27 +320,37 @@ TEST_F(ConfigurationFile, MonochromeOnAndOffRestoresColoursAndEnzymeColours) {
         EXPECT_EQ(work.enzymes[i].colour, 0);
     }
 
-    Leave(16);
+    LeaveMonochrome(settings, work, 16);
     EXPECT_EQ(settings.config, colours);
     for (int i = 1; i <= work.enzymeCount; ++i) {
         EXPECT_EQ(work.enzymes[i].colour, before.enzymes[i].colour);
     }
-    EXPECT_EQ(settings.path, tablesFolder + "temp.cfg");
-    EXPECT_TRUE(std::filesystem::exists(tablesFolder + "temp.cfg"));
-    tablesFolder.clear();
+    EXPECT_EQ(settings.path, (dir / "mine.cfg").string());
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "a file was written";
+    EXPECT_EQ(messages, "");
 }
 
-TEST_F(ConfigurationFile, MonochromeGivesTheColoursBackWhenTempCfgCannotBeWritten) {
-    tablesFolder = (dir / "no such directory").string() + "/";
+// What is changed while monochrome mode is on stays when it ends: the printer, the fragment
+// display, a colour set edited meanwhile; screen and map get their colours back. In a 2-colour
+// mode white is colour 1.
+TEST_F(ConfigurationFile, SettingsChangedWhileMonochromeIsOnSurviveLeavingIt) {
     settings.config = Unusual();
-    settings.config.c_map = {2, 3, 4, 5};
+    settings.config.c_screen = {1, 0, 1, 0};
+    settings.config.c_map = {0, 1, 1, 1};
+    settings.config.c_gel = {0, 1, 0, 1};
     Configuration colours = settings.config;
-    EnterMonochrome(settings, work, tablesFolder, 16);
-    EXPECT_EQ(settings.config.c_map, (ColourSet{15, 0, 0, 0}));
-    Leave(16);
-    EXPECT_EQ(settings.config, colours);
-    EXPECT_EQ(messages, "invalid configuration file\n");
-    tablesFolder.clear();
+    EnterMonochrome(settings, work, 2);
+    EXPECT_EQ(settings.config.c_map, (ColourSet{1, 0, 0, 0}));
+    settings.config.printerType = colours.printerType % 7 + 1;
+    settings.config.fraglinemode = !colours.fraglinemode;
+    settings.config.c_gel = {1, 1, 0, 0};
+    settings.config.c_message = {1, 1, 1, 0};
+    Configuration changed = settings.config;
+    LeaveMonochrome(settings, work, 2);
+    Configuration expected = changed;
+    expected.c_screen = colours.c_screen;
+    expected.c_map = colours.c_map;
+    EXPECT_EQ(settings.config, expected);
 }
 
 } // namespace

@@ -15,6 +15,16 @@
 
 namespace {
 
+// Where and why a file is refused: the line (counted from 1; 0 for the file as a whole) and
+// the reason, as the problem's reason reads them ("line 7: not a number: '5,0'").
+struct Where {
+    int line = 0;
+    std::string reason;
+    std::string Text() const {
+        return line == 0 ? reason : "line " + std::to_string(line) + ": " + reason;
+    }
+};
+
 Work work = DefaultWork(); // the Work these tests build and evaluate
 
 using namespace safe_writing_test;
@@ -119,7 +129,7 @@ TEST(WorkFile, ReadsExampleAndSetsWeightsAndFreeCuts) {
     w.laneWeights[1] = 0;
     w.markerIndex = 4;
     w.sizeFixed = true;
-    ASSERT_EQ(ParseWork(TestPlasmidFile, w), LoadStatus::Ok);
+    ASSERT_EQ(ParseWork(TestPlasmidFile, w).reason, "");
     ExpectSameWork(w, TestPlasmid());
     EXPECT_EQ(w.laneWeights[1], 1.0);
     EXPECT_TRUE(w.cutFree[1][1]);
@@ -138,7 +148,7 @@ TEST(WorkFile, RoundTripRoundsSizesAndPositions) {
     w.lanes[1].enzymeCount = 0; // a lane with no enzymes and no fragments
     w.lanes[1].observedCount = 0;
     Work back;
-    ASSERT_EQ(ParseWork(FormatWork(w), back), LoadStatus::Ok);
+    ASSERT_EQ(ParseWork(FormatWork(w), back).reason, "");
     EXPECT_EQ(back.sequenceSize, 48.502);
     EXPECT_EQ(back.lastPosition, 0.1235);
     EXPECT_EQ(back.lanes[2].observed[1], 1.235);
@@ -191,7 +201,7 @@ TEST(WorkFile, LenientReading) {
         if (c != '\r') lf += c;
     for (const std::string& t : {text, lf}) {
         Work w;
-        ASSERT_EQ(ParseWork(t, w), LoadStatus::Ok);
+        ASSERT_EQ(ParseWork(t, w).reason, "");
         EXPECT_EQ(w.mapName, std::string(60, 'n'));
         EXPECT_EQ(w.sequenceSize, 2.686);
         EXPECT_TRUE(w.circular);
@@ -208,7 +218,7 @@ TEST(WorkFile, CircularFlagTexts) {
         Work w;
         std::string text =
             Replace(TestPlasmidFile, "sequence : TRUE", std::string("sequence : ") + flag);
-        ASSERT_EQ(ParseWork(text, w), LoadStatus::Ok);
+        ASSERT_EQ(ParseWork(text, w).reason, "");
         EXPECT_EQ(w.circular, circular) << flag;
     }
 }
@@ -216,43 +226,43 @@ TEST(WorkFile, CircularFlagTexts) {
 TEST(WorkFile, ShortLabelShiftsTheValue) {
     Work w;
     std::string text = Replace(TestPlasmidFile, "name              : ", "name             : ");
-    ASSERT_EQ(ParseWork(text, w), LoadStatus::Ok);
+    ASSERT_EQ(ParseWork(text, w).reason, "");
     EXPECT_EQ(w.mapName, "est plasmid");
 }
 
 TEST(WorkFile, DamagedFilesAreRefusedWholeAndChangeNothing) {
-    const std::pair<std::string, LoadStatus> damaged[] = {
-        {"", LoadStatus::NoHeader},
-        {Replace(TestPlasmidFile, "ZUBEN work:", "ZUBEN wrk:"), LoadStatus::NoHeader},
+    const std::pair<std::string, ProblemCode> damaged[] = {
+        {"", ProblemCode::NoHeader},
+        {Replace(TestPlasmidFile, "ZUBEN work:", "ZUBEN wrk:"), ProblemCode::NoHeader},
         // cut short, at several places
-        {TestPlasmidFile.substr(0, TestPlasmidFile.find("Total enzymes")), LoadStatus::Invalid},
-        {TestPlasmidFile.substr(0, TestPlasmidFile.find("0.806")), LoadStatus::Invalid},
-        {TestPlasmidFile.substr(0, TestPlasmidFile.rfind("  what cuts")), LoadStatus::Invalid},
+        {TestPlasmidFile.substr(0, TestPlasmidFile.find("Total enzymes")), ProblemCode::Invalid},
+        {TestPlasmidFile.substr(0, TestPlasmidFile.find("0.806")), ProblemCode::Invalid},
+        {TestPlasmidFile.substr(0, TestPlasmidFile.rfind("  what cuts")), ProblemCode::Invalid},
         // counts beyond the capacities
-        {Replace(TestPlasmidFile, "lanes   : 2", "lanes   : 31"), LoadStatus::Invalid},
-        {Replace(TestPlasmidFile, "lanes   : 2", "lanes   : -1"), LoadStatus::Invalid},
-        {Replace(TestPlasmidFile, "enzymes     : 2", "enzymes     : 11"), LoadStatus::Invalid},
+        {Replace(TestPlasmidFile, "lanes   : 2", "lanes   : 31"), ProblemCode::Invalid},
+        {Replace(TestPlasmidFile, "lanes   : 2", "lanes   : -1"), ProblemCode::Invalid},
+        {Replace(TestPlasmidFile, "enzymes     : 2", "enzymes     : 11"), ProblemCode::Invalid},
         {Replace(TestPlasmidFile, "  No of enzymes   : 2", "  No of enzymes   : 11"),
-         LoadStatus::Invalid},
-        {Replace(TestPlasmidFile, "fragments : 2", "fragments : 31"), LoadStatus::Invalid},
+         ProblemCode::Invalid},
+        {Replace(TestPlasmidFile, "fragments : 2", "fragments : 31"), ProblemCode::Invalid},
         {Replace(TestPlasmidFile, "No. of cuts     : 1", "No. of cuts     : 21"),
-         LoadStatus::Invalid},
+         ProblemCode::Invalid},
         // a lane naming an enzyme the map does not have
-        {Replace(TestPlasmidFile, ":  1  2 ", ":  1  3 "), LoadStatus::Invalid},
-        {Replace(TestPlasmidFile, ":  1  2 ", ":  0  2 "), LoadStatus::Invalid},
+        {Replace(TestPlasmidFile, ":  1  2 ", ":  1  3 "), ProblemCode::Invalid},
+        {Replace(TestPlasmidFile, ":  1  2 ", ":  0  2 "), ProblemCode::Invalid},
         // values that are not numbers
-        {Replace(TestPlasmidFile, "  2.686\r\nlast", "  2,686\r\nlast"), LoadStatus::Invalid},
-        {Replace(TestPlasmidFile, "lanes   : 2", "lanes   : two"), LoadStatus::Invalid},
-        {Replace(TestPlasmidFile, "0.1500", "nan"), LoadStatus::Invalid},
-        {Replace(TestPlasmidFile, "0.1500", "1e999"), LoadStatus::Invalid},
-        {Replace(TestPlasmidFile, "0.4500", "0.45x"), LoadStatus::Invalid},
-        {Replace(TestPlasmidFile, "0.806", "."), LoadStatus::Invalid},
+        {Replace(TestPlasmidFile, "  2.686\r\nlast", "  2,686\r\nlast"), ProblemCode::Invalid},
+        {Replace(TestPlasmidFile, "lanes   : 2", "lanes   : two"), ProblemCode::Invalid},
+        {Replace(TestPlasmidFile, "0.1500", "nan"), ProblemCode::Invalid},
+        {Replace(TestPlasmidFile, "0.1500", "1e999"), ProblemCode::Invalid},
+        {Replace(TestPlasmidFile, "0.4500", "0.45x"), ProblemCode::Invalid},
+        {Replace(TestPlasmidFile, "0.806", "."), ProblemCode::Invalid},
     };
     for (const auto& [text, status] : damaged) {
         Work w;
         SetDefaultWork(w);
         w.laneWeights[3] = 0.5;
-        EXPECT_EQ(ParseWork(text, w), status) << text;
+        EXPECT_EQ(ParseWork(text, w).code, status) << text;
         EXPECT_EQ(w.mapName, "sequence has no name");
         EXPECT_EQ(w.laneCount, 16);
         EXPECT_EQ(w.lanes[1].enzymeCount, 0);
@@ -280,7 +290,7 @@ TEST(WorkFile, CapacitiesThemselvesAreAccepted) {
         for (int k = 1; k <= MaxFragments; ++k) w.lanes[i].observed[k] = 40.0 / k;
     }
     Work back;
-    ASSERT_EQ(ParseWork(FormatWork(w), back), LoadStatus::Ok);
+    ASSERT_EQ(ParseWork(FormatWork(w), back).reason, "");
     EXPECT_EQ(FormatWork(back), FormatWork(w));
     // The size limit of the reader lies far beyond the largest file there can be.
     EXPECT_LT(FormatWork(w).size() * 20, MaxWorkFileBytes);
@@ -326,8 +336,7 @@ TEST(WorkFile, RandomDamageNeverOverflowsOrHalfLoads) {
             if (text.empty()) text = "x";
         }
         Work before = w;
-        LoadStatus status = ParseWork(text, w);
-        if (status != LoadStatus::Ok) {
+        if (ParseWork(text, w)) {
             EXPECT_EQ(FormatWork(w), FormatWork(before));
             continue;
         }
@@ -350,7 +359,7 @@ TEST(WorkFile, RandomDamageNeverOverflowsOrHalfLoads) {
 TEST(WorkFile, DamagedFilesSayWhereAndWhy) {
     struct Case {
         std::string text;
-        WorkFileProblem problem;
+        Where problem;
     } cases[] = {
         {"", {1, "no \"ZUBEN work:\" header"}},
         {Replace(TestPlasmidFile, "  2.686\r\nlast", "  2,686\r\nlast"),
@@ -369,13 +378,8 @@ TEST(WorkFile, DamagedFilesSayWhereAndWhy) {
     for (const Case& c : cases) {
         Work w;
         SetDefaultWork(w);
-        WorkFileProblem problem;
-        EXPECT_NE(ParseWork(c.text, w, &problem), LoadStatus::Ok);
-        EXPECT_EQ(problem.line, c.problem.line) << c.problem.reason;
-        EXPECT_EQ(problem.reason, c.problem.reason);
+        EXPECT_EQ(ParseWork(c.text, w).reason, c.problem.Text());
     }
-    EXPECT_EQ(DescribeProblem({7, "not a number: '5,0'"}), "line 7: not a number: '5,0'");
-    EXPECT_EQ(DescribeProblem({0, "file ends inside lane 3"}), "file ends inside lane 3");
 }
 
 // Sizes and positions are written wider than their fields when they need it, and read back, up
@@ -383,7 +387,7 @@ TEST(WorkFile, DamagedFilesSayWhereAndWhy) {
 TEST(WorkFile, NumbersWiderThanTheFormatHoldsAreRefused) {
     struct Case {
         std::string from, to;
-        WorkFileProblem problem; // line 0: accepted
+        Where problem; // line 0: accepted
     } cases[] = {
         {"  2.686\r\nlast", "999999.999\r\nlast", {}},
         {"  2.686\r\nlast", "-99999.999\r\nlast", {}},
@@ -401,18 +405,16 @@ TEST(WorkFile, NumbersWiderThanTheFormatHoldsAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
         Work w = TestPlasmid();
-        WorkFileProblem problem;
-        LoadStatus status = ParseWork(Replace(TestPlasmidFile, c.from, c.to), w, &problem);
+        const Problem problem = ParseWork(Replace(TestPlasmidFile, c.from, c.to), w);
         if (c.problem.line == 0) {
-            ASSERT_EQ(status, LoadStatus::Ok) << problem.reason;
+            ASSERT_EQ(problem.reason, "");
             // What was read is written back as it was, and read again.
             Work again = TestPlasmid();
-            EXPECT_EQ(ParseWork(FormatWork(w), again), LoadStatus::Ok);
+            EXPECT_EQ(ParseWork(FormatWork(w), again).reason, "");
             EXPECT_NE(FormatWork(w).find(c.to.substr(0, c.to.find('\r'))), std::string::npos);
         } else {
-            EXPECT_EQ(status, LoadStatus::Invalid);
-            EXPECT_EQ(problem.line, c.problem.line);
-            EXPECT_EQ(problem.reason, c.problem.reason);
+            EXPECT_EQ(problem.code, ProblemCode::Invalid);
+            EXPECT_EQ(problem.reason, c.problem.Text());
             ExpectSameWork(w, TestPlasmid());
         }
     }
@@ -432,12 +434,12 @@ class WorkFileOnDisk : public ::testing::Test {
 TEST_F(WorkFileOnDisk, SaveAndLoadThroughFiles) {
     work = TestPlasmid();
     std::string path = dir + "/test.map";
-    ASSERT_TRUE(SaveWork(work, path));
+    ASSERT_EQ(SaveWork(work, path).reason, "");
     EXPECT_EQ(ReadAll(path), TestPlasmidFile);
     SetDefaultWork(work);
-    ASSERT_EQ(LoadWork(work, path), LoadStatus::Ok);
+    ASSERT_EQ(LoadWork(work, path).reason, "");
     ExpectSameWork(work, TestPlasmid());
-    EXPECT_EQ(LoadWork(work, dir + "/missing.map"), LoadStatus::Unreadable);
+    EXPECT_EQ(LoadWork(work, dir + "/missing.map").code, ProblemCode::NotFound);
     ExpectSameWork(work, TestPlasmid());
 }
 
@@ -454,36 +456,36 @@ TEST_F(WorkFileOnDisk, NamesThatAreNoWorkFileAreToldApart) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string path;
-        LoadStatus status;
-        WorkFileProblem problem;
+        ProblemCode status;
+        Where problem;
     } cases[] = {
-        {dir + "/missing.map", LoadStatus::Unreadable, {0, "not found"}},
-        {dir, LoadStatus::Unreadable, {0, "is a directory"}},
-        {"/proc/self/mem", LoadStatus::Unreadable, {0, "cannot be read"}},
-        {fifo, LoadStatus::Unreadable, {0, "not a regular file"}},
-        {"/dev/zero", LoadStatus::Unreadable, {0, "not a regular file"}},
-        {huge, LoadStatus::Invalid, {0, "far larger than a work file (at most 1024 kB are read)"}},
+        {dir + "/missing.map", ProblemCode::NotFound, {0, "not found"}},
+        {dir, ProblemCode::IsDirectory, {0, "is a directory"}},
+        {"/proc/self/mem", ProblemCode::Unreadable, {0, "cannot be read"}},
+        {fifo, ProblemCode::NotRegular, {0, "not a regular file"}},
+        {"/dev/zero", ProblemCode::NotRegular, {0, "not a regular file"}},
+        {huge,
+         ProblemCode::TooLarge,
+         {0, "far larger than a work file (at most 1024 kB are read)"}},
     };
     for (const Case& c : cases) {
-        WorkFileProblem problem;
-        EXPECT_EQ(LoadWork(work, c.path, &problem), c.status) << c.path;
-        EXPECT_EQ(problem.line, c.problem.line) << c.path;
-        EXPECT_EQ(problem.reason, c.problem.reason) << c.path;
+        const Problem problem = LoadWork(work, c.path);
+        EXPECT_EQ(problem.code, c.status) << c.path;
+        EXPECT_FALSE(IsInvalidWorkFile(problem) && c.status != ProblemCode::TooLarge) << c.path;
+        EXPECT_EQ(problem.reason, c.problem.Text()) << c.path;
         ExpectSameWork(work, TestPlasmid());
     }
 }
 
 TEST_F(WorkFileOnDisk, FailedSaveIsReportedAndKeepsTheOldFile) {
     work = TestPlasmid();
-    int error = 0;
-    EXPECT_FALSE(SaveWork(work, dir + "/no such folder/test.map", &error));
-    EXPECT_EQ(error, ENOENT);
+    EXPECT_EQ(SaveWork(work, dir + "/no such folder/test.map").reason, "no such file or directory");
     std::string path = dir + "/test.map";
-    ASSERT_TRUE(SaveWork(work, path));
+    ASSERT_EQ(SaveWork(work, path).reason, "");
     chmod(path.c_str(), 0444);
     chmod(dir.c_str(), 0777); // the unprivileged writer may reach the file
     work.mapName = "changed";
-    EXPECT_EQ(AsUnprivileged([&] { return SaveWork(work, path) ? 0 : 1; }), 1);
+    EXPECT_EQ(AsUnprivileged([&] { return !SaveWork(work, path) ? 0 : 1; }), 1);
     EXPECT_EQ(ReadAll(path), TestPlasmidFile);
 }
 
@@ -492,10 +494,10 @@ TEST_F(WorkFileOnDisk, SaveIntoAReadOnlyFolderWritesTheFileAsTheShellWould) {
     // content is completed elsewhere and then copied over it.
     work = TestPlasmid();
     std::string path = dir + "/test.map";
-    ASSERT_TRUE(SaveWork(work, path));
+    ASSERT_EQ(SaveWork(work, path).reason, "");
     chmod(dir.c_str(), 0555);
     work.mapName = "changed";
-    bool saved = SaveWork(work, path);
+    bool saved = !SaveWork(work, path);
     chmod(dir.c_str(), 0755);
     EXPECT_TRUE(saved);
     EXPECT_EQ(ReadAll(path), FormatWork(work));
@@ -504,7 +506,7 @@ TEST_F(WorkFileOnDisk, SaveIntoAReadOnlyFolderWritesTheFileAsTheShellWould) {
 
 TEST_F(WorkFileOnDisk, SavePassesTheCasesOfEveryWriter) {
     work = TestPlasmid();
-    ExpectSafeWriting([](const std::string& name) { return SaveWork(work, name); }, dir);
+    ExpectSafeWriting([](const std::string& name) { return !SaveWork(work, name); }, dir);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace {
 class DrawingLayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        drawing::StopRecording();
+        static_cast<void>(drawing::StopRecording()); // one a test left open
         drawing::ResetStartupValues();
         int driver = gfx::VGA, mode = gfx::VGAHI;
         drawing::InitGraph(driver, mode, "C:\\BGI");
@@ -22,7 +22,7 @@ class DrawingLayerTest : public ::testing::Test {
         path = dir + "/pic.orv";
     }
     void TearDown() override {
-        drawing::StopRecording();
+        static_cast<void>(drawing::StopRecording());
         gfx::CloseGraph();
         {
             std::error_code ignored;
@@ -30,9 +30,9 @@ class DrawingLayerTest : public ::testing::Test {
         }
     }
     std::vector<std::string> Record(void (*draw)()) {
-        EXPECT_TRUE(drawing::StartRecording(path));
+        EXPECT_EQ(drawing::StartRecording(path).reason, "");
         draw();
-        EXPECT_TRUE(drawing::StopRecording());
+        EXPECT_EQ(drawing::StopRecording().reason, "");
         return testpic::FileLines(path);
     }
     std::string dir, path;
@@ -189,8 +189,8 @@ TEST(DrawingLayerStartUp, WithoutInitGraphTheStartUpValuesAreZeroAndEmpty) {
     int driver = gfx::VGA, mode = gfx::VGAHI;
     gfx::InitGraph(driver, mode, "");
     std::string dir = testsupport::FreshFolder("zuben");
-    ASSERT_TRUE(drawing::StartRecording(dir + "/a.orv"));
-    ASSERT_TRUE(drawing::StopRecording());
+    ASSERT_EQ(drawing::StartRecording(dir + "/a.orv").reason, "");
+    ASSERT_EQ(drawing::StopRecording().reason, "");
     auto lines = testpic::FileLines(dir + "/a.orv");
     EXPECT_EQ(lines[1], "*    0 0 0");
     EXPECT_EQ(lines[2], "*    ");
@@ -203,16 +203,16 @@ TEST(DrawingLayerStartUp, WithoutInitGraphTheStartUpValuesAreZeroAndEmpty) {
 
 TEST_F(DrawingLayerTest, StopRecordingWithoutRecordingDoesNothing) {
     EXPECT_FALSE(drawing::Recording());
-    EXPECT_TRUE(drawing::StopRecording());
+    EXPECT_EQ(drawing::StopRecording().reason, "");
     EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
 TEST_F(DrawingLayerTest, StartingAgainFinishesTheOpenRecordingFirst) {
-    ASSERT_TRUE(drawing::StartRecording(path));
+    ASSERT_EQ(drawing::StartRecording(path).reason, "");
     drawing::Line(1, 2, 3, 4);
-    ASSERT_TRUE(drawing::StartRecording(dir + "/second.orv"));
+    ASSERT_EQ(drawing::StartRecording(dir + "/second.orv").reason, "");
     drawing::Line(5, 6, 7, 8);
-    ASSERT_TRUE(drawing::StopRecording());
+    ASSERT_EQ(drawing::StopRecording().reason, "");
     EXPECT_EQ(testpic::FileLines(path).back(), "LINE 1 2 3 4");
     EXPECT_EQ(testpic::FileLines(dir + "/second.orv").back(), "LINE 5 6 7 8");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
@@ -229,9 +229,9 @@ TEST_F(DrawingLayerTest, RecordingOffWritesNothingAndDrawsAsTheGraphicsLayer) {
     EXPECT_TRUE(std::filesystem::is_empty(dir));
     // And with recording on the screen is the same again.
     drawing::InitGraph(driver, mode, "C:\\BGI");
-    ASSERT_TRUE(drawing::StartRecording(path));
+    ASSERT_EQ(drawing::StartRecording(path).reason, "");
     testpic::DrawPicture();
-    ASSERT_TRUE(drawing::StopRecording());
+    ASSERT_EQ(drawing::StopRecording().reason, "");
     EXPECT_EQ(testpic::CurrentFrame().pixels, direct.pixels);
 }
 
@@ -240,21 +240,21 @@ TEST_F(DrawingLayerTest, FileThatCannotBeCreatedStillDrawsAndIsReported) {
     testpic::Frame direct = testpic::CurrentFrame();
     int driver = gfx::VGA, mode = gfx::VGAHI;
     drawing::InitGraph(driver, mode, "C:\\BGI");
-    EXPECT_FALSE(drawing::StartRecording(dir + "/no/such/dir/pic.orv"));
+    EXPECT_TRUE(drawing::StartRecording(dir + "/no/such/dir/pic.orv"));
     EXPECT_TRUE(drawing::Recording());
     testpic::DrawPicture();
-    EXPECT_FALSE(drawing::StopRecording());
+    EXPECT_TRUE(drawing::StopRecording());
     EXPECT_FALSE(drawing::Recording());
     EXPECT_EQ(testpic::CurrentFrame().pixels, direct.pixels);
     // The next recording works again.
-    EXPECT_TRUE(drawing::StartRecording(path));
-    EXPECT_TRUE(drawing::StopRecording());
+    EXPECT_EQ(drawing::StartRecording(path).reason, "");
+    EXPECT_EQ(drawing::StopRecording().reason, "");
 }
 
 TEST_F(DrawingLayerTest, TestPictureMatchesTheGoldenFile) {
-    ASSERT_TRUE(drawing::StartRecording(path));
+    ASSERT_EQ(drawing::StartRecording(path).reason, "");
     testpic::DrawPicture();
-    ASSERT_TRUE(drawing::StopRecording());
+    ASSERT_EQ(drawing::StopRecording().reason, "");
     std::string golden = std::string(ZUBEN_SOURCE_DIR) + "/tests/output/golden/picture.orv";
     EXPECT_EQ(testpic::FileText(path), testpic::FileText(golden))
         << "recorded file kept in " << path;

@@ -1,6 +1,6 @@
 // Raster hardcopy: every printer's bytes are decoded back into dots and compared with the
 // screen (orientation, magnification, paper colours), plus the exact sizes of known dumps, the
-// 26 rule of EPSON and the delivery to files.
+// byte 26 sent as it is and the delivery to files.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -171,17 +171,6 @@ Bitmap ExpectedDots(const PrinterDefinition& d, const PrintArea& a) {
                     d.landscape ? printed(a.x1 + step, a.y2 - along)
                                 : printed(a.x1 + along, a.y1 + step));
         }
-    if (d.kind == PrinterKindEpson) // the byte 26 goes out as 25: its last two dots swap
-        for (int r = 0; r + 8 <= out.height; r += 8)
-            for (int c = 0; c < out.width; c++) {
-                unsigned byte = 0;
-                for (int bit = 0; bit < 8; bit++)
-                    byte |= static_cast<unsigned>(out.At(r + bit, c)) << (7 - bit);
-                if (byte == 26) {
-                    out.Set(r + 6, c, false);
-                    out.Set(r + 7, c, true);
-                }
-            }
     return out;
 }
 
@@ -330,7 +319,7 @@ TEST_F(PrinterRasterTest, SizesOfA640By480Screen) {
     EXPECT_EQ(bytes.substr(endOfRows), "\x1b*rB\x1b" "E");
 }
 
-TEST_F(PrinterRasterTest, ByteTwentySixIsSentAsTwentyFiveOnlyToEpson) {
+TEST_F(PrinterRasterTest, ByteTwentySixIsSentUnchangedToEveryPrinter) {
     // Dots 3, 4 and 6 of the first pass's first column: the byte 26 (0001 1010).
     for (int y : {3, 4, 6})
         gfx::PutPixel(0, y, 15);
@@ -340,8 +329,7 @@ TEST_F(PrinterRasterTest, ByteTwentySixIsSentAsTwentyFiveOnlyToEpson) {
     PrintArea area = WholeScreenArea();
     std::string epson;
     RasterBytes(GetPrinterDefinition(1), area, epson);
-    EXPECT_EQ(static_cast<unsigned char>(epson[5 + 4]), 25);
-    EXPECT_EQ(epson.find('\x1a'), std::string::npos);
+    EXPECT_EQ(static_cast<unsigned char>(epson[5 + 4]), 26);
     std::string hp;
     RasterBytes(GetPrinterDefinition(4), area, hp);
     EXPECT_EQ(static_cast<unsigned char>(hp[13 + 5 + 6]), 26);
@@ -383,8 +371,8 @@ TEST_F(DumpFileTest, FileHoldsExactlyThePrinterBytes) {
     DrawKnownScreen();
     PrintArea area = WholeScreenArea();
     std::string name = dir + "/screen.prn";
-    std::string problem;
-    ASSERT_TRUE(DumpScreen(GetPrinterDefinition(2), area, name, problem)) << problem;
+    Problem problem;
+    ASSERT_EQ((problem = DumpScreen(GetPrinterDefinition(2), area, name)).reason, "");
     std::string bytes;
     RasterBytes(GetPrinterDefinition(2), area, bytes);
     EXPECT_EQ(testpic::FileText(name), bytes);
@@ -393,23 +381,25 @@ TEST_F(DumpFileTest, FileHoldsExactlyThePrinterBytes) {
 TEST_F(DumpFileTest, FileThatCannotBeWrittenIsToldAndTheOldOneStays) {
     std::string name = dir + "/old.prn";
     {
-        std::string problem;
-        ASSERT_TRUE(DumpScreen(GetPrinterDefinition(1), WholeScreenArea(), name, problem));
+        Problem problem;
+        ASSERT_EQ((problem = DumpScreen(GetPrinterDefinition(1), WholeScreenArea(), name)).reason,
+                  "");
     }
     std::string before = testpic::FileText(name);
     chmod(name.c_str(), 0444);
     chmod(dir.c_str(), 0777); // the unprivileged writer reaches the file
     auto refused = [&] {
-        std::string problem;
-        bool written = DumpScreen(GetPrinterDefinition(4), WholeScreenArea(), name, problem);
-        return !written && problem == name + " could not be written: permission denied" ? 1 : 0;
+        Problem problem;
+        bool written = !(problem = DumpScreen(GetPrinterDefinition(4), WholeScreenArea(), name));
+        return !written && problem.reason == name + " could not be written: permission denied" ? 1
+                                                                                               : 0;
     };
     EXPECT_EQ(safe_writing_test::AsUnprivileged(refused), 1);
     EXPECT_EQ(testpic::FileText(name), before);
-    std::string problem;
-    EXPECT_FALSE(DumpScreen(GetPrinterDefinition(1), WholeScreenArea(), dir + "/no/such.prn",
-                            problem));
-    EXPECT_NE(problem.find("could not be written"), std::string::npos) << problem;
+    Problem problem;
+    EXPECT_TRUE(
+        (problem = DumpScreen(GetPrinterDefinition(1), WholeScreenArea(), dir + "/no/such.prn")));
+    EXPECT_NE(problem.reason.find("could not be written"), std::string::npos) << problem.reason;
     EXPECT_FALSE(std::filesystem::exists(dir + "/no"));
 }
 
@@ -417,8 +407,7 @@ TEST_F(DumpFileTest, DumpFilesPassTheCasesOfEveryWriter) {
     DrawKnownScreen();
     safe_writing_test::ExpectSafeWriting(
         [](const std::string& name) {
-            std::string problem;
-            return DumpScreen(GetPrinterDefinition(4), WholeScreenArea(), name, problem);
+            return !DumpScreen(GetPrinterDefinition(4), WholeScreenArea(), name);
         },
         dir);
 }
@@ -471,26 +460,30 @@ TEST_F(DumpPortTest, PortsSendTheRawBytesToTheirQueue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.port);
         if (c.lpt1) setenv("ZUBEN_LPT1", c.lpt1, 1);
-        std::string problem;
-        EXPECT_TRUE(DumpScreen(GetPrinterDefinition(4), area, c.port, problem)) << problem;
+        Problem problem;
+        EXPECT_EQ((problem = DumpScreen(GetPrinterDefinition(4), area, c.port)).reason, "")
+            << problem.reason;
         EXPECT_EQ(testpic::FileText(dir + "/lp.args"), c.arguments);
         EXPECT_TRUE(testpic::FileText(dir + "/lp.data") == bytes) << "lp got other bytes";
     }
     setenv("ZUBEN_LPT2", "second", 1);
-    std::string problem;
-    EXPECT_TRUE(DumpScreen(GetPrinterDefinition(1), area, "2", problem)) << problem;
+    Problem problem;
+    EXPECT_EQ((problem = DumpScreen(GetPrinterDefinition(1), area, "2")).reason, "")
+        << problem.reason;
     EXPECT_EQ(testpic::FileText(dir + "/lp.args"), "-o\nraw\n-d\nsecond\n");
     EXPECT_FALSE(std::filesystem::exists(dir + "/1")); // a port is never a file
 }
 
 TEST_F(DumpPortTest, QueueThatRefusesTheJobIsTold) {
     FakeLp(1);
-    std::string problem;
-    EXPECT_FALSE(DumpScreen(GetPrinterDefinition(1), WholeScreenArea(), "1", problem));
-    EXPECT_EQ(problem, "the print queue did not take the hardcopy (lp failed with status 1)");
+    Problem problem;
+    EXPECT_TRUE((problem = DumpScreen(GetPrinterDefinition(1), WholeScreenArea(), "1")));
+    EXPECT_EQ(problem.reason,
+              "the print queue did not take the hardcopy (lp failed with status 1)");
     setenv("PATH", (dir + "/nothing").c_str(), 1); // no lp at all
-    EXPECT_FALSE(DumpScreen(GetPrinterDefinition(1), WholeScreenArea(), "2", problem));
-    EXPECT_EQ(problem, "the print queue did not take the hardcopy (lp could not be started)");
+    EXPECT_TRUE((problem = DumpScreen(GetPrinterDefinition(1), WholeScreenArea(), "2")));
+    EXPECT_EQ(problem.reason,
+              "the print queue did not take the hardcopy (lp could not be started)");
 }
 
 } // namespace

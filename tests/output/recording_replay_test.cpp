@@ -25,9 +25,9 @@ TEST_P(RecordingReplayTest, ReplayGivesTheRecordedFramebuffer) {
     ASSERT_EQ(gfx::GraphResult(), gfx::grOk);
     // The state before the recording must come back from the snapshot alone.
     testpic::SetUnusualState();
-    ASSERT_TRUE(drawing::StartRecording(path));
+    ASSERT_EQ(drawing::StartRecording(path).reason, "");
     testpic::DrawPicture();
-    ASSERT_TRUE(drawing::StopRecording());
+    ASSERT_EQ(drawing::StopRecording().reason, "");
     testpic::Frame recorded = testpic::CurrentFrame();
     gfx::CloseGraph();
 

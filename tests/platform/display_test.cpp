@@ -113,7 +113,7 @@ TEST(Png, FrameRoundTrip) {
         pixels[i] = static_cast<std::uint8_t>(i % 4);
     gfx::FrameView frame = MakeFrame(5, 3, pixels, {{1, 0xFF8000}, {2, 0x0000AA}, {3, 0xFFFFFF}});
     std::string path = std::string(ZUBEN_BINARY_DIR) + "/png_round_trip_test.png";
-    ASSERT_TRUE(pngfile::WriteFrame(path, frame));
+    ASSERT_EQ(pngfile::WriteFrame(path, frame).reason, "");
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgb;
     ASSERT_TRUE(pngfile::ReadRgb(path, w, h, rgb));
@@ -133,7 +133,7 @@ TEST(Png, SnapshotsPassTheCasesOfEveryWriter) {
     safe_writing_test::ExpectSafeWriting(
         [](const std::string& name) {
             std::vector<std::uint8_t> pixels(4, 1);
-            return pngfile::WriteFrame(name, MakeFrame(2, 2, pixels, {{1, 0x00FF00}}));
+            return !pngfile::WriteFrame(name, MakeFrame(2, 2, pixels, {{1, 0x00FF00}}));
         },
         dir);
     std::filesystem::remove_all(dir);
@@ -142,10 +142,10 @@ TEST(Png, SnapshotsPassTheCasesOfEveryWriter) {
 TEST(Png, FailedWriteLeavesNothing) {
     std::vector<std::uint8_t> pixels(4, 1);
     gfx::FrameView frame = MakeFrame(2, 2, pixels, {});
-    EXPECT_FALSE(pngfile::WriteFrame(std::string(ZUBEN_BINARY_DIR) + "/no/such/dir/x.png", frame));
+    EXPECT_TRUE(pngfile::WriteFrame(std::string(ZUBEN_BINARY_DIR) + "/no/such/dir/x.png", frame));
     gfx::FrameView empty;
     std::string path = std::string(ZUBEN_BINARY_DIR) + "/png_empty_test.png";
-    EXPECT_FALSE(pngfile::WriteFrame(path, empty));
+    EXPECT_TRUE(pngfile::WriteFrame(path, empty));
     struct stat st;
     EXPECT_NE(stat(path.c_str(), &st), 0);
     int w = 0, h = 0;

@@ -14,7 +14,6 @@
 
 namespace {
 
-using files::ReadStatus;
 using files::ReadWholeFile;
 
 class FileReading : public ::testing::Test {
@@ -36,39 +35,39 @@ TEST_F(FileReading, EveryKindOfNameGetsItsStatus) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string path;
-        ReadStatus status;
+        ProblemCode status;
     } cases[] = {
-        {file, ReadStatus::Ok},
-        {fifo, ReadStatus::NotRegular},
-        {"/dev/null", ReadStatus::NotRegular},
-        {"/dev/zero", ReadStatus::NotRegular},
-        {"/dev/tty", ReadStatus::NotRegular},
-        {dir + "/missing.txt", ReadStatus::NotFound},
-        {dir + "/no folder/a.txt", ReadStatus::NotFound},
-        {file + "/below a file", ReadStatus::NotFound},
-        {"", ReadStatus::NotFound},
-        {dir, ReadStatus::IsDirectory},
-        {UnreadableFile, ReadStatus::Unreadable},
+        {file, ProblemCode::None},
+        {fifo, ProblemCode::NotRegular},
+        {"/dev/null", ProblemCode::NotRegular},
+        {"/dev/zero", ProblemCode::NotRegular},
+        {"/dev/tty", ProblemCode::NotRegular},
+        {dir + "/missing.txt", ProblemCode::NotFound},
+        {dir + "/no folder/a.txt", ProblemCode::NotFound},
+        {file + "/below a file", ProblemCode::NotFound},
+        {"", ProblemCode::NotFound},
+        {dir, ProblemCode::IsDirectory},
+        {UnreadableFile, ProblemCode::Unreadable},
     };
     for (const Case& c : cases) {
         std::string contents = "before";
-        EXPECT_EQ(ReadWholeFile(c.path, contents), c.status) << c.path;
-        if (c.status != ReadStatus::Ok) {
+        EXPECT_EQ(ReadWholeFile(c.path, contents).code, c.status) << c.path;
+        if (c.status != ProblemCode::None) {
             EXPECT_EQ(contents, "before") << c.path;
         }
     }
     std::string contents;
-    ASSERT_EQ(ReadWholeFile(file, contents), ReadStatus::Ok);
+    ASSERT_EQ(ReadWholeFile(file, contents).code, ProblemCode::None);
     EXPECT_EQ(contents, "one\r\ntwo\n");
 }
 
 TEST_F(FileReading, RefusesWhatIsLargerThanTheLimitWithoutReadingIt) {
     std::string file = Write("big.txt", std::string(1000, 'x'));
     std::string contents;
-    EXPECT_EQ(ReadWholeFile(file, contents, 1000), ReadStatus::Ok);
+    EXPECT_EQ(ReadWholeFile(file, contents, 1000).code, ProblemCode::None);
     EXPECT_EQ(contents.size(), 1000u);
     contents = "before";
-    EXPECT_EQ(ReadWholeFile(file, contents, 999), ReadStatus::TooLarge);
+    EXPECT_EQ(ReadWholeFile(file, contents, 999).code, ProblemCode::TooLarge);
     EXPECT_EQ(contents, "before");
 }
 
@@ -79,39 +78,48 @@ TEST_F(FileReading, TheFirstLineIsCheckedBeforeTheRestIsRead) {
         return line == "hello";
     };
     std::string contents;
-    EXPECT_EQ(ReadWholeFile(Write("crlf.txt", "hello\r\nrest\r\n"), contents, 100, expectHello),
-              ReadStatus::Ok);
+    EXPECT_EQ(
+        ReadWholeFile(Write("crlf.txt", "hello\r\nrest\r\n"), contents, 100, expectHello).code,
+        ProblemCode::None);
     EXPECT_EQ(seen, "hello");
     EXPECT_EQ(contents, "hello\r\nrest\r\n");
-    EXPECT_EQ(ReadWholeFile(Write("short.txt", "hello"), contents, 100, expectHello),
-              ReadStatus::Ok);
-    EXPECT_EQ(ReadWholeFile(Write("empty.txt", ""), contents, 100, expectHello),
-              ReadStatus::NoHeader);
+    EXPECT_EQ(ReadWholeFile(Write("short.txt", "hello"), contents, 100, expectHello).code,
+              ProblemCode::None);
+    EXPECT_EQ(ReadWholeFile(Write("empty.txt", ""), contents, 100, expectHello).code,
+              ProblemCode::NoHeader);
     EXPECT_EQ(seen, "");
     contents = "before";
     EXPECT_EQ(ReadWholeFile(Write("other.txt", "goodbye\n" + std::string(500, 'x')), contents, 1000,
-                            expectHello),
-              ReadStatus::NoHeader);
+                            expectHello)
+                  .code,
+              ProblemCode::NoHeader);
     EXPECT_EQ(seen, "goodbye");
     EXPECT_EQ(contents, "before");
     // The wrong first line is told before the size: it says more about the file.
     std::string big = Write("big.txt", "goodbye\n" + std::string(5000, 'x'));
-    EXPECT_EQ(ReadWholeFile(big, contents, 1000, expectHello), ReadStatus::NoHeader);
+    EXPECT_EQ(ReadWholeFile(big, contents, 1000, expectHello).code, ProblemCode::NoHeader);
     EXPECT_EQ(ReadWholeFile(Write("big2.txt", "hello\n" + std::string(5000, 'x')), contents, 1000,
-                            expectHello),
-              ReadStatus::TooLarge);
+                            expectHello)
+                  .code,
+              ProblemCode::TooLarge);
     EXPECT_EQ(ReadWholeFile(Write("no_line_end.txt", std::string(10000, 'x')), contents,
-                            files::NoSizeLimit, expectHello),
-              ReadStatus::NoHeader);
+                            files::NoSizeLimit, expectHello)
+                  .code,
+              ProblemCode::NoHeader);
     EXPECT_EQ(seen.size(), files::MaxHeaderBytes); // no line end: the first bytes stand for it
 }
 
-TEST_F(FileReading, StatusTexts) {
-    EXPECT_EQ(files::ReadStatusText(ReadStatus::NotFound), "not found");
-    EXPECT_EQ(files::ReadStatusText(ReadStatus::IsDirectory), "is a directory");
-    EXPECT_EQ(files::ReadStatusText(ReadStatus::NotRegular), "not a regular file");
-    EXPECT_EQ(files::ReadStatusText(ReadStatus::Unreadable), "cannot be read");
-    EXPECT_EQ(files::ReadStatusText(ReadStatus::TooLarge), "is too large");
+TEST_F(FileReading, RefusalsSayWhyInWords) {
+    std::string contents;
+    const std::string file = Write("words.txt", "goodbye\n");
+    EXPECT_EQ(ReadWholeFile(dir + "/missing.txt", contents).reason, "not found");
+    EXPECT_EQ(ReadWholeFile(dir, contents).reason, "is a directory");
+    EXPECT_EQ(ReadWholeFile("/dev/zero", contents).reason, "not a regular file");
+    EXPECT_EQ(ReadWholeFile(UnreadableFile, contents).reason, "cannot be read");
+    EXPECT_EQ(ReadWholeFile(file, contents, 3).reason, "is too large");
+    auto hello = [](std::string_view line) { return line == "hello"; };
+    EXPECT_EQ(ReadWholeFile(file, contents, 100, hello).reason, "has no header");
+    EXPECT_EQ(ReadWholeFile(file, contents).reason, "");
 }
 
 TEST_F(FileReading, FileExistsMeansItCanBeOpenedForReadingAndIsNoDirectory) {

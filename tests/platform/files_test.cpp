@@ -25,10 +25,14 @@ namespace {
 
 using namespace safe_writing_test;
 
-// The errno of a failed WriteFile, 0 when it succeeded: an exit code for AsUnprivileged.
+// How a WriteFile went as an exit code for AsUnprivileged: 0 when it succeeded, else the
+// errno whose words its problem gives (EACCES, EPERM, ...).
 int WriteStatus(const std::string& name, const std::string& contents) {
-    int error = 0;
-    return files::WriteFile(name, contents, &error) ? 0 : error;
+    const Problem problem = files::WriteFile(name, contents);
+    if (!problem) return 0;
+    for (int error = 1; error < 134; ++error)
+        if (problem.reason == files::WriteErrorText(error)) return error;
+    return 255;
 }
 
 class FilesTest : public ::testing::Test {
@@ -55,13 +59,14 @@ class FilesTest : public ::testing::Test {
 
 TEST_F(FilesTest, TheCasesEveryWriterPasses) {
     fs::create_directory(Path("cases"));
-    ExpectSafeWriting([](const std::string& name) { return files::WriteFile(name, "content\r\n"); },
-                      Path("cases"));
+    ExpectSafeWriting(
+        [](const std::string& name) { return !files::WriteFile(name, "content\r\n"); },
+        Path("cases"));
 }
 
 TEST_F(FilesTest, NewFileIsCreatedWithTheUsualPermissionsAndNoTemporaryFile) {
     mode_t old = umask(022);
-    ASSERT_TRUE(files::WriteFile(Path("new.txt"), "hello\r\n"));
+    ASSERT_EQ(files::WriteFile(Path("new.txt"), "hello\r\n").reason, "");
     umask(old);
     EXPECT_EQ(ReadAll(Path("new.txt")), "hello\r\n");
     EXPECT_EQ(LinkStat(Path("new.txt")).st_mode & 07777, 0644u);
@@ -84,7 +89,7 @@ TEST_F(FilesTest, FifoIsWrittenInPlaceForItsReader) {
     std::string received;
     std::thread reader([&] { received = ReadAll(Path("pipe")); });
     const std::string contents(300000, 'p'); // more than a pipe holds at once
-    EXPECT_TRUE(files::WriteFile(Path("pipe"), contents));
+    EXPECT_EQ(files::WriteFile(Path("pipe"), contents).reason, "");
     reader.join();
     EXPECT_EQ(received, contents);
     EXPECT_TRUE(S_ISFIFO(LinkStat(Path("pipe")).st_mode));
@@ -135,7 +140,7 @@ TEST_F(FilesTest, SocketIsConnectedToAndWrittenInPlace) {
             received.append(buffer, n);
         close(client);
     });
-    EXPECT_TRUE(files::WriteFile(name, "through the socket\r\n"));
+    EXPECT_EQ(files::WriteFile(name, "through the socket\r\n").reason, "");
     reader.join();
     close(server);
     EXPECT_EQ(received, "through the socket\r\n");
@@ -149,7 +154,7 @@ TEST_F(FilesTest, SymbolicLinksStayLinksAndTheirTargetGetsTheContent) {
     chmod(Path("real/work.map").c_str(), 0600);
     ASSERT_EQ(symlink("real/work.map", Path("middle").c_str()), 0);
     ASSERT_EQ(symlink(Path("middle").c_str(), Path("current.map").c_str()), 0);
-    ASSERT_TRUE(files::WriteFile(Path("current.map"), "new"));
+    ASSERT_EQ(files::WriteFile(Path("current.map"), "new").reason, "");
     EXPECT_TRUE(S_ISLNK(LinkStat(Path("current.map")).st_mode));
     EXPECT_TRUE(S_ISLNK(LinkStat(Path("middle")).st_mode));
     EXPECT_EQ(ReadAll(Path("real/work.map")), "new");
@@ -159,7 +164,7 @@ TEST_F(FilesTest, SymbolicLinksStayLinksAndTheirTargetGetsTheContent) {
 
 TEST_F(FilesTest, DanglingLinkGetsItsTargetCreated) {
     ASSERT_EQ(symlink("later.txt", Path("link").c_str()), 0);
-    ASSERT_TRUE(files::WriteFile(Path("link"), "made"));
+    ASSERT_EQ(files::WriteFile(Path("link"), "made").reason, "");
     EXPECT_TRUE(S_ISLNK(LinkStat(Path("link")).st_mode));
     EXPECT_EQ(ReadAll(Path("later.txt")), "made");
 }
@@ -167,9 +172,7 @@ TEST_F(FilesTest, DanglingLinkGetsItsTargetCreated) {
 TEST_F(FilesTest, LinkLoopIsRefused) {
     ASSERT_EQ(symlink("b", Path("a").c_str()), 0);
     ASSERT_EQ(symlink("a", Path("b").c_str()), 0);
-    int error = 0;
-    EXPECT_FALSE(files::WriteFile(Path("a"), "x", &error));
-    EXPECT_EQ(error, ELOOP);
+    EXPECT_EQ(files::WriteFile(Path("a"), "x").reason, files::WriteErrorText(ELOOP));
     EXPECT_EQ(Names(dir), (std::vector<std::string>{"a", "b"}));
 }
 
@@ -177,14 +180,14 @@ TEST_F(FilesTest, HardLinkedFileIsWrittenInPlaceSoTheLinksStay) {
     WriteText(Path("one"), "a longer old content that the new one must replace whole");
     ASSERT_EQ(link(Path("one").c_str(), Path("two").c_str()), 0);
     ino_t inode = LinkStat(Path("one")).st_ino;
-    ASSERT_TRUE(files::WriteFile(Path("two"), "short"));
+    ASSERT_EQ(files::WriteFile(Path("two"), "short").reason, "");
     EXPECT_EQ(ReadAll(Path("one")), "short");
     EXPECT_EQ(LinkStat(Path("one")).st_ino, inode);
     EXPECT_EQ(LinkStat(Path("two")).st_ino, inode);
     EXPECT_EQ(LinkStat(Path("one")).st_nlink, 2u);
     // And a longer content is complete too.
     const std::string longer(200000, 'L');
-    ASSERT_TRUE(files::WriteFile(Path("one"), longer));
+    ASSERT_EQ(files::WriteFile(Path("one"), longer).reason, "");
     EXPECT_EQ(ReadAll(Path("two")), longer);
     EXPECT_EQ(Names(dir), (std::vector<std::string>{"one", "two"}));
 }
@@ -217,7 +220,7 @@ TEST_F(FilesTest, ReplacementKeepsTheOwner) {
     WriteText(Path("theirs.txt"), "old");
     ASSERT_EQ(chown(Path("theirs.txt").c_str(), uid, gid), 0);
     chmod(Path("theirs.txt").c_str(), 0600);
-    ASSERT_TRUE(files::WriteFile(Path("theirs.txt"), "new"));
+    ASSERT_EQ(files::WriteFile(Path("theirs.txt"), "new").reason, "");
     struct stat info = LinkStat(Path("theirs.txt"));
     EXPECT_EQ(info.st_uid, uid);
     EXPECT_EQ(info.st_gid, gid);
@@ -252,12 +255,12 @@ TEST_F(FilesTest, FileInAReadOnlyFolderIsCompletedElsewhereThenCopiedOver) {
     EXPECT_EQ(AsUnprivileged([&] {
                   setenv("TMPDIR", scratch.c_str(), 1);
                   files::OutputFile output;
-                  if (!files::OpenOutput(output, Path("ro/out.ps"))) return 1;
+                  if (files::OpenOutput(output, Path("ro/out.ps"))) return 1;
                   std::fwrite(contents.data(), 1, contents.size(), output.file);
                   std::fflush(output.file);
                   if (Names(scratch).size() != 1 || ReadAll(Path("ro/out.ps")) != "old content")
                       return 2;
-                  return files::FinishOutput(output) ? 0 : 3;
+                  return files::FinishOutput(output) ? 3 : 0;
               }),
               0);
     EXPECT_EQ(ReadAll(Path("ro/out.ps")), contents);
@@ -277,7 +280,7 @@ TEST_F(FilesTest, NoRoomAnywhereLeavesTheOldFileWholeAndContentInMemoryNeedsNone
     EXPECT_EQ(AsUnprivileged([&] {
                   setenv("TMPDIR", missing.c_str(), 1);
                   files::OutputFile output;
-                  return files::OpenOutput(output, Path("ro/out.ps")) ? 0 : output.error;
+                  return files::OpenOutput(output, Path("ro/out.ps")) ? output.error : 0;
               }),
               ENOENT);
     EXPECT_EQ(ReadAll(Path("ro/out.ps")), "old content");
@@ -296,7 +299,7 @@ TEST_F(FilesTest, HardLinkedFileIsWrittenFromMemoryWithoutATemporaryFolder) {
     const char* previous = std::getenv("TMPDIR");
     std::string kept = previous != nullptr ? previous : "";
     setenv("TMPDIR", Path("no such folder").c_str(), 1);
-    bool written = files::WriteFile(Path("one"), "new");
+    bool written = !files::WriteFile(Path("one"), "new");
     if (previous != nullptr)
         setenv("TMPDIR", kept.c_str(), 1);
     else
@@ -319,10 +322,10 @@ TEST_F(FilesTest, RefusalsNameTheirReason) {
         {"", ENOENT, "no such file or directory"},
     };
     for (const Case& c : cases) {
-        int error = 0;
-        EXPECT_FALSE(files::WriteFile(c.name, "x", &error)) << c.name;
-        EXPECT_EQ(error, c.error) << c.name;
-        EXPECT_EQ(files::WriteErrorText(error), c.text) << c.name;
+        const Problem problem = files::WriteFile(c.name, "x");
+        EXPECT_EQ(problem.code, ProblemCode::CannotWrite) << c.name;
+        EXPECT_EQ(problem.reason, files::WriteErrorText(c.error)) << c.name;
+        EXPECT_EQ(problem.reason, c.text) << c.name;
     }
     EXPECT_EQ(Names(dir), std::vector<std::string>{"folder"});
 }
@@ -330,7 +333,7 @@ TEST_F(FilesTest, RefusalsNameTheirReason) {
 TEST_F(FilesTest, AbandonedOutputLeavesTheOldFileAndNoTemporary) {
     WriteText(Path("old.txt"), "old");
     files::OutputFile output;
-    ASSERT_TRUE(files::OpenOutput(output, Path("old.txt")));
+    ASSERT_EQ(files::OpenOutput(output, Path("old.txt")).reason, "");
     std::fputs("half of a new", output.file);
     files::AbandonOutput(output);
     EXPECT_EQ(output.file, nullptr);
@@ -351,7 +354,7 @@ pid_t StartInterruptedWriter(const std::string& name, const std::string& scratch
             std::signal(signal, SIG_DFL);
         setenv("TMPDIR", scratch.c_str(), 1);
         files::OutputFile output;
-        if (!files::OpenOutput(output, name)) _exit(1);
+        if (files::OpenOutput(output, name)) _exit(1);
         std::string block(1 << 20, 'x');
         std::fwrite(block.data(), 1, block.size(), output.file);
         std::fflush(output.file);
@@ -404,7 +407,7 @@ TEST_F(FilesTest, ATemporaryFileOfARelativeNameIsRemovedAfterTheFolderChanged) {
         std::signal(SIGTERM, SIG_DFL);
         if (chdir(dir.c_str()) != 0) _exit(1);
         files::OutputFile output;
-        if (!files::OpenOutput(output, "relative.txt")) _exit(1);
+        if (files::OpenOutput(output, "relative.txt")) _exit(1);
         if (chdir("/") != 0 || write(ready[1], "r", 1) != 1) _exit(1);
         for (;;)
             pause();
@@ -427,11 +430,11 @@ TEST_F(FilesTest, AProgramsOwnSignalHandlerIsKept) {
     action.sa_handler = [](int) { caught = 1; };
     sigaction(SIGINT, &action, &previous);
     files::OutputFile output;
-    ASSERT_TRUE(files::OpenOutput(output, Path("kept.txt")));
+    ASSERT_EQ(files::OpenOutput(output, Path("kept.txt")).reason, "");
     raise(SIGINT);
     EXPECT_EQ(caught, 1);
     std::fputs("complete", output.file);
-    EXPECT_TRUE(files::FinishOutput(output));
+    EXPECT_EQ(files::FinishOutput(output).reason, "");
     sigaction(SIGINT, &previous, nullptr);
     EXPECT_EQ(ReadAll(Path("kept.txt")), "complete");
     EXPECT_EQ(Names(dir), std::vector<std::string>{"kept.txt"});

@@ -27,10 +27,7 @@ class Script : public ::testing::Test {
         display::SetCloseHandler(nullptr);
         display::CancelCloseRequest();
     }
-    void Load(const std::string& text) {
-        std::string error;
-        ASSERT_TRUE(events::LoadText(text, "t", error)) << error;
-    }
+    void Load(const std::string& text) { ASSERT_EQ(events::LoadText(text, "t").reason, ""); }
 };
 
 // A menu's wait: polls the mouse until a button is down or a key waits; returns the buttons.
@@ -77,8 +74,8 @@ TEST_F(Script, BadLineIsNamedAndTheScriptStays) {
     };
     Load("key a\n");
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(events::LoadText(c.text, "t", error)) << c.text;
+        const std::string error = events::LoadText(c.text, "t").reason;
+        EXPECT_NE(error, "") << c.text;
         std::string prefix = "event script t, line " + std::to_string(c.line) + ": ";
         EXPECT_EQ(error.rfind(prefix + c.reason, 0), 0u) << c.text << " -> " << error;
         EXPECT_EQ(events::Remaining(), 1) << c.text;
@@ -94,9 +91,8 @@ TEST_F(Script, LinesBecomeSteps) {
 }
 
 TEST_F(Script, MissingFileIsReported) {
-    std::string error;
-    EXPECT_FALSE(events::LoadFile("no/such/script.txt", error));
-    EXPECT_EQ(error, "event script no/such/script.txt: not found");
+    EXPECT_EQ(events::LoadFile("no/such/script.txt").reason,
+              "event script no/such/script.txt: not found");
     EXPECT_FALSE(events::Active());
 }
 
@@ -363,6 +359,23 @@ TEST_F(Script, SnapshotWritesTheFrameAsItStands) {
     EXPECT_EQ(colourAt(29, 39), frame.rgb[4]);
     EXPECT_EQ(colourAt(30, 39), frame.rgb[0]);
     EXPECT_NE(frame.rgb[4], frame.rgb[0]);
+    gfx::CloseGraph();
+    std::remove(path.c_str());
+}
+
+TEST_F(Script, ASnapshotBeforeAKeytestKeyIsTakenAtTheKeyTest) {
+    int driver = gfx::VGA, mode = gfx::VGAHI;
+    gfx::InitGraph(driver, mode, "");
+    ASSERT_EQ(gfx::GraphResult(), gfx::grOk);
+    std::string path = std::string(ZUBEN_BINARY_DIR) + "/script_keytest_snapshot_test.png";
+    std::remove(path.c_str());
+    Load("snapshot " + path + "\nkeytest s\n");
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    EXPECT_TRUE(input::KeyTest()) << "the computation's key test takes the key";
+    EXPECT_TRUE(pngfile::ReadRgb(path, w, h, rgb)) << "and the snapshot before it";
+    EXPECT_EQ(input::ReadKey(), 's');
+    EXPECT_EQ(events::Remaining(), 0);
     gfx::CloseGraph();
     std::remove(path.c_str());
 }

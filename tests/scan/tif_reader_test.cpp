@@ -15,11 +15,11 @@ using namespace tiftest;
 namespace {
 
 // Opens bytes written to a file; the file is closed again.
-TifStatus Open(const std::string& bytes, TifHeader* header = nullptr) {
+Problem Open(const std::string& bytes, TifHeader* header = nullptr) {
     std::string path = testsupport::FreshFolder("zuben_scan") + "/image.tif";
     testsupport::WriteFile(path, bytes);
     TifFile file;
-    TifStatus status = OpenTif(path, file);
+    Problem status = OpenTif(path, file);
     if (header) *header = file.header;
     CloseTif(file);
     return status;
@@ -64,7 +64,7 @@ TEST(TifReader, ByteOrdersTagTypesAndStripsAllGiveThePicture) {
 
 TEST(TifReader, HeaderFieldsAndTheFormatDefaults) {
     TifHeader h;
-    ASSERT_EQ(Open(MakeTif(Pattern(30, 9), {.intel = false}), &h), TifStatus::Ok);
+    ASSERT_EQ(Open(MakeTif(Pattern(30, 9), {.intel = false}), &h).reason, "");
     EXPECT_FALSE(h.intelOrder);
     EXPECT_EQ(h.imageWidth, 30u);
     EXPECT_EQ(h.imageLength, 9u);
@@ -72,8 +72,7 @@ TEST(TifReader, HeaderFieldsAndTheFormatDefaults) {
     EXPECT_EQ(h.photometricInterpretation, 1);
 
     // Neither BitsPerSample nor Compression: both take the format's default of 1.
-    ASSERT_EQ(Open(MakeTif(Pattern(8, 2), {.bitsPerSample = 0, .compression = 0}), &h),
-              TifStatus::Ok);
+    ASSERT_EQ(Open(MakeTif(Pattern(8, 2), {.bitsPerSample = 0, .compression = 0}), &h).reason, "");
     EXPECT_EQ(h.bitsPerSample, 1);
     EXPECT_EQ(h.compression, 1);
     EXPECT_TRUE(h.intelOrder);
@@ -90,20 +89,20 @@ TEST(TifReader, RefusalsComeWithTheirMessagesGreyscaleWinning) {
         {{.bitsPerSample = 8, .compression = 5}, "color or greyscale TIF-files not supported"},
     };
     for (const Case& c : cases) {
-        TifStatus status = Open(MakeTif(Pattern(16, 4), c.spec));
-        EXPECT_STREQ(TifMessage(status), c.message);
+        Problem status = Open(MakeTif(Pattern(16, 4), c.spec));
+        EXPECT_EQ(status.reason, c.message);
     }
     std::string missing = testsupport::FreshFolder("zuben_scan") + "/none.tif";
     TifFile file;
-    EXPECT_EQ(OpenTif(missing, file), TifStatus::CannotOpen);
+    EXPECT_EQ(OpenTif(missing, file).reason, TifCannotOpen);
     // a directory
-    EXPECT_EQ(OpenTif(testsupport::FreshFolder("zuben_scan") + "/", file), TifStatus::CannotOpen);
+    EXPECT_EQ(OpenTif(testsupport::FreshFolder("zuben_scan") + "/", file).reason, TifCannotOpen);
     // A FIFO that nobody writes and a device are refused at once, without waiting for data.
     std::string fifo = testsupport::FreshFolder("zuben_scan") + "/gel.tif";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& name : {fifo, std::string("/dev/zero")}) {
-        EXPECT_EQ(OpenTif(name, file), TifStatus::NotRegular) << name;
-        EXPECT_STREQ(TifMessage(TifStatus::NotRegular), "TIF-file is not a regular file");
+        EXPECT_EQ(OpenTif(name, file).reason, TifNotRegular) << name;
+        EXPECT_STREQ(TifNotRegular, "TIF-file is not a regular file");
         CloseTif(file);
     }
 }
@@ -119,7 +118,7 @@ TEST(TifReader, OnlyTheFirstDirectoryIsRead) {
     for (int k = 0; k < 4; ++k)
         bytes[l.entries + 12 * l.entryCount + k] = static_cast<char>(at >> (8 * k) & 0xFF);
     TifHeader h;
-    ASSERT_EQ(Open(bytes, &h), TifStatus::Ok);
+    ASSERT_EQ(Open(bytes, &h).reason, "");
     EXPECT_EQ(h.imageWidth, 24u);
     EXPECT_EQ(h.imageLength, 6u);
 }
@@ -146,7 +145,7 @@ TEST(TifReader, DamagedFilesAreToldNeverGuessed) {
     TifLayout l;
     const Picture picture = Pattern(40, 30);
     const std::string whole = MakeTif(picture, {.shortSizes = false, .rowsPerStrip = 7}, &l);
-    ASSERT_EQ(Open(whole), TifStatus::Ok);
+    ASSERT_EQ(Open(whole).reason, "");
     struct Case {
         std::string what;
         std::string bytes;
@@ -202,7 +201,7 @@ TEST(TifReader, DamagedFilesAreToldNeverGuessed) {
         cases.push_back({"no strip offsets", b});
     }
     for (const Case& c : cases) {
-        EXPECT_STREQ(TifMessage(Open(c.bytes)), "TIF-file is damaged or cut short") << c.what;
+        EXPECT_EQ(Open(c.bytes).reason, "TIF-file is damaged or cut short") << c.what;
     }
 }
 
@@ -245,10 +244,10 @@ std::string SharedStrips(std::uint32_t strips, std::uint32_t rowsPerStrip, std::
 
 TEST(TifReader, StripsThatCannotHoldTheRowsTheFileClaimsAreRefused) {
     // Strips may share bytes as long as the file could hold the rows...
-    EXPECT_EQ(Open(SharedStrips(3, 4, 12)), TifStatus::Ok);
+    EXPECT_EQ(Open(SharedStrips(3, 4, 12)).reason, "");
     // ...but 65535 strips on the same 65537 bytes claim 2^32 - 1 rows of a 590 KB file.
-    EXPECT_EQ(Open(SharedStrips(65535, 65537, 4294967295u)), TifStatus::Damaged);
-    EXPECT_EQ(Open(SharedStrips(200, 50, 10000)), TifStatus::Damaged);
+    EXPECT_EQ(Open(SharedStrips(65535, 65537, 4294967295u)).reason, TifDamaged);
+    EXPECT_EQ(Open(SharedStrips(200, 50, 10000)).reason, TifDamaged);
 }
 
 TEST(TifReader, ManyStripsAreCheckedInFewReadsAndEveryOneIsChecked) {
@@ -259,7 +258,7 @@ TEST(TifReader, ManyStripsAreCheckedInFewReadsAndEveryOneIsChecked) {
     std::string path = testsupport::FreshFolder("zuben_scan") + "/tall.tif";
     testsupport::WriteFile(path, whole);
     TifFile file;
-    ASSERT_EQ(OpenTif(path, file), TifStatus::Ok);
+    ASSERT_EQ(OpenTif(path, file).reason, "");
     EXPECT_LT(file.reads, 20u);
     CloseTif(file);
     Picture read;
@@ -269,10 +268,10 @@ TEST(TifReader, ManyStripsAreCheckedInFewReadsAndEveryOneIsChecked) {
     // byte count too small in the middle.
     std::string far = whole;
     Poke32(far, l.stripLists + 4 * 39999, static_cast<std::uint32_t>(whole.size()));
-    EXPECT_EQ(Open(far), TifStatus::Damaged);
+    EXPECT_EQ(Open(far).reason, TifDamaged);
     std::string small = whole;
     Poke32(small, l.stripLists + 4 * (40000 + 20000), 0);
-    EXPECT_EQ(Open(small), TifStatus::Damaged);
+    EXPECT_EQ(Open(small).reason, TifDamaged);
 }
 
 // ---- Files written by the standard tools ---------------------------------------------------
@@ -336,7 +335,7 @@ TEST_F(ToolFiles, TiffcpStripsBigEndianAndFillOrder2) {
         std::remove((dir + "copy.tif").c_str());
         RunTool(args);
         TifFile file;
-        ASSERT_EQ(OpenTif(dir + "copy.tif", file), TifStatus::Ok);
+        ASSERT_EQ(OpenTif(dir + "copy.tif", file).reason, "");
         EXPECT_EQ(file.header.intelOrder, c.intel);
         EXPECT_EQ(file.header.fillOrder, c.fillOrder);
         CloseTif(file);
@@ -367,7 +366,7 @@ TEST_F(ToolFiles, ToolCompressionAndGreyscaleAreRefused) {
         args.push_back(dir + "out.tif");
         RunTool(args);
         TifFile file;
-        EXPECT_STREQ(TifMessage(OpenTif(dir + "out.tif", file)), c.message) << c.options[2];
+        EXPECT_EQ(OpenTif(dir + "out.tif", file).reason, c.message) << c.options[2];
         CloseTif(file);
     }
 }

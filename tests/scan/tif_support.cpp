@@ -184,10 +184,10 @@ void RunTool(const std::vector<std::string>& arguments) {
 
 ::testing::AssertionResult ReadPicture(const std::string& path, Picture& picture) {
     TifFile file;
-    TifStatus status = OpenTif(path, file);
-    if (status != TifStatus::Ok) {
+    Problem status = OpenTif(path, file);
+    if (status) {
         CloseTif(file);
-        return ::testing::AssertionFailure() << path << ": " << TifMessage(status);
+        return ::testing::AssertionFailure() << path << ": " << status.reason;
     }
     const TifHeader& h = file.header;
     picture = Blank(static_cast<int>(h.imageWidth), static_cast<int>(h.imageLength));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures a small project with cmake/ZubenHelpers.cmake: a misspelt library name stops the
-# configuration with the name, a folder without sources yet may be named, and a program that
-# reaches a library it must never link is refused.
+# configuration with the name, so does a library without sources, and a program that reaches a
+# library it must never link is refused.
 # Usage: cmake_helpers_test.sh PATH_TO_ZubenHelpers.cmake
 set -u
 helpers=$1
@@ -18,7 +18,9 @@ cmake_minimum_required(VERSION 3.20)
 project(helpers_test CXX)
 include("$helpers")
 zuben_library(t_low low)
-zuben_library(t_empty empty)
+if(EMPTY)
+  zuben_library(t_empty empty)
+endif()
 zuben_library(t_high high \${HIGH_LIBS})
 zuben_program(t_app SOURCES \${CMAKE_SOURCE_DIR}/app/main.cpp LIBS \${APP_LIBS})
 if(NEVER)
@@ -29,7 +31,7 @@ CMAKE
 expect() { # name, expected status (0 or 1), text the output must hold, cmake -D options...
   local name=$1 want=$2 text=$3 out status
   shift 3
-  out=$(cmake -S "$tree" -B "$tree/build" -U HIGH_LIBS -U APP_LIBS -U NEVER "$@" 2>&1)
+  out=$(cmake -S "$tree" -B "$tree/build" -U HIGH_LIBS -U APP_LIBS -U NEVER -U EMPTY "$@" 2>&1)
   status=$?
   [ "$status" -ne 0 ] && status=1
   if [ "$status" -ne "$want" ] || { [ -n "$text" ] && ! grep -qF -- "$text" <<<"$out"; }; then
@@ -37,11 +39,13 @@ expect() { # name, expected status (0 or 1), text the output must hold, cmake -D
   fi
 }
 
-expect "declared dependencies" 0 "" -DHIGH_LIBS="t_low;t_empty" -DAPP_LIBS=t_high
+expect "declared dependencies" 0 "" -DHIGH_LIBS=t_low -DAPP_LIBS=t_high
+expect "library without sources" 1 "library 't_empty' has no sources" -DEMPTY=ON \
+  -DHIGH_LIBS=t_low -DAPP_LIBS=t_high
 expect "misspelt library dependency" 1 "unknown library 't_lwo'" -DHIGH_LIBS=t_lwo -DAPP_LIBS=t_high
 expect "misspelt program dependency" 1 "unknown library 't_hihg'" -DHIGH_LIBS=t_low -DAPP_LIBS=t_hihg
 expect "indirect forbidden library" 1 "t_app must not link t_low" \
   -DHIGH_LIBS=t_low -DAPP_LIBS=t_high -DNEVER=t_low
-expect "forbidden library not reached" 0 "" -DHIGH_LIBS=t_empty -DAPP_LIBS=t_high -DNEVER=t_low
+expect "forbidden library not reached" 0 "" -DHIGH_LIBS= -DAPP_LIBS=t_high -DNEVER=t_low
 
 echo "$failures failed"; exit $((failures > 0))

@@ -47,7 +47,7 @@ TEST(Predict, TheMapAndEverySingleAndDoubleDigest) {
     EXPECT_DOUBLE_EQ(work->lanes[5].observed[2], 2.0);
     // It is a work file ZUBEN reads back.
     auto again = std::make_unique<Work>();
-    ASSERT_EQ(ParseWork(FormatWork(*work), *again), LoadStatus::Ok);
+    ASSERT_EQ(ParseWork(FormatWork(*work), *again).reason, "");
     EXPECT_EQ(again->laneCount, 6);
     EXPECT_EQ(FormatWork(*again), FormatWork(*work));
 }

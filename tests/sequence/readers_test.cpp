@@ -64,6 +64,28 @@ TEST(Readers, FastaRecordsByNumberOrNameWithTheCircularHint) {
               "the file holds 2 FASTA records; there is no record 3");
 }
 
+// "circular" said of the sequence is a hint; "non-circular" and "not circular" are none.
+TEST(Readers, AHeaderThatDeniesCircularIsNoHint) {
+    const struct {
+        const char* header;
+        Topology topology;
+    } cases[] = {
+        {">pX circular plasmid", Topology::Circular},
+        {">pX Circular, 4 kb", Topology::Circular},
+        {">pX non-circular fragment", Topology::Unknown},
+        {">pX Non-Circular", Topology::Unknown},
+        {">pX not circular", Topology::Unknown},
+        {">pX noncircular", Topology::Unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        Sequence s;
+        ASSERT_FALSE(ParseFasta(std::string(c.header) + "\nGAATTC\n", {}, s));
+        EXPECT_EQ(s.topology, c.topology);
+        EXPECT_EQ(s.topologyIsHint, c.topology == Topology::Circular);
+    }
+}
+
 TEST(Readers, GenBankTakesNameTopologyAndBasesOfTheChosenRecord) {
     Sequence s;
     ASSERT_FALSE(ParseGenBank(GenBankTwo, {}, s));
@@ -139,6 +161,24 @@ TEST(Readers, AFileIsReadWholeAndNamedAfterItself) {
     EXPECT_EQ(ReadSequenceFile(folder.Write("x.gb.gz", "\x1f\x8b\x08\x00"), {}, s).code,
               ProblemCode::Unsupported);
     EXPECT_EQ(s.bases, untouched.bases);
+}
+
+// Windows editors (Notepad among them) start a UTF-8 text with a byte order mark: the file is
+// read as its format, not refused as a plain sequence whose first "base" is byte 0xEF.
+TEST(Readers, AByteOrderMarkInFrontOfTheTextIsPassedOver) {
+    testsupport::TemporaryFolder folder;
+    Sequence s;
+    const std::string mark = "\xEF\xBB\xBF";
+    ASSERT_FALSE(ReadSequenceFile(folder.Write("bom.fa", mark + ">pBom circular\r\nGAATTC\r\n"),
+                                  {}, s));
+    EXPECT_EQ(s.name, "pBom");
+    EXPECT_EQ(s.bases, "GAATTC");
+    ASSERT_FALSE(ReadSequenceFile(folder.Write("bom.gb", mark + GenBankTwo), {2, ""}, s));
+    EXPECT_EQ(s.name, "pTwo");
+    Problem p = ReadSequenceFile(folder.Write("bom.txt", mark + "ACGJ\n"), {}, s);
+    EXPECT_EQ(p.reason, folder.File("bom.txt") + " (plain sequence): line 1: column 4: 'J' is "
+                                                 "not a base (A, C, G, T or an IUPAC ambiguity "
+                                                 "code)");
 }
 
 TEST(Readers, DamagedFilesAreRefusedWithWhereAndWhy) {

@@ -596,7 +596,7 @@ struct Example {
 
 Example Load(const std::string& name) {
     Example x;
-    EXPECT_EQ(LoadWork(work, std::string(ZUBEN_SOURCE_DIR) + "/examples/" + name), LoadStatus::Ok);
+    EXPECT_EQ(LoadWork(work, std::string(ZUBEN_SOURCE_DIR) + "/examples/" + name).reason, "");
     RebuildCutList(cutList, work);
     SortAllLaneFragments(work, cutList);
     x.truth = MapFromWork(work);

@@ -1,7 +1,6 @@
 // The reset of the program for the editor's tests.
 #include "tests/support/editor_state.h"
 
-#include "editor/commands.h"
 #include "editor/program_state.h"
 #include "platform/event_script.h"
 #include "platform/input.h"
@@ -19,7 +18,6 @@ void ResetProgram() {
     ResetMouse();
     // The program's own state.
     zuben = ProgramState{};
-    InitMenuDefinitions();
 }
 
 } // namespace testsupport

@@ -4,7 +4,7 @@
 
 namespace testsupport {
 
-// The program state (zuben = ProgramState{}) and the fixed menus, and the devices it drives: the
+// The program state (zuben = ProgramState{}) and the devices it drives: the
 // window stack with its pending error, the mouse cursor, the keyboard queue and any event
 // script. Graphics (and the drawing layer's start-up values, which a test may set before) are
 // left as they are.

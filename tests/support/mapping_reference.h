@@ -67,8 +67,7 @@ inline void Digest(Work& work, int laneNumber) {
     Lane& lane = work.lanes[laneNumber];
     unsigned set = 0;
     for (int k = 1; k <= lane.enzymeCount; ++k) set |= 1u << (lane.enzymeIndexes[k] - 1);
-    int count = 0;
-    bool truncated = false;
+    int count = 0, leftOut = 0;
     double q = 0, last = 0;
     for (Node* n = First(); n != nullptr; n = n->next) {
         if (!(set & (1u << (n->enzyme - 1)))) continue;
@@ -77,7 +76,7 @@ inline void Digest(Work& work, int laneNumber) {
             lane.calculated[++count] = n->position - q;
             q = n->position;
         } else {
-            truncated = true;
+            ++leftOut; // the piece this cut ends
         }
     }
     if (work.circular) {
@@ -85,13 +84,15 @@ inline void Digest(Work& work, int laneNumber) {
     } else if (count < MaxFragments) {
         lane.calculated[++count] = 1 - q;
     } else {
-        truncated = true;
+        ++leftOut; // the piece to the right end
     }
     lane.calculatedCount = count;
-    lane.calculatedTruncated = truncated;
+    lane.calculatedLeftOut = leftOut;
 }
 
-inline double Score(const Work& work, int laneNumber) {
+// The score of a lane; `partners`, when given, receives for each observed size above 0 kB in
+// stored order the calculated fragment it was paired with (0: the whole sequence).
+inline double Score(const Work& work, int laneNumber, int* partners = nullptr) {
     const Lane& lane = work.lanes[laneNumber];
     if (lane.observedCount == 0 || lane.calculatedCount == 0) return 0;
     const double S = work.sequenceSize;
@@ -101,6 +102,7 @@ inline double Score(const Work& work, int laneNumber) {
     if (!anyObserved) return 0;
     bool used[MaxFragments + 1] = {};
     double score = 0;
+    int paired = 0;
     for (int i = 1; i <= lane.observedCount; ++i) {
         const double o = lane.observed[i];
         if (!(o > 0)) continue;
@@ -120,6 +122,7 @@ inline double Score(const Work& work, int laneNumber) {
             used[partner] = true;
             partnerSize = lane.calculated[partner] * S;
         }
+        if (partners != nullptr) partners[paired++] = partner;
         score += std::fabs(std::log(o) - std::log(partnerSize));
     }
     for (int j = 1; j <= lane.calculatedCount; ++j) {

@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "mapping/digest.h"
 #include "model/work.h"
+#include "model/work_file.h"
+#include "tests/support/examples_support.h"
 
 namespace mapping_test {
 
@@ -107,6 +110,32 @@ void LambdaLike(Work& work, double shift) {
     SetLane(work, AddLane(work, "HB", {2, 3}, {}), Fragments(both(hind, bam), length));
 }
 
+void SlowToSettle(Work& work) {
+    const double length = 50000;
+    StartWork(work, length / 1000.0, false);
+    work.mapName = "slow to settle";
+    std::vector<double> sites[10];
+    int moved = 0;
+    for (int e = 0; e < 10; ++e) {
+        const std::string name(1, static_cast<char>('A' + e));
+        const int n = AddEnzyme(work, name, name[0], {});
+        for (int k = 0; k < (e < 9 ? 3 : 2); ++k) {
+            const double site = 0.07 + 0.29 * k + 0.023 * e;
+            sites[e].push_back(site * length);
+            const double sign = (moved++ % 2 == 0) ? 1 : -1;
+            work.enzymes[n].cuts[++work.enzymes[n].cutCount] = site + sign * 0.02;
+            work.cutFree[n][work.enzymes[n].cutCount] = true;
+        }
+    }
+    for (int a = 0; a < 10 && work.laneCount < 30; ++a)
+        for (int b = a + 1; b < 10 && work.laneCount < 30; ++b) {
+            std::vector<double> both = sites[a];
+            both.insert(both.end(), sites[b].begin(), sites[b].end());
+            const std::string name{static_cast<char>('A' + a), static_cast<char>('A' + b)};
+            SetLane(work, AddLane(work, name, {a + 1, b + 1}, {}), Fragments(both, length));
+        }
+}
+
 void WorstCase(Work& work) {
     StartWork(work, 100.0, false);
     work.mapName = "worst case";
@@ -128,9 +157,23 @@ void WorstCase(Work& work) {
     }
 }
 
+void WorstCaseDistinct(Work& work) {
+    WorstCase(work);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int e = 1; e <= work.enzymeCount; ++e)
+        for (int k = 1; k <= work.enzymes[e].cutCount; ++k) work.enzymes[e].cuts[k] = unit(random);
+}
+
 void DigestAll(Work& work, CutList& cutList) {
     RebuildCutList(cutList, work);
     SortAllLaneFragments(work, cutList);
+}
+
+bool LoadExample(Work& work, CutList& cutList, const std::string& name) {
+    if (LoadWork(work, ExamplePath(name))) return false; // a Problem
+    DigestAll(work, cutList);
+    return true;
 }
 
 } // namespace mapping_test

@@ -42,8 +42,7 @@ inline void StartSvga256Screen() {
 
 // Loads an event script for the next dialog.
 inline void Script(const std::string& text) {
-    std::string error;
-    ASSERT_TRUE(events::LoadText(text, "test", error)) << error;
+    ASSERT_EQ(events::LoadText(text, "test").reason, "");
 }
 
 // Colour numbers of the whole screen, row after row, whatever the viewport.
@@ -86,7 +85,7 @@ inline MenuDefinition Menu(const std::string& title, int count, int rows, int wi
     menu.rows = rows;
     menu.width = width;
     for (int k = 1; k <= count; k++)
-        menu.entries[k] = "entry " + std::to_string(k);
+        menu.entries[k] = std::to_string(k); // within any width the tests give
     return menu;
 }
 

@@ -13,14 +13,15 @@
 #include <thread>
 #include <vector>
 
-#ifdef DISPLAY_TEST_XLIB
-#include <X11/Xlib.h>
-#endif
-
 #include "platform/display.h"
 #include "platform/png_writer.h"
 #include "tests/support/display_process.h"
 #include "tests/support/files.h"
+
+// After the suite's headers: Xlib defines None, a name of theirs (ProblemCode::None).
+#ifdef DISPLAY_TEST_XLIB
+#include <X11/Xlib.h>
+#endif
 
 namespace xvfb {
 

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/font8x8.h"
 #include "platform/png_writer.h"
 #include "tests/support/files.h"
 
@@ -44,6 +45,50 @@ std::uint32_t Picture::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFFu;
     const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
     return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+}
+
+namespace {
+
+// Whether text stands readably with its first cell's top-left corner at (x, y).
+bool TextAt(const Picture& picture, const std::string& text, int x, int y, Picture::Place& place) {
+    bool haveColour = false, haveBackground = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint8_t* rows = gfx::GlyphRows(static_cast<unsigned char>(text[i]));
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 8; ++column) {
+                const std::uint32_t pixel = picture.At(x + 8 * static_cast<int>(i) + column, y + row);
+                if (pixel == 0xFFFFFFFFu) return false;
+                const bool set = (rows[row] >> (7 - column)) & 1;
+                std::uint32_t& wanted = set ? place.colour : place.background;
+                bool& have = set ? haveColour : haveBackground;
+                if (!have) {
+                    wanted = pixel;
+                    have = true;
+                } else if (pixel != wanted) {
+                    return false;
+                }
+                if (haveColour && haveBackground && place.colour == place.background) return false;
+            }
+        }
+    }
+    return haveColour && haveBackground;
+}
+
+} // namespace
+
+Picture::Place Picture::Find(const std::string& text, int x1, int y1, int x2, int y2) const {
+    Place place;
+    const int right = std::min(x2, width - 8 * static_cast<int>(text.size()));
+    const int bottom = std::min(y2, height - 8);
+    for (int y = std::max(y1, 0); y <= bottom; ++y)
+        for (int x = std::max(x1, 0); x <= right; ++x)
+            if (TextAt(*this, text, x, y, place)) {
+                place.found = true;
+                place.x = x;
+                place.y = y;
+                return place;
+            }
+    return Place{};
 }
 
 long Differences(const Picture& a, const Picture& b) {

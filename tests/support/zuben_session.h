@@ -22,15 +22,7 @@ inline const std::string ResumeLastWork = "key 1{Enter}\n";
 inline const std::string StartNewWork = "key 2{Enter}\n";
 // Chooses entry N of the menu on top by typing its number.
 std::string Choose(int entry);
-// The global menu's entries, numbered as the menu shows them.
-namespace global {
-inline constexpr int NewMap = 1, HardcopyScreen = 2, ReportResults = 3, SaveWork = 4,
-                     LoadSavedWork = 5, Dudovor = 6, Preferences = 7, NewMarker = 8,
-                     ToggleCircular = 9, AboutZuben = 10, SpawnToDos = 11, ExitProgram = 12,
-                     QuitThisMenu = 13;
-}
-// "* exit program *" answered yes from the global menu opened by the key G.
-inline const std::string ExitYes = "key g\nkey 12{Enter}\nkey 1{Enter}\n";
+// The menus' entries and ExitYes: tests/support/menu_entries.h.
 
 struct ZubenRun {
     int status = -1; // exit status; 128 + signal when killed; -1 when it hung (then killed)
@@ -45,6 +37,19 @@ struct Picture {
     bool Loaded() const { return width > 0; }
     // 0x00RRGGBB of pixel (x, y).
     std::uint32_t At(int x, int y) const;
+    // Where text stands written in the 8 x 8 font, readably: every pixel of a character's cell
+    // that the font sets in one colour, every other pixel of the cells in one other colour (a
+    // plain background, nothing else crossing it). Searched within x1..x2, y1..y2 (the cells'
+    // top-left corners); the first place found, top to bottom and left to right.
+    struct Place {
+        bool found = false;
+        int x = 0, y = 0;            // top-left corner of the first cell
+        std::uint32_t colour = 0;    // of the text
+        std::uint32_t background = 0;
+    };
+    Place Find(const std::string& text, int x1 = 0, int y1 = 0, int x2 = 1 << 20,
+               int y2 = 1 << 20) const;
+    bool Shows(const std::string& text) const { return Find(text).found; }
 };
 
 // Pixels in which two snapshots differ (every pixel of the larger when their sizes differ).

@@ -53,6 +53,9 @@ TEST(ChooserMaskTest, WildcardsIgnoreCase) {
         {"?.txt", "a.txt", true},         {"?.txt", "ab.txt", false},
         {"zuben.*", "ZUBEN.CFG", true},   {"zu*n.cfg", "zuben.cfg", true},
         {"zu*n.cfg", "zubex.cfg", false},
+        // Several masks: one matching is enough.
+        {"*.tif;*.png", "gel.PNG", true}, {"*.tif;*.png", "gel.tif", true},
+        {"*.tif;*.png", "gel.jpg", false}, {"*.tif;*.*", "Makefile", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MaskMatches(c.mask, c.name), c.matches) << c.mask << " " << c.name;

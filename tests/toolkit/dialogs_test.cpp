@@ -210,6 +210,9 @@ TEST_F(DialogsTest, InputIntegerConversion) {
         {"above 16 bits", 0, "32768{Enter}", 0, ErrorIntegerConversion},
         {"far below 16 bits", 0, "-999999{Enter}", 0, ErrorIntegerConversion},
         {"letters are refused by the field", 0, "7x{Enter}", 7, ErrorNone},
+        // A separator is taken into the field, and makes its text no whole number.
+        {"a decimal comma", 0, "2,5{Enter}", 0, ErrorIntegerConversion},
+        {"a decimal point", 0, "2.5{Enter}", 0, ErrorIntegerConversion},
     };
     for (const IntegerCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,6 +244,11 @@ TEST_F(DialogsTest, InputRealConversion) {
         {"only a point", 0, ".{Enter}", 0, ErrorRealConversion},
         {"two points", 0, "1.2.3{Enter}", 0, ErrorRealConversion},
         {"too large", 0, "9e999{Enter}", 0, ErrorRealConversion},
+        {"a comma as the decimal point", 0, "0,088{Enter}", 0.088, ErrorNone},
+        {"a comma before an exponent", 0, "-1,5E2{Enter}", -150, ErrorNone},
+        {"two commas", 0, "1,2,3{Enter}", 0, ErrorRealConversion},
+        {"a comma and a point", 0, "1.2,3{Enter}", 0, ErrorRealConversion},
+        {"a comma alone", 0, ",{Enter}", 0, ErrorRealConversion},
     };
     for (const RealCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -218,8 +218,7 @@ TEST_F(DriverCursor, ShowAndHideDrawNothing) {
 TEST_F(DriverCursor, WaitMouseReleaseReturnsOnceNoButtonIsDown) {
     InitMouse(false);
     input::FeedMouseButton(1, true);
-    std::string error;
-    ASSERT_TRUE(events::LoadText("down right\nup left\nup right\n", "release", error)) << error;
+    ASSERT_EQ(events::LoadText("down right\nup left\nup right\n", "release").reason, "");
     WaitMouseRelease();
     EXPECT_EQ(events::Remaining(), 0); // both buttons had to come up
     int buttons, x, y;

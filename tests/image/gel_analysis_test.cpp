@@ -1,0 +1,140 @@
+// Lanes and bands of synthetic gels of known truth: which way round the picture is, lanes
+// found and followed when tilted and bent, bands found where they are and none where there
+// is none, a close pair told apart, and pictures that show no gel refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "image/gel_analysis.h"
+#include "image/synthetic_gel.h"
+#include "tests/image/gel_support.h"
+
+namespace {
+
+using geltest::StraightGel;
+
+// The found lane nearest a true lane at the middle row, or null.
+const LaneResult* FoundLane(const GelAnalysis& gel, const SyntheticLaneTruth& truth, double middle) {
+    const LaneResult* best = nullptr;
+    for (const LaneResult& lane : gel.lanes)
+        if (!best || std::fabs(lane.trace.CentreAt(middle) - truth.xMiddle) <
+                         std::fabs(best->trace.CentreAt(middle) - truth.xMiddle))
+            best = &lane;
+    return best;
+}
+
+TEST(GelAnalysis, TheBandsSideIsFoundFromThePictureAndCanBeTurnedRound) {
+    SyntheticGelSpec spec = StraightGel("neb-1kb", 4);
+    for (bool bright : {true, false}) {
+        spec.brightBands = bright;
+        SyntheticGel gel = MakeSyntheticGel(spec);
+        EXPECT_EQ(BandsAreBright(gel.image), bright);
+        GelAnalysis found;
+        ASSERT_FALSE(AnalyseGel(gel.image, {}, found));
+        EXPECT_EQ(found.brightBands, bright);
+        EXPECT_EQ(found.lanes.size(), 4u);
+        GelOptions turned;
+        turned.invert = true;
+        GelAnalysis wrong;
+        (void)AnalyseGel(gel.image, turned, wrong);
+        EXPECT_EQ(wrong.brightBands, !bright);
+        EXPECT_TRUE(wrong.invertedByUser);
+    }
+}
+
+TEST(GelAnalysis, LanesAndBandsOfAStraightGelAreWhereTheyWereDrawn) {
+    SyntheticGelSpec spec = StraightGel("generuler-1kb", 5);
+    spec.dust = 25;
+    const SyntheticGel truth = MakeSyntheticGel(spec);
+    GelAnalysis gel;
+    ASSERT_FALSE(AnalyseGel(truth.image, {}, gel));
+    ASSERT_EQ(gel.lanes.size(), truth.lanes.size());
+    const double middle = spec.height / 2.0;
+    int resolvable = 0, found = 0, bands = 0, matched = 0;
+    for (std::size_t l = 0; l < truth.lanes.size(); ++l) {
+        const LaneResult& lane = gel.lanes[l];
+        EXPECT_NEAR(lane.trace.CentreAt(middle), truth.lanes[l].xMiddle, 1.5) << "lane " << l;
+        EXPECT_NEAR(lane.trace.width, truth.lanes[l].width, 0.1 * truth.lanes[l].width);
+        std::vector<bool> used(lane.bands.size(), false);
+        for (const SyntheticBand& b : truth.bands) {
+            if (b.lane != static_cast<int>(l)) continue;
+            for (std::size_t k = 0; k < lane.bands.size(); ++k)
+                if (!used[k] && std::fabs(lane.bands[k].y - b.y) < 0.5 * 2.355 * b.sigma) {
+                    used[k] = true;
+                    if (b.resolvable) {
+                        ++found;
+                        EXPECT_NEAR(lane.bands[k].y, b.y, 0.3) << "lane " << l << ", " << b.sizeKb << " kB";
+                    }
+                    break;
+                }
+            if (b.resolvable) ++resolvable;
+        }
+        bands += static_cast<int>(lane.bands.size());
+        matched += static_cast<int>(std::count(used.begin(), used.end(), true));
+    }
+    EXPECT_EQ(found, resolvable) << "every band that can be told apart is found";
+    EXPECT_EQ(matched, bands) << "no band is found where none was drawn (the dust left alone)";
+}
+
+TEST(GelAnalysis, TiltedAndBentLanesAreFollowed) {
+    SyntheticGelSpec spec = StraightGel("neb-1kb-plus", 7, 800, 600);
+    spec.tiltDegrees = 2.5;
+    spec.bow = 12;
+    const SyntheticGel truth = MakeSyntheticGel(spec);
+    GelAnalysis gel;
+    ASSERT_FALSE(AnalyseGel(truth.image, {}, gel));
+    ASSERT_EQ(gel.lanes.size(), truth.lanes.size());
+    for (const SyntheticLaneTruth& t : truth.lanes) {
+        const LaneResult* lane = FoundLane(gel, t, spec.height / 2.0);
+        EXPECT_NEAR(lane->trace.CentreAt(0.2 * spec.height), t.xTop, 2.0);
+        EXPECT_NEAR(lane->trace.CentreAt(0.5 * spec.height), t.xMiddle, 2.0);
+        EXPECT_NEAR(lane->trace.CentreAt(0.8 * spec.height), t.xBottom, 2.0);
+    }
+    EXPECT_NEAR(gel.slope, std::tan(-2.5 * 3.14159265 / 180), 0.005);
+}
+
+TEST(GelAnalysis, AClosePairIsToldApartAndAPeakTooNarrowForItsDepthIsNoBand) {
+    SyntheticGelSpec spec;
+    spec.width = 300;
+    spec.height = 400;
+    spec.electronsPerNg = 800;
+    // 3.0 and 2.85 kB run about one band width apart here; the lane's smear ends in a step at
+    // the wells, which is no band.
+    spec.lanes = {DigestLane({8.0, 3.0, 2.85, 1.0}, 20, 400), DigestLane({8.0, 1.0}, 20, 400)};
+    const SyntheticGel truth = MakeSyntheticGel(spec);
+    GelAnalysis gel;
+    ASSERT_FALSE(AnalyseGel(truth.image, {}, gel));
+    ASSERT_EQ(gel.lanes.size(), 2u);
+    const LaneResult& lane = gel.lanes[0];
+    ASSERT_EQ(lane.bands.size(), 4u);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(lane.bands[k].y, truth.bands[k].y, 0.6);
+    EXPECT_EQ(gel.lanes[1].bands.size(), 2u);
+}
+
+TEST(GelAnalysis, APictureWithoutLanesOrTooSmallIsRefused) {
+    SyntheticGelSpec spec;
+    spec.width = 200;
+    spec.height = 150;
+    spec.dust = 10;
+    GelAnalysis gel;
+    Problem none = AnalyseGel(MakeSyntheticGel(spec).image, {}, gel); // no lanes at all
+    EXPECT_EQ(none.code, ProblemCode::Invalid);
+    EXPECT_NE(none.reason.find("no lanes"), std::string::npos) << none.reason;
+    spec.width = 20;
+    Problem small = AnalyseGel(MakeSyntheticGel(spec).image, {}, gel);
+    EXPECT_NE(small.reason.find("too small"), std::string::npos) << small.reason;
+}
+
+TEST(GelAnalysis, AnEmptyLaneBetweenOthersIsPutInByTheSpacing) {
+    SyntheticGelSpec spec = StraightGel("neb-1kb", 6);
+    spec.lanes[3] = SyntheticLane{}; // a well left empty
+    spec.laneGlow = 0;
+    const SyntheticGel truth = MakeSyntheticGel(spec);
+    GelAnalysis gel;
+    ASSERT_FALSE(AnalyseGel(truth.image, {}, gel));
+    ASSERT_EQ(gel.lanes.size(), 6u);
+    EXPECT_NEAR(gel.lanes[3].trace.CentreAt(spec.height / 2.0), truth.lanes[3].xMiddle, 3);
+    EXPECT_TRUE(gel.lanes[3].bands.empty());
+}
+
+} // namespace
