@@ -407,7 +407,8 @@ BENCHMARK(BM_Scale)
 // (every site within 1 % of the size), its probability, and the time.
 void BM_RealMaps(benchmark::State& state) {
     const char* names[] = {"lambda.map", "pbr322.map"};
-    LoadWork(work, std::string(ZUBEN_SOURCE_DIR) + "/examples/" + names[state.range(0)]);
+    if (LoadWork(work, std::string(ZUBEN_SOURCE_DIR) + "/examples/" + names[state.range(0)]))
+        std::abort();
     RebuildCutList(cutList, work);
     SortAllLaneFragments(work, cutList);
     const SolvedMap truth = MapFromWork(work);
