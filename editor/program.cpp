@@ -378,8 +378,7 @@ void ResumeOrStartNew(int x, int y) {
 
 void MainLoop() {
     zuben.session.exitRequested = false;
-    while (input::KeyPressed())
-        input::ReadKey();
+    input::DiscardKeysTypedAhead();
     while (!zuben.session.exitRequested) {
         TellLeftOutFragments();
         int laneIndex = 0, buttons = 0, x = 0, y = 0;

@@ -39,12 +39,14 @@ void DiscardKeys();
 // The selection loop of an open menu or palette: digits ended by another key choose by number
 // (0 when none or above 32767), Esc chooses escapeValue, a left or right click the entry under
 // the mouse; "h", "H", "?" and a right click set the help flag. Returns once a number is not 0.
+// The keys typed before the menu could be seen are dropped first (input::DiscardKeysTypedAhead).
 Choice GetChoice(int handle, int escapeValue);
 
 // Shows the menu and returns the chosen entry (Esc: the last entry); a right click or a help
 // key only asks again. 0 when the menu cannot be opened.
 int ChooseFromMenu(int x, int y, const MenuDefinition& menu, const ColourSet& colours);
-// Shows text in lines of lineWidth characters until a left click inside the box or a key.
+// Shows text in lines of lineWidth characters until a left click inside the box or a key (one
+// typed before the box could be seen does not count); the keys waiting then are dropped.
 // True when a pending error was shown (also when the box cannot be opened).
 bool MessageBox(int x, int y, const std::string& text, int lineWidth, const ColourSet& colours);
 // Asks a yes/no question; the default is the second entry (and Esc). When the menu cannot be

@@ -6,6 +6,8 @@
 
 #include <signal.h>
 
+#include <chrono>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -47,15 +49,35 @@ const std::string RightClick = ResumeLastWork + "click right 200 150\n";
 
 class ZubenInWindow : public ZubenWindow {
   protected:
-    // Types the keys once the window shows what the script up to here leaves on the screen
-    // (a dialog drops the keys typed before it opened).
+    // Types the keys once the window shows what the script up to here leaves on the screen (a
+    // dialog drops the keys typed before it could be seen, and only those, however long it
+    // takes to start waiting after its picture is shown).
     void KeysWhenShown(const std::string& before, std::initializer_list<const char*> keys) {
         ASSERT_EQ(CompareWindow(HeadlessFrame(std::to_string(++step), before, lastWork), Scale), 0)
             << "step " << step;
-        // The picture comes before the dialog drops the keys typed ahead: give it that moment.
-        if (keys.size() > 0) xvfb::Pause(200);
         for (const char* key : keys)
             Key(key);
+    }
+    // Waits until the window shows the text (in the program's 8 x 8 font, at the scale).
+    bool WindowShowsText(const std::string& text) {
+        for (auto deadline = std::chrono::steady_clock::now() + xvfb::ShownWithin;
+             std::chrono::steady_clock::now() < deadline; xvfb::Pause(100)) {
+            xvfb::Picture shot;
+            if (!Shot(shot)) continue;
+            Picture frame;
+            frame.width = shot.width / Scale;
+            frame.height = shot.height / Scale;
+            for (int y = 0; y < frame.height; ++y)
+                for (int x = 0; x < frame.width; ++x) {
+                    const std::uint32_t pixel =
+                        shot.rgb[static_cast<size_t>(y * Scale) * shot.width + x * Scale];
+                    frame.rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
+                    frame.rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
+                    frame.rgb.push_back(static_cast<std::uint8_t>(pixel));
+                }
+            if (frame.Shows(text)) return true;
+        }
+        return false;
     }
     // Starts build/zuben in the session folder in a window, resumes the lambda work and opens
     // the global menu with a right click at frame pixel (200, 150).
@@ -128,7 +150,8 @@ TEST_F(ZubenInWindow, KeyEndsTheOptimisation) {
     const std::string evaluateMenu = RightClick + Choose(global::Dudovor);
     KeysWhenShown(RightClick, {"6", "Return"});
     KeysWhenShown(evaluateMenu, {"7", "Return"}); // "start optimization"
-    xvfb::Pause(500);
+    // A key pressed once the score box is seen ends the run.
+    ASSERT_TRUE(WindowShowsText("any key stops"));
     Key("x");
     EXPECT_EQ(CompareWindow(HeadlessFrame("evaluate", evaluateMenu, lastWork), Scale), 0)
         << "the score box is gone and the menu waits";
