@@ -6,6 +6,7 @@
 
 #include "batch/batch.h"
 #include "batch/messages.h"
+#include "model/capacities.h"
 #include "model/work.h"
 #include "platform/number_text.h"
 
@@ -107,6 +108,9 @@ BatchOption WeightOption(LaneWeights& weights) {
                 if (weight < 0)
                     return ::Fail(ProblemCode::Invalid,
                                   Given("--weight", value) + ": a weight must be 0 or more");
+                if (weight > MaxLaneWeight)
+                    return ::Fail(ProblemCode::Invalid,
+                                  Given("--weight", value) + ": a weight must be at most 1000000");
                 weights.emplace_back(lane, weight);
                 return Problem{};
             }};

@@ -58,6 +58,10 @@ int LoadSequence(BatchRun& run, const std::string& path, const SequenceReading& 
         Warn(run, path + " holds " + std::to_string(into.recordCount) +
                       " records; reading the first, '" + into.name +
                       "' (--record N or NAME reads another)");
+    if (into.laterSameName > 0)
+        Warn(run, path + " holds " + std::to_string(into.laterSameName + 1) +
+                      " records named '" + into.name + "'; reading the first, record " +
+                      std::to_string(into.recordNumber) + " (--record N reads another)");
     if (reading.circular || reading.linear) {
         circular = reading.circular;
         if (into.topology != Topology::Unknown && !into.topologyIsHint &&

@@ -14,14 +14,14 @@ MenuDefinition OneColumnMenu(const std::string& title, std::initializer_list<con
     MenuDefinition menu;
     menu.title = title;
     for (const char* entry : entries)
-        menu.entries[++menu.entryCount] = std::string(entry).substr(0, MenuEntryLength);
+        menu.entries[++menu.entryCount] = std::string(entry).substr(0, MenuEntryShown);
     menu.rows = menu.entryCount;
     menu.width = width;
     return menu;
 }
 
 int EntryNumber(const MenuDefinition& menu, std::string_view text) {
-    const std::string shown = std::string(text).substr(0, MenuEntryLength);
+    const std::string shown = std::string(text).substr(0, MenuEntryShown);
     for (int k = 1; k <= menu.entryCount; ++k)
         if (menu.entries[k] == shown) return k;
     return 0;
@@ -84,8 +84,7 @@ namespace {
 
 // The answer of a number field once it reads: an unreadable text is refused with the field's
 // pending message and the field asked again; an empty one stands for 0 and leaves no error.
-template <typename Ask>
-auto AskUntilRead(int x, int y, Ask ask) {
+template <typename Ask> auto AskUntilRead(int x, int y, Ask ask) {
     for (;;) {
         FieldText read = FieldText::Number;
         auto answer = ask(read);

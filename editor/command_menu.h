@@ -28,7 +28,7 @@ template <typename Run> struct MenuItem {
     void (*action)(Run& run, const Choice& choice);
 };
 
-// A fixed menu in one column: the title, the entries in order (each cut to MenuEntryLength),
+// A fixed menu in one column: the title, the entries in order (each cut to MenuEntryShown),
 // one row each, entry width.
 MenuDefinition OneColumnMenu(const std::string& title, std::initializer_list<const char*> entries,
                              int width);
@@ -39,7 +39,7 @@ MenuDefinition ItemMenu(const std::string& title, const Items& items, int width)
     menu.title = title;
     for (const auto& item : items)
         if (menu.entryCount < MaxMenuEntries)
-            menu.entries[++menu.entryCount] = std::string(item.text).substr(0, MenuEntryLength);
+            menu.entries[++menu.entryCount] = std::string(item.text).substr(0, MenuEntryShown);
     menu.rows = menu.entryCount;
     menu.width = width;
     return menu;

@@ -30,7 +30,6 @@ namespace {
 constexpr int AboutFirstWidth = 60;
 constexpr int AboutSecondWidth = 39;
 constexpr int MessageWidth = 40;
-constexpr int SaveNameLength = 50;
 constexpr int QuitEntryWidth = 18; // the global and colour menus: "* quit this menu *"
 
 // One run of the global menu: what the chosen commands leave to be done once it has closed.
@@ -62,20 +61,14 @@ void ReportResultsItem(GlobalMenuRun&, const Choice& choice) {
 }
 
 void SaveWorkItem(GlobalMenuRun&, const Choice& choice) {
-    const int x = choice.x, y = choice.y;
-    const Configuration& config = zuben.settings.config;
-    std::string name = InputText(x, y, config.defaultWorkFile, SaveNameLength, "save work in *.MAP",
-                                 config.c_2_lev);
-    TrimBlanks(name);
-    if (name.empty()) return;
-    if (name.size() > FileNameLength) name.resize(FileNameLength);
-    AddDefaultExtension(name, "map");
-    if (SaveWorkTold(x, y, name)) TellSaved(x, y, name);
+    AskAndSaveWork(choice.x, choice.y, zuben.settings.config.defaultWorkFile);
 }
 
+// A work changed since it was saved is offered to be saved first; cancelled, the menu stays.
 void LoadSavedWork(GlobalMenuRun& run, const Choice& choice) {
     const int x = choice.x, y = choice.y;
     const Configuration& config = zuben.settings.config;
+    if (!SaveChangesFirst(x, y)) return;
     std::string name = ChooseFile(x, y, config.workFilePath + "*.map", config.c_2_lev);
     TrimBlanks(name);
     LoadWorkTold(x, y, name);

@@ -189,9 +189,11 @@ PendingHardcopy HardcopyMenu(int x, int y, std::string& fileName) {
     TrimBlanks(fileName);
     if (fileName.size() > HardcopyNameLength) fileName.resize(HardcopyNameLength);
     request.fileName = fileName;
-    // A file the hardcopy itself writes (not the name handed to the print command): never the
-    // work file, and an existing file only when the user says so; else the request is dropped.
-    const bool writesTheName = (request.raster && !request.toPrinter) || request.metafile;
+    // A file the hardcopy writes: never the work file, and an existing file only when the user
+    // says so; else the request is dropped. The name handed to the print command counts too:
+    // the bundled zu_print writes a name ending in .ps or .eps (a print queue is no file here).
+    const bool writesTheName =
+        (request.raster && !request.toPrinter) || request.metafile || request.specialPrint;
     if (writesTheName && !fileName.empty() && !MayWriteOutput(x, y, fileName))
         return PendingHardcopy{};
     return request;

@@ -42,11 +42,17 @@ void DrawLaneFrame(int i, int colour) {
 
 // ---- The items, in the order of the menu -------------------------------------------------
 
+// The lane entered aside and put in place once its last field has been answered; Esc in its
+// enzyme chooser leaves it as it was.
 void ChangeCompleteLane(LaneMenuRun& run, const Choice& choice) {
     const int cx = choice.x, cy = choice.y;
-    while (!EnterLaneEnzymes(cx, cy, run.i)) {
+    Work draft = zuben.map.work;
+    EnzymeChoice digest;
+    while ((digest = EnterLaneEnzymes(draft, cx, cy, run.i)) == EnzymeChoice::Restart) {
     }
-    EnterLaneFragments(cx, cy, run.i);
+    if (digest == EnzymeChoice::Abandoned) return;
+    EnterLaneFragments(draft, cx, cy, run.i);
+    zuben.map.work.lanes[run.i] = draft.lanes[run.i];
     run.changed = true;
 }
 

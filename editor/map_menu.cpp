@@ -88,11 +88,14 @@ double AskValue(int x, int y, double defaultValue, const std::string& prompt) {
 void AddCut(int& handle, int cx, int cy) {
     Work& work = zuben.map.work;
     const Configuration& config = zuben.settings.config;
-    int e = work.enzymeCount > 0 ? ChooseFromMenu(cx, cy, EnzymeMenu(), config.c_2_lev) : 0;
+    // Esc in "choose an enzyme" (or a menu that could not open) adds nothing.
+    int e = work.enzymeCount > 0 ? ChooseOrEscape(cx, cy, EnzymeMenu(), config.c_2_lev) : 0;
     CloseMapMenu(handle);
-    if (e < 1 || e > work.enzymeCount) {
+    if (work.enzymeCount == 0) {
         ShowMouseCursor();
         MessageBox(cx, cy, NoEnzymeMessage, MessageWidth, config.c_message);
+    } else if (e < 1 || e > work.enzymeCount) {
+        ShowMouseCursor();
     } else {
         if (work.enzymes[e].cutCount < MaxCutsPerEnzyme) {
             InsertCut(zuben.map.cuts, work, e, 0.5);
@@ -214,8 +217,7 @@ bool SizeAllows(ManipulateRun& run) {
 
 void RescaleItem(ManipulateRun& run, const Choice& c) {
     Work& work = zuben.map.work;
-    RescaleMap(work, AskValue(c.x, c.y, work.sequenceSize, "Enter new size (in kB)"),
-               run.refusal);
+    RescaleMap(work, AskValue(c.x, c.y, work.sequenceSize, "Enter new size (in kB)"), run.refusal);
 }
 
 void InsertItem(ManipulateRun& run, const Choice& c) {
@@ -227,9 +229,10 @@ void InsertItem(ManipulateRun& run, const Choice& c) {
 
 void DeleteItem(ManipulateRun& run, const Choice& c) {
     if (SizeAllows(run))
-        DeleteAtPosition(zuben.map.work,
-                         AskValue(c.x, c.y, 0, "delete how many kB at the right of current position?"),
-                         run.refusal);
+        DeleteAtPosition(
+            zuben.map.work,
+            AskValue(c.x, c.y, 0, "delete how many kB at the right of current position?"),
+            run.refusal);
 }
 
 void InsertFileItem(ManipulateRun&, const Choice& c) {

@@ -7,6 +7,7 @@
 
 #include "editor/colours.h"
 #include "editor/command_menu.h"
+#include "editor/program.h"
 #include "editor/program_state.h"
 #include "editor/scan_commands.h"
 #include "editor/screen.h"
@@ -35,11 +36,9 @@ std::string Width2(int n) {
     return text;
 }
 
-// The new map's number of enzymes. Every lane (also those not yet asked for, which a close or
-// an end signal in the middle of the entry saves as they stand) at once drops the enzymes the
-// map no longer has, so that the work stays one a work file can hold.
-void SetMapEnzymeCount(int n) {
-    Work& work = zuben.map.work;
+// The new map's number of enzymes. Every lane (also those not yet asked for) at once drops the
+// enzymes the map no longer has, so that the work stays one a work file can hold.
+void SetMapEnzymeCount(Work& work, int n) {
     work.enzymeCount = n;
     for (int i = 1; i <= MaxLanes; i++)
         KeepMapEnzymes(work.lanes[i], n);
@@ -97,37 +96,50 @@ void TakeTableEnzyme(int f, MapEnzyme& enzyme) {
 void ChooseStartAction(int x, int y) {
     MenuDefinition menu =
         ThreeEntryMenu("choose:", "start new work", "additional enzymes", "add fragments on gel");
-    int choice = ChooseFromMenu(x, y, menu, zuben.settings.config.c_2_lev);
+    int choice = ChooseOrEscape(x, y, menu, zuben.settings.config.c_2_lev);
     int buttons, px, py;
     ReadMouse(buttons, px, py);
+    if (choice == 0) return; // Esc: nothing asked, nothing changed
+    if (choice == 1 && !SaveChangesFirst(px, py)) return;
+    Work draft = zuben.map.work;
+    std::string failure;
+    bool done = true;
     switch (choice) {
     case 1:
         // Every lane, also those above the old count: a larger new count must not offer stale
         // fragments as defaults.
         for (int i = 1; i <= MaxLanes; i++)
-            zuben.map.work.lanes[i].observedCount = 0;
-        EnterNewWork(px, py);
-        AddNewFragments(px, py);
+            draft.lanes[i].observedCount = 0;
+        done = EnterNewWork(draft, px, py);
+        if (done) AddNewFragments(draft, px, py, failure);
         break;
     case 2:
-        AddMapEnzyme(px, py);
+        done = AddMapEnzyme(draft, px, py);
         break;
     case 3:
-        AddNewFragments(px, py);
+        AddNewFragments(draft, px, py, failure);
         break;
     default:
         break;
     }
+    if (!done) return;
+    // The last dialog has ended: the work entered takes the place of the old one.
+    zuben.map.work = draft;
+    AssignMapColours();
+    RebuildCutList(zuben.map.cuts, zuben.map.work);
+    if (choice == 2) return; // the enzyme shows in the legend at the next redraw
+    DrawScreen();
+    if (!failure.empty())
+        MessageBox(px, py, failure, MessageWidth, zuben.settings.config.c_message);
 }
 
-void EnterNewWork(int x, int y) {
-    Work& work = zuben.map.work;
+bool EnterNewWork(Work& work, int x, int y) {
     const Configuration& config = zuben.settings.config;
     work.mapName = InputText(x, y, work.mapName, MapNameLength, " name/comment of map (60 chars) ",
                              config.c_globalm);
     for (;;) {
-        double size = AskReal(x, y, work.sequenceSize,
-                                        " estimated sequence size (in kB) ", config.c_globalm);
+        double size =
+            AskReal(x, y, work.sequenceSize, " estimated sequence size (in kB) ", config.c_globalm);
         if (size >= SmallestSize) {
             work.sequenceSize = size;
             break;
@@ -136,19 +148,21 @@ void EnterNewWork(int x, int y) {
     }
     for (;;) {
         int n = AskInteger(x, y, work.enzymeCount, " how many enzymes have been mapped ",
-                             config.c_globalm);
+                           config.c_globalm);
         if (n >= 1 && n <= MaxMapEnzymes) {
-            SetMapEnzymeCount(n);
+            SetMapEnzymeCount(work, n);
             break;
         }
         RefuseAnswer(x, y, "value has to be between 1 and " + std::to_string(MaxMapEnzymes),
                      MessageWidth);
     }
-    while (!ChooseMapEnzymes(x, y)) {
+    EnzymeChoice enzymes;
+    while ((enzymes = ChooseMapEnzymes(work, x, y)) == EnzymeChoice::Restart) {
     }
+    if (enzymes == EnzymeChoice::Abandoned) return false;
     for (;;) {
-        int n = AskInteger(x, y, work.laneCount, " how many lanes (without marker) ",
-                             config.c_globalm);
+        int n =
+            AskInteger(x, y, work.laneCount, " how many lanes (without marker) ", config.c_globalm);
         if (n >= 0 && n <= MaxLanes) {
             work.laneCount = n;
             break;
@@ -157,28 +171,25 @@ void EnterNewWork(int x, int y) {
                      MessageWidth);
     }
     for (int i = 1; i <= work.laneCount; i++) {
-        while (!EnterLaneEnzymes(x, y, i)) {
+        EnzymeChoice digest;
+        while ((digest = EnterLaneEnzymes(work, x, y, i)) == EnzymeChoice::Restart) {
         }
+        if (digest == EnzymeChoice::Abandoned) return false;
         work.laneWeights[i] = 1.0;
     }
-    RebuildCutList(zuben.map.cuts, work);
+    return true;
 }
 
-bool ChooseMapEnzymes(int x, int y) {
-    Work& work = zuben.map.work;
+EnzymeChoice ChooseMapEnzymes(Work& work, int x, int y) {
     const int n = work.enzymeCount;
     const int t = zuben.tables.enzymes.count;
     MenuDefinition menu = TableEnzymeMenu(" choose " + Width2(n) + " enzymes ", 10);
     int chosen = 0;
     while (chosen < n) {
-        int f = ChooseFromMenu(x, y, menu, zuben.settings.config.c_globalm);
-        if (f == t + 2) return false;
-        if (f == 0) {
-            // The menu cannot open (its error has been shown): asking again would fail again.
-            // The map keeps the enzymes chosen so far.
-            SetMapEnzymeCount(chosen);
-            break;
-        }
+        // Esc, or a menu that cannot open (its error has been shown): the entry is left.
+        int f = ChooseOrEscape(x, y, menu, zuben.settings.config.c_globalm);
+        if (f == 0) return EnzymeChoice::Abandoned;
+        if (f == t + 2) return EnzymeChoice::Restart;
         if (f > t + 1 || menu.entries[f] == Marked) continue;
         chosen++;
         MapEnzyme& enzyme = work.enzymes[chosen];
@@ -192,19 +203,17 @@ bool ChooseMapEnzymes(int x, int y) {
         enzyme.cutCount = 0;
         menu.title = " still " + Width2(n - chosen) + " enzymes";
     }
-    AssignMapColours();
-    return true;
+    return EnzymeChoice::Chosen;
 }
 
-void AddMapEnzyme(int x, int y) {
-    Work& work = zuben.map.work;
+bool AddMapEnzyme(Work& work, int x, int y) {
     const Configuration& config = zuben.settings.config;
     if (work.enzymeCount >= MaxMapEnzymes) {
         MessageBox(x, y,
                    "the map already holds " + std::to_string(MaxMapEnzymes) +
                        " enzymes, no more can be added",
                    MessageWidth, config.c_message);
-        return;
+        return false;
     }
     const int t = zuben.tables.enzymes.count;
     MenuDefinition menu = TableEnzymeMenu(" choose new enzyme ", 20);
@@ -213,11 +222,8 @@ void AddMapEnzyme(int x, int y) {
             if (work.enzymes[e].name == zuben.tables.enzymes.entries[k].name)
                 menu.entries[k] = Marked;
     int f = ChooseFromMenu(x, y, menu, config.c_globalm);
-    if (f < 1 || f > t + 1) return; // "RESTART choice", or the menu could not open
-    if (menu.entries[f] == Marked) {
-        AssignMapColours();
-        return;
-    }
+    // "RESTART choice" (also Esc), a marked entry, or a menu that could not open: nothing.
+    if (f < 1 || f > t + 1 || menu.entries[f] == Marked) return false;
     work.enzymeCount++;
     MapEnzyme& enzyme = work.enzymes[work.enzymeCount];
     if (f <= t)
@@ -226,11 +232,10 @@ void AddMapEnzyme(int x, int y) {
         AskOtherEnzyme(x, y, enzyme);
     enzyme.colour = work.enzymeCount - 1;
     enzyme.cutCount = 0;
-    AssignMapColours();
+    return true;
 }
 
-bool EnterLaneEnzymes(int x, int y, int lane) {
-    Work& work = zuben.map.work;
+EnzymeChoice EnterLaneEnzymes(Work& work, int x, int y, int lane) {
     Lane& l = work.lanes[lane];
     const int m = work.enzymeCount;
     MenuDefinition menu;
@@ -244,11 +249,11 @@ bool EnterLaneEnzymes(int x, int y, int lane) {
     menu.width = 12;
     int chosen = 0;
     for (;;) {
-        int f = ChooseFromMenu(x, y, menu, zuben.settings.config.c_globalm);
-        if (f == m + 2) return false;
+        // Esc, or a menu that cannot open: the dialog is left.
+        int f = ChooseOrEscape(x, y, menu, zuben.settings.config.c_globalm);
+        if (f == 0) return EnzymeChoice::Abandoned;
+        if (f == m + 2) return EnzymeChoice::Restart;
         if (f == m + 1) break;
-        // A menu that cannot open answers 0; asking again would only fail again.
-        if (f == 0) break;
         if (f > m || menu.entries[f] == Marked || chosen >= MaxLaneEnzymes) continue;
         chosen++;
         l.enzymeCount = chosen;
@@ -261,11 +266,11 @@ bool EnterLaneEnzymes(int x, int y, int lane) {
     l.name.clear();
     for (int k = 1; k <= l.enzymeCount && k <= LaneNameLength; k++)
         l.name += work.enzymes[l.enzymeIndexes[k]].letter;
-    return true;
+    return EnzymeChoice::Chosen;
 }
 
-bool EnterLaneFragments(int x, int y, int lane) {
-    Lane& l = zuben.map.work.lanes[lane];
+void EnterLaneFragments(Work& work, int x, int y, int lane) {
+    Lane& l = work.lanes[lane];
     const std::string prompt = " " + l.name + " fragments in kB, 0=end ";
     int d = 0;
     double answer = 0;
@@ -273,8 +278,7 @@ bool EnterLaneFragments(int x, int y, int lane) {
         d++;
         if (d > l.observedCount) l.observed[d] = 0;
         for (;;) {
-            answer =
-                AskReal(x, y, l.observed[d], prompt, zuben.settings.config.c_globalm);
+            answer = AskReal(x, y, l.observed[d], prompt, zuben.settings.config.c_globalm);
             if (answer == 0 || answer >= SmallestSize) break;
             RefuseAnswer(x, y, "a fragment size has to be at least 0.001 kB (0 ends the list)",
                          MessageWidth);
@@ -282,18 +286,16 @@ bool EnterLaneFragments(int x, int y, int lane) {
         l.observed[d] = answer;
     } while (answer != 0 && d < MaxFragments);
     l.observedCount = answer == 0 ? d - 1 : d;
-    return true;
 }
 
-void AddNewFragments(int x, int y) {
+void AddNewFragments(Work& work, int x, int y, std::string& failure) {
     const Configuration& config = zuben.settings.config;
     MenuDefinition menu =
         ThreeEntryMenu("add new fragments", "manually", "scanned TIF-file", "* no fragments now *");
     int choice = ChooseFromMenu(x, y, menu, config.c_2_lev);
     if (choice == 1) {
-        for (int i = 1; i <= zuben.map.work.laneCount; i++)
-            EnterLaneFragments(x, y, i);
-        DrawScreen();
+        for (int i = 1; i <= work.laneCount; i++)
+            EnterLaneFragments(work, x, y, i);
     } else if (choice == 2) {
         std::string name = ChooseFile(x, y, config.workFilePath + ScanGelFiles, config.c_2_lev);
         TrimBlanks(name);
@@ -301,12 +303,9 @@ void AddNewFragments(int x, int y) {
         std::string message;
         bool failed = true;
         if (!name.empty())
-            failed = ScanGel(name, message);
+            failed = ScanGel(work, name, message);
         else
             message = "file not found";
-        DrawScreen();
-        if (failed) MessageBox(x, y, message, MessageWidth, config.c_message);
-    } else {
-        DrawScreen();
+        if (failed) failure = message;
     }
 }

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "editor/colours.h"
@@ -39,6 +40,7 @@
 namespace {
 
 constexpr int MessageWidth = 50;
+constexpr int SaveNameLength = 50; // the name typed for "save work"
 constexpr int OutputMessageWidth = 40;
 constexpr int ConfigurationMessageWidth = 30;
 constexpr int LaneKeyLength = 5; // characters of the lane name typed after "L", at least
@@ -297,6 +299,7 @@ bool SaveWorkTold(int x, int y, const std::string& name) {
     const Problem problem = SaveWork(zuben.map.work, name);
     if (!problem) {
         zuben.session.workFile = name;
+        NoteWorkSaved();
         return true;
     }
     MessageBox(x, y, "the work could not be saved in " + name + ": " + problem.reason, MessageWidth,
@@ -329,9 +332,66 @@ void LoadWorkTold(int x, int y, const std::string& name) {
         MessageBox(x, y, "the work-file " + name + " cannot be read: " + problem.reason,
                    MessageWidth, config.c_message);
     }
-    if (!problem && !name.empty()) zuben.session.workFile = name;
+    if (!problem && !name.empty()) {
+        zuben.session.workFile = name;
+        NoteWorkSaved();
+    }
     AssignEnzymeColours();
     RebuildCutList(zuben.map.cuts, zuben.map.work);
+}
+
+bool AskAndSaveWork(int x, int y, const std::string& offered) {
+    const Configuration& config = zuben.settings.config;
+    std::string name =
+        InputText(x, y, offered, SaveNameLength, "save work in *.MAP", config.c_2_lev);
+    TrimBlanks(name);
+    if (name.empty()) return false;
+    if (name.size() > FileNameLength) name.resize(FileNameLength);
+    AddDefaultExtension(name, "map");
+    if (!SaveWorkTold(x, y, name)) return false;
+    TellSaved(x, y, name);
+    return true;
+}
+
+std::string SavedForm(const Work& w) {
+    Work sorted = w;
+    for (int i = 1; i <= sorted.laneCount && i <= MaxLanes; i++) {
+        Lane& lane = sorted.lanes[i];
+        const int count = std::clamp(lane.observedCount, 0, MaxFragments);
+        std::stable_sort(lane.observed + 1, lane.observed + 1 + count, std::greater<double>());
+    }
+    return FormatWork(sorted);
+}
+
+void NoteWorkSaved() {
+    zuben.session.savedForm = SavedForm(zuben.map.work);
+}
+
+bool WorkChangedSinceSaved() {
+    return SavedForm(zuben.map.work) != zuben.session.savedForm;
+}
+
+bool SaveChangesFirst(int x, int y) {
+    if (!WorkChangedSinceSaved()) return true;
+    const Configuration& config = zuben.settings.config;
+    MenuDefinition menu;
+    menu.title = "the work has changed: save it first?";
+    menu.entries[1] = "yes";
+    menu.entries[2] = "no";
+    menu.entries[3] = "* cancel *";
+    menu.entryCount = 3;
+    menu.rows = 3;
+    menu.width = static_cast<int>(menu.entries[3].size());
+    switch (ChooseFromMenu(x, y, menu, config.c_yesno)) { // Esc: "* cancel *"
+    case 1: {
+        const std::string& from = zuben.session.workFile;
+        return AskAndSaveWork(x, y, from.empty() ? config.defaultWorkFile : from);
+    }
+    case 2:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void ResumeOrStartNew(int x, int y) {
@@ -345,7 +405,9 @@ void ResumeOrStartNew(int x, int y) {
     menu.rows = 2;
     menu.width = MenuEntryLength;
     const int choice = ChooseFromMenu(x, y, menu, config.c_globalm);
-    zuben.session.started = true;
+    // New work begun here is the session's work only once it is in place: a close on the way
+    // leaves the last session's work file alone, as one before the question does.
+    if (choice != 2) zuben.session.started = true;
     // The exit saves into the work-file folder: one that is not there is told now, not only
     // when the work is lost on the way out.
     const bool folderMissing = WorkFolderMissing();
@@ -357,6 +419,7 @@ void ResumeOrStartNew(int x, int y) {
                    MessageWidth, config.c_message);
     if (choice == 2) {
         ChooseStartAction(x, y);
+        zuben.session.started = true;
         return;
     }
     if (choice != 1) return;
@@ -438,6 +501,7 @@ int RunZuben(int argc, const char* const* argv) {
     if (work.markerIndex != 0) PrepareMarker(work.markerIndex);
     LoadEnzymeTable(config.enzymeTableFile);
     DrawScreen();
+    NoteWorkSaved(); // the defaults: nothing to save yet
     ResumeOrStartNew(gfx::GetMaxX() / 2, gfx::GetMaxY() / 2);
     MainLoop();
     Shutdown();

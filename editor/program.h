@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "model/work.h"
+
 inline constexpr const char* ZubenVersion = "1.0";
 
 // The configuration name from the command line: the one argument, else "zuben"; ".cfg" is
@@ -59,6 +61,23 @@ bool SaveWorkOnExit(int x, int y);
 // where and why on a second line) and leaves the work unchanged, a file that cannot be read at
 // (x, y). In every case the enzymes are coloured and the cut list rebuilt.
 void LoadWorkTold(int x, int y, const std::string& name);
+
+// "save work": the name asked ("save work in *.MAP", offered first; ".map" added to a name
+// without a dot), the work saved there and where said in one line. True when it was saved.
+bool AskAndSaveWork(int x, int y, const std::string& offered);
+
+// The work as its file holds it, the observed fragments in the order a redraw sorts them: the
+// work has changes not saved while this differs from what it was at the last load or save.
+std::string SavedForm(const Work& w);
+// Notes the work in memory as the one saved (or loaded, or the start-up defaults).
+void NoteWorkSaved();
+bool WorkChangedSinceSaved();
+
+// Before the work is replaced ("load saved work", "start new work"): a work changed since it was
+// saved asks first, at (x, y), "the work has changed: save it first?"; "yes" saves it as "save
+// work" does (offering the file it came from). True to go on (saved, not wanted, or nothing to
+// save); false to leave everything as it is (cancel, Esc, or the save did not happen).
+bool SaveChangesFirst(int x, int y);
 
 // The whole program; returns its exit status.
 int RunZuben(int argc, const char* const* argv);

@@ -60,6 +60,9 @@ struct ProgramState {
         // The work file the work was last loaded from or saved to ("resume last work", "load
         // saved work", "save work"): like the exit's zuben.map, no other command writes it.
         std::string workFile;
+        // The work as it was last loaded, saved or started with (SavedForm): a work that differs
+        // has changes not saved.
+        std::string savedForm;
         // A ZUBEN_MAX_EVALS that is no number has been reported (it is reported once).
         bool budgetReported = false;
         // For each lane, the fragments beyond MaxFragments its digest was last told to leave

@@ -194,8 +194,7 @@ CalibrationResult CalibrateWithMarker() {
 }
 
 // The fragments of one lane, clicked and appended to those it has, at most MaxFragments.
-void PickLaneFragments(int laneNumber) {
-    Lane& lane = zuben.map.work.lanes[laneNumber];
+void PickLaneFragments(Lane& lane) {
     int handle =
         OpenPrompt("Click on fragments in lane " + lane.name + ". Click right button to finish", 75,
                    zuben.settings.config.c_scan);
@@ -226,7 +225,7 @@ void PickLaneFragments(int laneNumber) {
 
 } // namespace
 
-bool ScanGel(const std::string& fileName, std::string& message) {
+bool ScanGel(Work& work, const std::string& fileName, std::string& message) {
     const Configuration& config = zuben.settings.config;
     ProgramState::Scan& scan = zuben.scan;
     scan.layout = CurrentScanLayout();
@@ -268,8 +267,8 @@ bool ScanGel(const std::string& fileName, std::string& message) {
     if (DrawReferenceLines()) return false;
     switch (CalibrateWithMarker()) {
     case CalibrationResult::Calibrated:
-        for (int lane = 1; lane <= zuben.map.work.laneCount; ++lane)
-            PickLaneFragments(lane);
+        for (int lane = 1; lane <= work.laneCount; ++lane)
+            PickLaneFragments(work.lanes[lane]);
         MessageBox(s.promptX, s.promptY, "click into this box to return", 32, config.c_message);
         break;
     case CalibrationResult::TooFewBands:

@@ -5,8 +5,11 @@
 
 #include <string>
 
+#include "model/work.h"
+
 // The whole scanned-gel procedure on a TIF file, or a gel photo (TIFF, PNG, JPEG) shown
-// dithered. True when it failed, with why in message.
-bool ScanGel(const std::string& fileName, std::string& message);
+// dithered: the fragments picked go into the lanes of work (the Work the user enters, which
+// may be one not yet in place). True when it failed, with why in message.
+bool ScanGel(Work& work, const std::string& fileName, std::string& message);
 // The files the chooser of "scanned TIF-file" lists: bilevel TIF files and gel photos.
 inline constexpr const char* ScanGelFiles = "*.tif;*.tiff;*.png;*.jpg;*.jpeg";

@@ -19,6 +19,9 @@ inline constexpr int MaxNumberWidth = 10;
 // Smallest size in kB that a sequence or fragment typed in may have: the work file keeps three
 // decimals, so a smaller one would be saved as 0.000.
 inline constexpr double SmallestSize = 0.001;
+// Largest weight a lane's score may be given on the command line: any larger only drowns the
+// other lanes, and the weighted total would be printed with hundreds of digits.
+inline constexpr double MaxLaneWeight = 1e6;
 
 // Bounded strings of the Work.
 inline constexpr int MapNameLength = 60;
@@ -44,7 +47,9 @@ inline constexpr int MaxMarkerBands = 30;  // bands of one marker
 inline constexpr int MaxStackItems = 6;       // items open at once on the window stack
 inline constexpr int MaxMenuEntries = 80;     // entries of one menu definition
 inline constexpr int MenuTitleLength = 80;    // characters of a menu or palette title
-inline constexpr int MenuEntryLength = 20;    // characters of one menu entry
+inline constexpr int MenuEntryLength = 20;    // characters of one menu entry, as a menu's width
+inline constexpr int MenuEntryShown = 30;     // characters of an entry a menu shows whole (the
+                                              // longest fixed text: "change enzyme properties")
 inline constexpr int TextItemLength = 255;    // characters of a text item or an input field
 inline constexpr int MaxTextLines = 7;        // lines of a text item
 inline constexpr int MaxPaletteColours = 80;  // colours a palette item shows

@@ -167,6 +167,7 @@ def check_file(zb, path, forced, scratch):
     # 1. Sites to the base.
     ours = our_sites(zb, plain, shape)
     same = explained = cuts_seen = 0
+    strand_pairs = {}  # enzyme: the cuts Biopython misses
     for name, positions in ours.items():
         enzyme = AllEnzymes.get(name)
         theirs = their_cuts(enzyme, seq, circular)
@@ -176,6 +177,7 @@ def check_file(zb, path, forced, scratch):
             same += 1
         elif theirs <= mine and mine - theirs <= both_strands_at_once(enzyme, seq, circular):
             explained += 1
+            strand_pairs[name] = mine - theirs
             print(f"  {name}: {len(mine - theirs)} cut(s) Biopython misses, where the site and "
                   f"its reverse complement start at one place")
         else:
@@ -187,11 +189,20 @@ def check_file(zb, path, forced, scratch):
     mappable = [name for name, p in ours.items() if 1 <= len(p) <= MAX_CUTS
                 and len(fragments(p, n, circular)) <= 30]
     unsorted = []
+    one_strand = []
     for name in mappable:
         enzyme = AllEnzymes.get(name)
         pieces = enzyme.catalyse(Seq(seq), linear=not circular)
         theirs = sorted(len(p) for p in pieces)
         if theirs == fragments(ours[name], n, circular):
+            continue
+        # Where Biopython misses one strand of two at a place (step 1), catalyse cuts where its
+        # search does: the fragments between its own cuts, which step 1 checked, are ours but
+        # for the cuts it misses.
+        if name in strand_pairs and \
+                fragments(set(ours[name]) - strand_pairs[name], n, circular) == \
+                fragments(their_cuts(enzyme, seq, circular), n, circular):
+            one_strand.append(name)
             continue
         # Biopython's catalyse cuts at its search's positions in the order it lists them, which
         # is out of order for an enzyme cutting on both sides of overlapping sites, and on a
@@ -206,7 +217,9 @@ def check_file(zb, path, forced, scratch):
             continue
         sys.exit(f"  {name}: fragments differ: {theirs[:8]} / {fragments(ours[name], n, circular)[:8]}")
     print(f"  fragments: {len(mappable)} enzymes with 1 to {MAX_CUTS} cuts, "
-          f"{len(mappable) - len(unsorted)} the same as catalyse gives them" +
+          f"{len(mappable) - len(unsorted) - len(one_strand)} the same as catalyse gives them" +
+          (f"; {', '.join(one_strand)}: the same but for the cuts of step 1 Biopython misses"
+           if one_strand else "") +
           (f"; {', '.join(unsorted)}: the same as its cuts give them (catalyse takes them as "
            f"search lists them: out of order for cuts on both sides of overlapping sites or "
            f"past a circle's origin, twice for a cut made from both strands)" if unsorted

@@ -163,7 +163,7 @@ std::string FormatDiagnosticDigests(const std::vector<DiagnosticDigest>& digests
         std::string text;
         for (double b : bands)
             text += " " + FormatFixed(b, 0, 3);
-        return bands.empty() ? std::string(" none (uncut)") : text;
+        return bands.empty() ? std::string(" none (uncut)") : text + " kB";
     };
     std::string text;
     int rank = 0;
@@ -178,12 +178,12 @@ std::string FormatDiagnosticDigests(const std::vector<DiagnosticDigest>& digests
                 text += (i ? ", " : " ") + d.alsoSold[i];
             text += d.alsoSold.size() > 3 ? ", ...)" : ")";
         }
-        text += ":" + bandList(d.bands[Clone]) + " kB";
+        text += ":" + bandList(d.bands[Clone]);
         if (d.unclear) text += "  (" + std::to_string(d.unclear) + " band(s) hard to see)";
         text += "\n";
         if (insert) {
-            text += "   insert reversed:" + bandList(d.bands[InsertReversed]) + " kB\n";
-            text += "   empty vector:   " + bandList(d.bands[EmptyVector]) + " kB\n";
+            text += "   insert reversed:" + bandList(d.bands[InsertReversed]) + "\n";
+            text += "   empty vector:   " + bandList(d.bands[EmptyVector]) + "\n";
         }
     }
     return text;

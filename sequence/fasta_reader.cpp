@@ -9,16 +9,22 @@
 
 namespace {
 
-// True when the header holds the word "circular" (words: runs of letters and digits).
+// True when the header holds the word "circular" (words: runs of letters and digits), not
+// denied by the word before it ("non-circular", "not circular").
 bool SaysCircular(std::string_view header) {
     std::size_t i = 0;
+    std::string_view previous;
     while (i < header.size()) {
         while (i < header.size() && !std::isalnum(static_cast<unsigned char>(header[i])))
             ++i;
         std::size_t start = i;
         while (i < header.size() && std::isalnum(static_cast<unsigned char>(header[i])))
             ++i;
-        if (SameLetters(header.substr(start, i - start), "circular")) return true;
+        const std::string_view word = header.substr(start, i - start);
+        if (SameLetters(word, "circular") && !SameLetters(previous, "non") &&
+            !SameLetters(previous, "not"))
+            return true;
+        previous = word;
     }
     return false;
 }

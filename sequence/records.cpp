@@ -8,7 +8,10 @@ constexpr std::size_t NamesListed = 5;
 bool StartRecord(RecordPicker& picker, std::string_view name) {
     ++picker.count;
     if (picker.names.size() < NamesListed) picker.names.emplace_back(name);
-    if (picker.chosen != 0) return false;
+    if (picker.chosen != 0) {
+        if (!picker.choice.name.empty() && name == picker.choice.name) ++picker.laterSameName;
+        return false;
+    }
     bool fits = picker.choice.number > 0      ? picker.count == picker.choice.number
                 : !picker.choice.name.empty() ? name == picker.choice.name
                                               : picker.count == 1;
@@ -32,4 +35,5 @@ Problem NoRecordChosen(const RecordPicker& picker, const std::string& kind) {
 void NoteRecords(const RecordPicker& picker, Sequence& into) {
     into.recordCount = picker.count;
     into.recordNumber = picker.chosen;
+    into.laterSameName = picker.laterSameName;
 }

@@ -13,6 +13,7 @@ struct RecordPicker {
     RecordChoice choice;
     int count = 0;                  // records met so far
     int chosen = 0;                 // number of the chosen one, 0 while not met
+    int laterSameName = 0;          // records after the one chosen by name, of the same name
     std::vector<std::string> names; // the first few names, for the message when none fits
 };
 

@@ -25,6 +25,7 @@ struct Sequence {
     bool topologyIsHint = false;
     int recordCount = 1;  // records in the file
     int recordNumber = 1; // which of them this is, from 1
+    int laterSameName = 0; // records after it with its name, when it was chosen by name
 };
 
 // Which record of a file with several: by number from 1, or by name (the first word of a

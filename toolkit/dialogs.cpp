@@ -92,6 +92,7 @@ Choice GetChoice(int handle, int escapeValue) {
                 result.help = true;
             } else if (key == input::KeyEsc) {
                 result.number = escapeValue;
+                result.escaped = true;
             } else if (key == 0) {
                 input::ReadKey(); // an extended key's scan code is no choice
             } else {
@@ -106,14 +107,21 @@ Choice GetChoice(int handle, int escapeValue) {
                 result.number = (any && digits <= 32767) ? static_cast<int>(digits) : 0;
             }
         }
-        if (buttons == LeftButton || buttons == RightButton)
+        if (buttons == LeftButton || buttons == RightButton) {
             result.number = HitMenuItem(handle, result.x, result.y);
+            result.escaped = false;
+        }
         if (buttons == RightButton) result.help = true;
     } while (result.number == 0);
     return result;
 }
 
-int ChooseFromMenu(int x, int y, const MenuDefinition& menu, const ColourSet& colours) {
+namespace {
+
+// The choice of a menu shown until one is made; Esc chooses the last entry, or nothing (0)
+// when escapeChoosesNothing.
+int Choose(int x, int y, const MenuDefinition& menu, const ColourSet& colours,
+           bool escapeChoosesNothing) {
     HideMouseCursor();
     int handle = OpenMenuItem(x, y, menu, colours);
     if (!FinishOpen()) return 0;
@@ -123,7 +131,17 @@ int ChooseFromMenu(int x, int y, const MenuDefinition& menu, const ColourSet& co
         // A number typed beyond the last entry chooses nothing either.
     } while (choice.help || choice.number > menu.entryCount);
     CloseItem(handle);
-    return choice.number;
+    return choice.escaped && escapeChoosesNothing ? 0 : choice.number;
+}
+
+} // namespace
+
+int ChooseFromMenu(int x, int y, const MenuDefinition& menu, const ColourSet& colours) {
+    return Choose(x, y, menu, colours, false);
+}
+
+int ChooseOrEscape(int x, int y, const MenuDefinition& menu, const ColourSet& colours) {
+    return Choose(x, y, menu, colours, true);
 }
 
 // ---- Messages ------------------------------------------------------------------------------

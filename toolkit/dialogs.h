@@ -8,11 +8,13 @@
 #include "model/configuration.h"
 #include "toolkit/window_stack.h"
 
-// What GetChoice returns: the chosen number, the help flag and where the mouse was.
+// What GetChoice returns: the chosen number, the help flag and where the mouse was; escaped
+// when the number is the escape value that Esc gave.
 struct Choice {
     int number = 0;
     bool help = false;
     int x = 0, y = 0;
+    bool escaped = false;
 };
 
 // The characters an input field accepts. A number field also takes the separators people
@@ -45,6 +47,10 @@ Choice GetChoice(int handle, int escapeValue);
 // Shows the menu and returns the chosen entry (Esc: the last entry); a right click or a help
 // key only asks again. 0 when the menu cannot be opened.
 int ChooseFromMenu(int x, int y, const MenuDefinition& menu, const ColourSet& colours);
+// As ChooseFromMenu, for a menu that is a step of a longer dialog and has no quit entry of its
+// own: Esc chooses nothing (0, as when the menu cannot be opened), so that the caller leaves
+// the dialog with nothing changed.
+int ChooseOrEscape(int x, int y, const MenuDefinition& menu, const ColourSet& colours);
 // Shows text in lines of lineWidth characters until a left click inside the box or a key (one
 // typed before the box could be seen does not count); the keys waiting then are dropped.
 // True when a pending error was shown (also when the box cannot be opened).

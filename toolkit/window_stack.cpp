@@ -2,6 +2,7 @@
 // error. Every operation leaves the graphics settings as it found them.
 #include "toolkit/window_stack.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -144,8 +145,7 @@ void DrawMenu(const StackItem& item, const MenuDefinition& menu, const ColourSet
     for (int k = 1; k <= item.entryCount; k++) {
         int cx, cy;
         CellCentre(item, w2, k, cx, cy);
-        std::string shown = menu.entries[k].substr(0, MenuEntryLength);
-        gfx::OutTextXY(cx, cy, shown.c_str());
+        gfx::OutTextXY(cx, cy, ShownEntry(menu, k).c_str());
     }
 }
 
@@ -191,6 +191,10 @@ int EndOpen(const OpenFrame& frame, bool opened) {
 
 // ---- Items ---------------------------------------------------------------------------------
 
+std::string ShownEntry(const MenuDefinition& menu, int k) {
+    return menu.entries[k].substr(0, MenuEntryShown);
+}
+
 int MenuRowsThatFit() {
     GraphicsState saved = SaveGraphicsState();
     gfx::SetTextStyle(gfx::DEFAULTFONT, gfx::HORIZDIR, 1); // as SelectItemStyle
@@ -209,7 +213,11 @@ int OpenMenuItem(int x, int y, const MenuDefinition& menu, const ColourSet& colo
     item.entryCount = Clamp(menu.entryCount, 0, MaxMenuEntries);
     item.rows = menu.rows < 1 ? 1 : menu.rows;
     item.columns = (item.entryCount - 1) / item.rows + 1;
-    item.columnWidth = cw * menu.width + 3;
+    // An entry longer than the width would run past its cell into the next.
+    int widest = cw * menu.width;
+    for (int k = 1; k <= item.entryCount; k++)
+        widest = std::max(widest, gfx::TextWidth(ShownEntry(menu, k).c_str()));
+    item.columnWidth = widest + 3;
     int titleWidth = gfx::TextWidth(menu.title.substr(0, MenuTitleLength).c_str());
     if (item.columns * item.columnWidth < titleWidth)
         item.columnWidth = titleWidth / item.columns + item.columns;

@@ -11,10 +11,10 @@
 // A menu item's description; entries fill the columns top to bottom, left to right.
 struct MenuDefinition {
     std::string title;                       // at most MenuTitleLength characters are shown
-    std::string entries[MaxMenuEntries + 1]; // 1..entryCount; at most MenuEntryLength shown
+    std::string entries[MaxMenuEntries + 1]; // 1..entryCount; at most MenuEntryShown shown
     int entryCount = 0;
     int rows = 1;  // entries per column
-    int width = 0; // entry width in characters
+    int width = 0; // entry width in characters; the menu is as wide as its longest entry needs
 };
 
 // One open item; it covers left..left+width, top..top+height.
@@ -54,7 +54,10 @@ struct PendingError {
 
 // The most rows a menu may have on the current screen: a taller one does not fit (error 2).
 int MenuRowsThatFit();
-// Opens a menu centred on (x, y), pushed into the screen. Returns the new count (the handle), or
+// The text of entry k of menu as a menu shows it (at most MenuEntryShown characters).
+std::string ShownEntry(const MenuDefinition& menu, int k);
+// Opens a menu centred on (x, y), pushed into the screen: its columns as wide as its width, or
+// as its longest entry where that is longer, or as the title needs. Returns the new count (the handle), or
 // the unchanged count with the pending error set (1 stack full, 2 too big, 3 no memory).
 int OpenMenuItem(int x, int y, const MenuDefinition& menu, const ColourSet& colours);
 // Draws the menu again over item handle with its stored geometry (a changed entry shows).

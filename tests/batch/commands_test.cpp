@@ -175,6 +175,11 @@ TEST(BatchCommands, HelpIsAnOptionUntilTheOptionsEnd) {
         {{"report", map, "--help", "--brief"}, 0, "usage: zuben-batch report WORK", ""},
         {{"report", map, "--brief"}, 2, "", "zuben-batch: unknown option --brief\nusage: "},
         {{"score", map, "--weight"}, 2, "", "zuben-batch: --weight needs a value\nusage: "},
+        // A score times 1e308 would be printed with some 300 digits.
+        {{"optimise", map, "out", "--weight", "1=1e308"},
+         1,
+         "",
+         "zuben-batch: --weight 1=1e308: a weight must be at most 1000000\n"},
         {{"help", "melt"}, 2, "", "zuben-batch: unknown command melt\nusage: "},
         {{"help", "digest", "score"}, 2, "", "zuben-batch: unexpected argument score\nusage: "},
     };

@@ -283,6 +283,21 @@ TEST_F(SequenceCommands, AnEmptyOptionValueIsRefusedNotTakenAsLeftOut) {
     }
 }
 
+// Two records of one name (Biopython's test files have such a FASTA file): the first is read,
+// and the user is told there is another.
+TEST_F(SequenceCommands, ARecordNameThatTwoRecordsBearIsSaid) {
+    const std::string fasta = folder.Write(
+        "twice.fa", ">alpha\nGAATTC\n>beta\nAAAA\n>alpha again\nAAGCTT\n>alpha\nCCCC\n");
+    Outcome named = Batch({"sites", fasta, "--linear", "--record", "alpha", "--enzymes", "EcoRI"});
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.out, "enzyme\tsite\tcuts\tpositions\nEcoRI\tG^AATTC\t1\t1\n");
+    EXPECT_EQ(named.err, "zuben-batch: " + fasta +
+                             " holds 3 records named 'alpha'; reading the first, record 1 "
+                             "(--record N reads another)\n");
+    Outcome numbered = Batch({"sites", fasta, "--linear", "--record", "3", "--enzymes", "EcoRI"});
+    EXPECT_EQ(numbered.err, "");
+}
+
 TEST_F(SequenceCommands, ANewerRebaseFileTakesThePlaceOfTheBuiltInOne) {
     const std::string rebase =
         folder.Write("withrefm.999", "REBASE version 999\n\n"

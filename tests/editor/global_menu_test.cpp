@@ -15,7 +15,7 @@ std::vector<std::string> Entries(const MenuDefinition& menu) {
     return std::vector<std::string>(menu.entries + 1, menu.entries + 1 + menu.entryCount);
 }
 
-TEST(FixedMenus, EntriesInOrderCutToTwentyCharacters) {
+TEST(FixedMenus, EntriesInOrderAndWhole) {
     struct Case {
         MenuDefinition menu;
         const char* title;
@@ -30,7 +30,7 @@ TEST(FixedMenus, EntriesInOrderCutToTwentyCharacters) {
          18},
         {PreferencesMenu(),
          "PREFERENCES",
-         {"change fragment disp", "change keyboard use", "change monochrome/co", "change colors",
+         {"change fragment display", "change keyboard use", "change monochrome/color", "change colors",
           "choose printer", "save configuration", "load configuration", "* quit this menu *"},
          20},
         {LaneMenu("AB"),
@@ -41,7 +41,7 @@ TEST(FixedMenus, EntriesInOrderCutToTwentyCharacters) {
         {MapMenu(),
          "MAP",
          {"resize clone", "clear map", "add cut", "delete cut", "move cut", "set position",
-          "report position", "change enzyme proper", "print map", "* quit this menu *"},
+          "report position", "change enzyme properties", "print map", "* quit this menu *"},
          20},
         {ColourMenu(),
          "CHANGE COLORS",

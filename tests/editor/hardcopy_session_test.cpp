@@ -186,6 +186,33 @@ TEST(HardcopySession, BundledZuPrintMakesAnEpsFigure) {
     EXPECT_NE(eps.find("%%BoundingBox"), std::string::npos);
 }
 
+// The bundled zu_print writes a name ending in .eps: an existing figure is asked for as every
+// typed output name is, and no keeps it; the work file is never handed over.
+TEST(HardcopySession, SpecialPrintAsksBeforeZuPrintReplacesAFile) {
+    ZubenSession session("hardcopy_zu_print_replace");
+    session.UseRunFolder();
+    session.Write("figure.eps", "my figure\n");
+    const std::string work = session.Read("zuben.map");
+    ZubenRun run = session.Run("move 320 200\n" + ResumeLastWork +
+                                   Hardcopy(SpecialPrint, "figure.eps") +
+                                   "snapshot asked.png\nkey {Esc}\n" + Choose(global::QuitThisMenu) +
+                                   Hardcopy(SpecialPrint, "zuben.map") + "snapshot told.png\n" +
+                                   "key x\n" + ExitYes,
+                               "", {}, {"ORVATOPS=" + OrvaToPs});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(session.Read("figure.eps"), "my figure\n");
+    EXPECT_EQ(session.Read("zuben.map"), work);
+    EXPECT_FALSE(session.Exists("zuben.orv")) << "nothing was recorded for zu_print";
+    const MenuDefinition question =
+        OneColumnMenu("figure.eps exists: replace it?", {"yes", "no"}, 20);
+    EXPECT_TRUE(command_test::WithConfiguration(session.Read("zuben.cfg"), [&](std::string& why) {
+        return command_test::ShowsMenu(session.Path("asked.png"), 320, 200, question,
+                                       zuben.settings.config.c_yesno, why);
+    }));
+    EXPECT_TRUE(ShowsMessageAt(session, "told.png", 320, 200,
+                               "zuben.map is the work file: only \"save work\" writes it", 40));
+}
+
 TEST(HardcopySession, FailingZuPrintIsToldInsteadOfPrintDone) {
     ZubenSession session("hardcopy_special_fails");
     session.UseRunFolder();

@@ -222,9 +222,9 @@ TEST(ZubenNewWork, ALaneFinishedAtOnceKeepsOnlyTheEnzymesTheNewMapStillHas) {
     EXPECT_EQ(w.lanes[1].observedCount, 0); // new work starts without fragments
 }
 
-// A close or an end signal in the middle of new work saves the work as it stands: a map that
-// already has fewer enzymes than the lanes not yet asked for still name. The saved file must
-// load again, so those lanes keep only the enzymes the new map has.
+// A close or an end signal in the middle of new work saves the old work, not the new one
+// entered so far (whose map may already have fewer enzymes than its lanes not yet asked for
+// still name): the saved file loads again as the old work.
 TEST(ZubenNewWork, WorkSavedInTheMiddleOfNewWorkCanBeResumed) {
     // lambda: 7 lanes of EcoRI (1), HindIII (2) and BamHI (3); the new map keeps the lanes.
     const std::string newMap = ResumeLastWork + "key g\n" + Choose(global::NewMap) + Choose(1) +
@@ -232,15 +232,15 @@ TEST(ZubenNewWork, WorkSavedInTheMiddleOfNewWorkCanBeResumed) {
     struct Case {
         const char* name;
         std::string script;
-        int enzymes; // of the saved map
+        int enzymes; // of the saved map: lambda's
     } cases[] = {
-        {"choosing the map's enzymes", newMap + Type("2") + Choose(EcoRI) + "close\n", 2},
-        {"at the first lane", newMap + Type("1") + Choose(EcoRI) + "key {Enter}\nclose\n", 1},
+        {"choosing the map's enzymes", newMap + Type("2") + Choose(EcoRI) + "close\n", 3},
+        {"at the first lane", newMap + Type("1") + Choose(EcoRI) + "key {Enter}\nclose\n", 3},
         // Lane 1 EcoRI and "* finished *" (2), then the signal at lane 2.
         {"at the second lane",
          newMap + Type("1") + Choose(EcoRI) + "key {Enter}\n" + Choose(1) + Choose(2) +
              "signal HUP\n",
-         1},
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,12 +255,12 @@ TEST(ZubenNewWork, WorkSavedInTheMiddleOfNewWorkCanBeResumed) {
     }
 }
 
-TEST(ZubenNewWork, EscInChooseTakesAddFragmentsOnGel) {
+TEST(ZubenNewWork, EscInChooseLeavesIt) {
     ZubenSession session("new_work_esc");
     session.UseRunFolder();
-    // Esc on "choose:" leads to "add new fragments", left with "* no fragments now *".
+    // Esc on "choose:" asks nothing more: the exit follows at once.
     ZubenRun run = session.Run(ResumeLastWork + "key g\n" + Choose(global::NewMap) + "key {Esc}\n" +
-                               Choose(3) + ExitYes);
+                               ExitYes);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(session.Read("zuben.map"), FileContent(ExampleFile("lambda.map")));
 }

@@ -129,8 +129,8 @@ TEST(NumbersSession, TheLaneKeyFindsNamesInAnyCaseAndOfAnyLength) {
     session.UseRunFolder();
     std::string script = ResumeLastWork;
     for (const Case& c : cases)
-        script += "key l\n" + Type(c.typed) + Choose(AddFragment) + Type(c.size) +
-                  Choose(QuitLaneMenu);
+        script +=
+            "key l\n" + Type(c.typed) + Choose(AddFragment) + Type(c.size) + Choose(QuitLaneMenu);
     ZubenRun run = session.Run(script + ExitYes);
     ASSERT_EQ(run.status, 0) << run.err;
     const Work w = Saved(session);

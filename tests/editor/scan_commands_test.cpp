@@ -90,7 +90,7 @@ class ScanGelTest : public ::testing::Test {
     // Runs the procedure on the script; false when it reported a failure.
     bool Run(const std::string& script, std::string& message) {
         stack_test::Script(script);
-        return !ScanGel(tif, message);
+        return !ScanGel(zuben.map.work, tif, message);
     }
     std::string dir, tif;
 };
@@ -216,11 +216,11 @@ TEST_F(ScanGelTest, FilesThatCannotBeShownAreReportedAndChangeNothing) {
     }
     std::string message;
     stack_test::Script("");
-    EXPECT_TRUE(ScanGel(dir + "missing.tif", message));
+    EXPECT_TRUE(ScanGel(zuben.map.work, dir + "missing.tif", message));
     EXPECT_EQ(message, "TIF-file cannot be opened");
     // A FIFO that nobody writes is refused at once: an open that waited would never return.
     ASSERT_EQ(mkfifo((dir + "fifo.tif").c_str(), 0600), 0);
-    EXPECT_TRUE(ScanGel(dir + "fifo.tif", message));
+    EXPECT_TRUE(ScanGel(zuben.map.work, dir + "fifo.tif", message));
     EXPECT_EQ(message, "TIF-file is not a regular file");
 }
 

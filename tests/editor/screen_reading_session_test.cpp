@@ -35,18 +35,16 @@ struct Gel {
                                            int n) {
     const int w = (GelRight - LanesLeft + 1) / (n + 1), f = LanesLeft + w;
     const int left = f + (r - 1) * w, right = f + r * w;
-    const Picture::Place place =
-        picture.Find(title, left + 1, GelTop - 12, right - 8 * static_cast<int>(title.size()),
-                     GelTop - 9);
+    const Picture::Place place = picture.Find(
+        title, left + 1, GelTop - 12, right - 8 * static_cast<int>(title.size()), GelTop - 9);
     if (place.found) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "\"" << title << "\" is not readable within lane "
-                                         << r << " (columns " << left << " to " << right << ")";
+    return ::testing::AssertionFailure() << "\"" << title << "\" is not readable within lane " << r
+                                         << " (columns " << left << " to " << right << ")";
 }
 
 TEST(ScreenReadingSession, EveryLaneTitleStandsWithinItsLaneShortenedToFit) {
     const Gel gels[] = {
-        {"lambda.map",
-         {"EcoRI", "HindIII", "BamHI", "Eco+Hin", "Eco+Bam", "Hin+Bam", "E+Hi+Ba"}},
+        {"lambda.map", {"EcoRI", "HindIII", "BamHI", "Eco+Hin", "Eco+Bam", "Hin+Bam", "E+Hi+Ba"}},
         {"pbr322.map",
          {"EcoR", "PstI", "E+Ps", "B+Ps", "H+Ba", "B+Sa", "S+Ps", "E+Pv", "P+Pv", "R+Ps", "EBP"}},
     };
@@ -91,6 +89,34 @@ TEST(ScreenReadingSession, TheReadmePictureIsWhatItsSessionShows) {
         EXPECT_TRUE(made.Shows(title)) << title;
 }
 
+// Every entry of a menu reads whole within its cell: the menu is as wide as its longest entry.
+TEST(ScreenReadingSession, MenuEntriesReadWholeWithinTheirCells) {
+    struct Case {
+        const char* name;
+        std::string script; // after resuming lambda
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"map", "click left 300 430\n", {"change enzyme properties", "resize clone"}},
+        {"preferences",
+         "key g\n" + Choose(global::Preferences),
+         {"change fragment display", "change monochrome/color", "* quit this menu *"}},
+        // "start new work": the name, size and count kept, then "choose  3 enzymes".
+        {"map_enzymes",
+         "key g\n" + Choose(global::NewMap) + Choose(1) + "key {Esc}\nkey {Esc}\nkey {Esc}\n",
+         {"other enzyme", "RESTART choice", "EcoRI"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZubenSession session(std::string("screen_reading_menu_") + c.name);
+        session.UseRunFolder();
+        ZubenRun run = session.Run(ResumeLastWork + c.script + "snapshot menu.png\n");
+        ASSERT_EQ(run.status, 3) << run.err; // the script ends with the menu open
+        const Picture menu = session.Snapshot("menu.png");
+        for (const std::string& entry : c.entries)
+            EXPECT_TRUE(menu.Shows(entry)) << entry;
+    }
+}
+
 // pBR322 has HindIII at 0.029 kB and EcoRI at 4.359 kB of 4.361: their letters stand beside
 // the end bars, which stay whole, and both can be read.
 TEST(ScreenReadingSession, CutLettersAtTheEndsOfTheMapStayOffTheEndBars) {
@@ -118,9 +144,10 @@ TEST(ScreenReadingSession, ACutBeingPlacedShowsItsTickWhereItGoes) {
     ZubenSession session("screen_reading_rubber_tick");
     session.UseRunFolder();
     constexpr int Column = 200; // no cut of lambda near
-    ZubenRun run = session.Run(ResumeLastWork + "click left 300 430\n" + Choose(map::AddCut) +
-                               Choose(1) + "move " + std::to_string(Column) + " 380\n" +
-                               "snapshot dragging.png\nclick left\nsnapshot placed.png\n" + ExitYes);
+    ZubenRun run =
+        session.Run(ResumeLastWork + "click left 300 430\n" + Choose(map::AddCut) + Choose(1) +
+                    "move " + std::to_string(Column) + " 380\n" +
+                    "snapshot dragging.png\nclick left\nsnapshot placed.png\n" + ExitYes);
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture dragging = session.Snapshot("dragging.png");
     const Picture::Place legend = dragging.Find("EcoRI", 31, 430, 200, 455);

@@ -84,9 +84,10 @@ TEST(WaitingSession, AWorkFileThatIsAFifoIsRefusedAtOnceAndTheWorkStays) {
     ZubenSession session("load_fifo");
     UseRunFolderWithOnlyTheLastWork(session);
     MakeFifo(session, "a_fifo.map");
-    // "load saved work", and the chooser's third entry: a_fifo.map.
+    // "load saved work" over the changed work ("no" to saving it first), and the chooser's
+    // third entry: a_fifo.map.
     const std::string script = PointerAtCentre + ResumeLastWork + MakeCircular +
-                               Choose(global::LoadSavedWork) + Choose(3) +
+                               Choose(global::LoadSavedWork) + Choose(2) + Choose(3) +
                                "snapshot told.png\nkey {Esc}\n" + ExitYes;
     ZubenRun run = session.Run(script, "", {}, {}, NoWaitMs);
     ASSERT_EQ(run.status, 0) << run.err;

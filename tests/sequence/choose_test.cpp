@@ -1,6 +1,7 @@
 // The diagnostic digest on small plasmids of our own whose best digest can be told by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "sequence/choose.h"
@@ -67,6 +68,15 @@ TEST(Choose, WithAnInsertTheDigestThatTellsTheOrientation) {
     EXPECT_EQ(FormatDiagnosticDigests({best[0]}, true), "1. HindIII+EcoRI: 3.400 2.600 kB\n"
                                                         "   insert reversed: 4.594 1.406 kB\n"
                                                         "   empty vector:    4.000 kB\n");
+    // HindIII alone: its site is in the insert, so the empty vector stays an uncut circle.
+    const std::vector<DiagnosticDigest> all = ChooseDigests(choice, 20);
+    const auto hindIII = std::find_if(all.begin(), all.end(), [](const DiagnosticDigest& d) {
+        return Names(d) == "HindIII";
+    });
+    ASSERT_NE(hindIII, all.end());
+    EXPECT_EQ(FormatDiagnosticDigests({*hindIII}, true), "1. HindIII: 6.000 kB\n"
+                                                          "   insert reversed: 6.000 kB\n"
+                                                          "   empty vector:    none (uncut)\n");
 }
 
 } // namespace

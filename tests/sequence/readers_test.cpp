@@ -64,6 +64,28 @@ TEST(Readers, FastaRecordsByNumberOrNameWithTheCircularHint) {
               "the file holds 2 FASTA records; there is no record 3");
 }
 
+// "circular" said of the sequence is a hint; "non-circular" and "not circular" are none.
+TEST(Readers, AHeaderThatDeniesCircularIsNoHint) {
+    const struct {
+        const char* header;
+        Topology topology;
+    } cases[] = {
+        {">pX circular plasmid", Topology::Circular},
+        {">pX Circular, 4 kb", Topology::Circular},
+        {">pX non-circular fragment", Topology::Unknown},
+        {">pX Non-Circular", Topology::Unknown},
+        {">pX not circular", Topology::Unknown},
+        {">pX noncircular", Topology::Unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        Sequence s;
+        ASSERT_FALSE(ParseFasta(std::string(c.header) + "\nGAATTC\n", {}, s));
+        EXPECT_EQ(s.topology, c.topology);
+        EXPECT_EQ(s.topologyIsHint, c.topology == Topology::Circular);
+    }
+}
+
 TEST(Readers, GenBankTakesNameTopologyAndBasesOfTheChosenRecord) {
     Sequence s;
     ASSERT_FALSE(ParseGenBank(GenBankTwo, {}, s));

@@ -14,6 +14,7 @@
 #include "editor/lane_menu.h"
 #include "editor/map_menu.h"
 #include "editor/preferences_menu.h"
+#include "tests/support/zuben_session.h"
 
 namespace zubentest {
 
@@ -122,5 +123,16 @@ inline std::string EntryKey(int entry) {
 
 // "* exit program *" answered yes from the global menu opened by the key G.
 inline const std::string ExitYes = "key g\n" + EntryKey(global::ExitProgram) + "key 1{Enter}\n";
+
+// What a session in the folder `make run` prepares saves when nothing is done: the lambda work
+// as ZUBEN writes it (run in a folder of its own, named after name); "" when it failed. CTest
+// runs every test in a process of its own, side by side: each test gives a name of its own,
+// or one test's folder is emptied while another reads it.
+inline std::string SavedUntouched(const std::string& name) {
+    ZubenSession plain(name + "_untouched");
+    plain.UseRunFolder();
+    ZubenRun run = plain.Run(ResumeLastWork + ExitYes);
+    return run.status == 0 ? plain.Read("zuben.map") : "";
+}
 
 } // namespace zubentest

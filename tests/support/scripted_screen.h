@@ -85,7 +85,7 @@ inline MenuDefinition Menu(const std::string& title, int count, int rows, int wi
     menu.rows = rows;
     menu.width = width;
     for (int k = 1; k <= count; k++)
-        menu.entries[k] = "entry " + std::to_string(k);
+        menu.entries[k] = std::to_string(k); // within any width the tests give
     return menu;
 }
 

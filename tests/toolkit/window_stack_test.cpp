@@ -47,6 +47,19 @@ TEST(WindowStackTest, MenuGeometryFollowsEntriesAndTitle) {
     }
 }
 
+TEST(WindowStackTest, AMenuIsAsWideAsItsLongestEntryWhereItsWidthIsTooSmall) {
+    StartScreen();
+    MenuDefinition menu = Menu("enzymes", 6, 3, 10); // two columns of width 10
+    menu.entries[5] = "RESTART choice";              // 14 characters
+    StackItem item = MenuGeometry(320, 240, menu);
+    EXPECT_EQ(item.columnWidth, 8 * 14 + 3);
+    EXPECT_EQ(item.width, 2 * (8 * 14 + 3) + 16 + 8);
+    // Shown whole up to MenuEntryShown characters, a longer text cut there.
+    menu.entries[5] = std::string(MenuEntryShown + 5, 'x');
+    EXPECT_EQ(MenuGeometry(320, 240, menu).columnWidth, 8 * MenuEntryShown + 3);
+    EXPECT_EQ(ShownEntry(menu, 5), std::string(MenuEntryShown, 'x'));
+}
+
 TEST(WindowStackTest, MenusArePushedIntoTheScreenAtItsCorners) {
     StartScreen();
     MenuDefinition menu = Menu("corner", 10, 5, 10);
