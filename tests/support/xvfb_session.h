@@ -129,7 +129,7 @@ class Session : public ::testing::Test {
                               "-nolisten", "tcp", "-noreset"},
                              {}, Scratch("xvfb.err"));
         std::string number;
-        ASSERT_TRUE(proc::ReadLine(server, number, 20000))
+        ASSERT_TRUE(proc::ReadLine(server, number))
             << testsupport::ReadFile(Scratch("xvfb.err"));
         display = ":" + number;
     }
