@@ -33,9 +33,15 @@
         "[--weight LANE=W]... [--max-evals N]",                                                    \
         "fits the free cuts and the size to the lanes; saves the map as OUT")                      \
     ROW("solve", RunSolve,                                                                         \
-        "WORK OUT [--tolerance PCT] [--solutions K] [--time-limit S]\n"                            \
-        "[--threads N] [--free-size] [--fix E.K]...",                                              \
-        "finds the maps that explain the lanes; saves the best as OUT, OUT-2")                     \
+        "WORK OUT [--noise PCT] [--resolution PCT] [--lost-below KB]\n"                            \
+        "[--tolerance PCT] [--solutions K] [--list N] [--time-limit S]\n"                          \
+        "[--threads N] [--free-size] [--fix E.K]... [--by-score]",                                 \
+        "finds the maps that explain the lanes, each with its probability; saves the best")        \
+    ROW("suggest", RunSuggest,                                                                     \
+        "WORK [--max-enzymes N] [--noise PCT] [--resolution PCT]\n"                                \
+        "[--lost-below KB] [--tolerance PCT] [--time-limit S] [--threads N]\n"                     \
+        "[--free-size] [--fix E.K]...",                                                            \
+        "names the digests not run yet that best tell the likeliest maps apart")                   \
     ROW("figure", RunFigure,                                                                       \
         "WORK OUT.svg|OUT.pdf|OUT.png [--gel [--calculated]] [--map] [--circle]\n"                 \
         "[--screen-colours] [--markers FILE] [--marker N] [--scale N]",                            \

@@ -4,10 +4,12 @@
 // opened before any is written, so a name that cannot be written leaves all as they were.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <new>
 
 #include "batch/batch.h"
 #include "batch/command_line.h"
+#include "batch/map_search.h"
 #include "batch/messages.h"
 #include "batch/work_loading.h"
 #include "model/work.h"
@@ -33,121 +35,42 @@ std::string SolutionName(const std::string& out, int rank) {
     return out.substr(0, dot) + suffix + out.substr(dot);
 }
 
-// The progress line, shown on a terminal once the search has taken a second.
-struct SolveDisplay {
-    std::ostream* err = nullptr;
-    bool terminal = false;
-    bool shown = false;
-};
-
-bool ShowSolveProgress(void* context, const SolveProgress& p) {
-    auto* display = static_cast<SolveDisplay*>(context);
-    if (!display->terminal || p.seconds < 1) return true;
-    *display->err << "\rsearching: " << p.level << " extra fragment(s), branch " << p.tasksDone
-                  << " of " << p.tasksTotal << ", " << p.maps << " map(s), "
-                  << FormatFixed(p.seconds, 0, 1) << " s   " << std::flush;
-    display->shown = true;
-    return true;
-}
-
-std::string StatusText(const SolveResult& r, const SolveOptions& o, double seconds) {
-    const std::string found = std::to_string(r.maps.size()) + " map(s) before polishing, " +
-                              std::to_string(r.rawMaps) + " before merging; " +
-                              std::to_string(r.nodes) + " search nodes, " +
-                              FormatFixed(seconds, 0, 3) + " s";
-    switch (r.status) {
-    case SolveStatus::Complete:
-        if (r.levelsSearched == 0)
-            return "search complete: no numbers of cuts fit the lanes with at most " +
-                   std::to_string(r.extrasBound) + " doublets and lost fragments in all";
-        return "search complete: every map within " + FormatFixed(r.tolerance * 100, 0, 2) +
-               " % with " + std::to_string(r.extrasBound) +
-               " extra fragment(s) at most is listed (" + found + ")";
-    case SolveStatus::TimeLimit:
-        return "search ended at the time limit of " + FormatFixed(o.timeLimit, 0, 1) +
-               " s: other maps may exist (" + found + ")";
-    case SolveStatus::TooManyMaps:
-        return "search ended after " + std::to_string(o.maxMaps) +
-               " maps: other maps may exist; a smaller tolerance narrows the search (" + found +
-               ")";
-    case SolveStatus::CountsLeftOut:
-        return "search ended: the lanes allow more numbers of cuts than the search tries (more "
-               "than " +
-               std::to_string(MaxSolveCuts) +
-               " cuts in all, or too many ways to share them among the enzymes); other maps may "
-               "exist; single digests of more enzymes narrow them down (" +
-               found + ")";
-    case SolveStatus::Stopped:
-        return "search stopped: other maps may exist (" + found + ")";
-    case SolveStatus::MemoryLimit:
-        return "search ended at its memory limit of " + std::to_string(o.memoryLimit >> 20) +
-               " MB: other maps may exist (" + found + ")";
-    case SolveStatus::OutOfMemory:
-    case SolveStatus::BadInput:
-        break;
-    }
-    return r.reason;
-}
-
-// What the command line asks of the search.
+// What the command line asks of solve.
 struct Settings {
-    SolveOptions options;
+    SearchSettings search = DefaultSearchSettings();
     long solutions = 1;
-    bool freeSize = false;
-    FixedCuts fixed;
+    long listed = 20;
 };
 
 // The options of solve, each into `s`.
 std::vector<BatchOption> SolveOptionTable(Settings& s) {
-    auto refused = [](const char* option, const std::string& value, const char* give) {
-        return ::Fail(ProblemCode::Invalid, std::string(option) + " " + value + ": " + give);
-    };
-    return {
-        {"--tolerance", "PCT", "how far, in %, a fragment may lie from its band (5 unless given)",
-         [&s, refused](const std::string& value) {
-             double percent = 0;
-             if (!ParseReal(value, percent) || percent < 0 || percent >= 100)
-                 return refused("--tolerance", value, "give a percentage from 0 to below 100");
-             s.options.tolerance = percent / 100;
-             return Problem{};
-         }},
+    std::vector<BatchOption> table = SearchOptionTable(s.search);
+    table.push_back(
         {"--solutions", "K", "saves the best K maps (1 unless given; at most 1000)",
-         [&s, refused](const std::string& value) {
+         [&s](const std::string& value) {
              if (!ParseInteger(value, s.solutions) || s.solutions < 1 || s.solutions > 1000)
-                 return refused("--solutions", value, "give a whole number from 1 to 1000");
+                 return ::Fail(ProblemCode::Invalid,
+                               "--solutions " + value + ": give a whole number from 1 to 1000");
              return Problem{};
-         }},
-        {"--time-limit", "S", "ends the search after S seconds (60 unless given)",
-         [&s, refused](const std::string& value) {
-             double seconds = 0;
-             if (!ParseReal(value, seconds) || seconds <= 0)
-                 return refused("--time-limit", value, "give a number of seconds above 0");
-             s.options.timeLimit = seconds;
-             return Problem{};
-         }},
-        {"--threads", "N", "searches with N threads (1 unless given; at most 256)",
-         [&s, refused](const std::string& value) {
-             long threads = 0;
-             if (!ParseInteger(value, threads) || threads < 1 || threads > 256)
-                 return refused("--threads", value, "give a whole number from 1 to 256");
-             s.options.threads = int(threads);
-             return Problem{};
-         }},
-        FlagOption("--free-size", "takes the size from the lanes, not from the work", s.freeSize),
-        FixOption(s.fixed, "every map cuts where cut K of enzyme E (both from 1) stands"),
-    };
+         }});
+    table.push_back({"--list", "N", "lists the N likeliest maps (20 unless given)",
+                     [&s](const std::string& value) {
+                         if (!ParseInteger(value, s.listed) || s.listed < 1 || s.listed > 5000)
+                             return ::Fail(ProblemCode::Invalid,
+                                           "--list " + value +
+                                               ": give a whole number from 1 to 5000");
+                         return Problem{};
+                     }});
+    table.push_back(FlagOption("--by-score",
+                               "the first version: the tolerance ladder, ranked by the score",
+                               s.search.byScore));
+    return table;
 }
 
 // How much of the time limit the search may take: the rest is for the ranking and polish.
 constexpr double SearchShare = 0.85;
 // Room one saved map takes at most: the work file of the fullest map is about 15 kB.
 constexpr std::size_t MapFileRoom = 32 * 1024;
-
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // The files the best maps go to, opened (and their room tried) before the search, so that a
 // name that cannot be written, or a full disk, is told at once.
@@ -186,23 +109,26 @@ int OpenOutputs(BatchRun& run, Outputs& outputs, long count, const std::string& 
     return 0;
 }
 
-// Threads beyond the processors the program may run on only take memory: capped, and said.
-void CapThreads(BatchRun& run, SolveOptions& options) {
-    const int usable = process::UsableProcessors();
-    if (options.threads <= usable) return;
-    Warn(run, "--threads " + std::to_string(options.threads) + ": the program may run on " +
-                  std::to_string(usable) + " processor(s); the search runs on " +
-                  std::to_string(usable) + " thread(s)");
-    options.threads = usable;
+// The map's line: likelihood mode its probability, the score beside; the first version its
+// score and the score at the search's positions.
+std::string MapLine(size_t rank, const RankedMap& m, SolveMode mode) {
+    std::string line = "map " + std::to_string(rank) + ": ";
+    if (mode == SolveMode::Likelihood)
+        line += "probability " + FormatFixed(m.probability, 0, 3) + ", score " +
+                FormatFixed(m.score, 0, 4) + " (at the fit " + FormatFixed(m.startScore, 0, 4);
+    else
+        line +=
+            "score " + FormatFixed(m.score, 0, 4) + " (search " + FormatFixed(m.startScore, 0, 4);
+    return line + (m.outOfTime ? ", not polished" : "") + "), size " +
+           FormatFixed(m.map.size, 0, 3) + " kB, " + std::to_string(m.map.doublets) +
+           " doublet(s), " + std::to_string(m.map.lost) + " lost fragment(s)";
 }
 
-void PrintMaps(BatchRun& run, const std::vector<RankedMap>& ranked, const Work& lanes) {
+void PrintMaps(BatchRun& run, const std::vector<RankedMap>& ranked, const Work& lanes,
+               SolveMode mode) {
     for (size_t r = 0; r < ranked.size(); ++r) {
         const RankedMap& m = ranked[r];
-        run.out << "map " << r + 1 << ": score " << FormatFixed(m.score, 0, 4) << " (search "
-                << FormatFixed(m.startScore, 0, 4) << (m.outOfTime ? ", not polished" : "")
-                << "), size " << FormatFixed(m.map.size, 0, 3) << " kB, " << m.map.doublets
-                << " doublet(s), " << m.map.lost << " lost fragment(s)\n";
+        run.out << MapLine(r + 1, m, mode) << "\n";
         for (int e = 1; e <= lanes.enzymeCount; ++e) {
             std::string line = "  " + lanes.enzymes[e].name + " (" + lanes.enzymes[e].letter + "):";
             for (double at : m.map.cuts[size_t(e) - 1]) {
@@ -214,6 +140,17 @@ void PrintMaps(BatchRun& run, const std::vector<RankedMap>& ranked, const Work& 
     }
 }
 
+// Likelihood mode: the maps counted but not listed, with their probability together.
+void SayUnlisted(BatchRun& run, const std::vector<RankedMap>& ranked, const SolveResult& result) {
+    const long unlisted = result.counted - long(ranked.size());
+    if (result.mode != SolveMode::Likelihood || unlisted <= 0) return;
+    double listed = 0;
+    for (const RankedMap& m : ranked)
+        listed += m.probability;
+    run.out << unlisted << " more map(s) not listed, probability "
+            << FormatFixed(std::max(0.0, 1 - listed), 0, 3) << " in all\n";
+}
+
 // The maps the time limit kept from the polish, said after the list.
 void SayUnpolished(BatchRun& run, const std::vector<RankedMap>& ranked, double limit) {
     const long late =
@@ -221,7 +158,7 @@ void SayUnpolished(BatchRun& run, const std::vector<RankedMap>& ranked, double l
     if (late > 0)
         run.out << "the time limit of " << FormatFixed(limit, 0, 1)
                 << " s came before the polish of " << late
-                << " map(s): they are ranked by their search score\n";
+                << " map(s): their score is the one at the search's positions\n";
 }
 
 // The first `written` maps into their files, the others' files left as they were.
@@ -249,49 +186,15 @@ int SaveMaps(BatchRun& run, Outputs& outputs, const std::vector<RankedMap>& rank
     return 0;
 }
 
-// The problem of the work, with the user's fixed cuts; a refused cut is said.
-int PoseProblem(BatchRun& run, Settings& settings, SolveProblem& problem) {
-    const Work& w = run.work;
-    problem = ProblemFromWork(w, settings.freeSize);
-    FixedCuts& fixed = settings.fixed;
-    std::sort(fixed.begin(), fixed.end());
-    fixed.erase(std::unique(fixed.begin(), fixed.end()), fixed.end()); // a cut fixed twice
-    for (auto [e, k] : fixed) {
-        if (Problem refused = CheckFixedCut(w, e, k)) return Fail(run, refused);
-        problem.fixed.push_back(
-            {int(e) - 1, NormalisePosition(w.enzymes[e].cuts[k], w.circular) * w.sequenceSize});
-    }
-    return 0;
-}
-
-int OutOfMemory(BatchRun& run, Outputs& outputs) {
-    AbandonAll(outputs);
-    return Fail(run, "out of memory: the system refused the memory the search needed; nothing "
-                     "written");
-}
-
-// The search, its share of the time limit counted from the command's start.
-SolveResult Search(BatchRun& run, const SolveProblem& problem, SolveOptions options,
-                   Clock::time_point started) {
-    SolveDisplay display;
-    display.err = &run.err;
-    display.terminal = run.errIsTerminal;
-    options.context = &display;
-    options.progress = ShowSolveProgress;
-    options.timeLimit = std::max(1e-3, options.timeLimit * SearchShare - Since(started));
-    SolveResult result = SolveMaps(problem, options);
-    if (display.shown) run.err << "\n";
-    return result;
-}
-
 // After a search that found maps: ranks, prints and saves them.
 int Conclude(BatchRun& run, Outputs& outputs, const Settings& settings, const SolveResult& result,
              Clock::time_point started) {
-    const SolveOptions& options = settings.options;
+    const SolveOptions& options = settings.search.options;
     const Work lanes = run.work; // the lanes and names, to write every map into
     RankOptions rank;
-    rank.sizeFree = settings.freeSize;
+    rank.sizeFree = settings.search.freeSize;
     rank.timeLimit = std::max(1e-9, options.timeLimit - Since(started));
+    rank.listed = std::max(settings.listed, settings.solutions);
     const std::vector<RankedMap> ranked =
         RankMaps(run.work, run.cutList, result, run.work.circular, rank);
     const std::string status = StatusText(result, options, Since(started));
@@ -301,12 +204,18 @@ int Conclude(BatchRun& run, Outputs& outputs, const Settings& settings, const So
         if (result.status != SolveStatus::Complete)
             return Fail(run, "no map found before the search ended; nothing written");
         return Fail(run, "no map explains the lanes within " +
-                             FormatFixed(options.tolerance * 100, 0, 1) + " %; nothing written");
+                             FormatFixed(result.tolerance * 100, 0, 1) + " %; nothing written");
     }
-    PrintMaps(run, ranked, lanes);
+    PrintMaps(run, ranked, lanes, result.mode);
+    SayUnlisted(run, ranked, result);
     SayUnpolished(run, ranked, options.timeLimit);
     run.out << status << "\n";
-    return SaveMaps(run, outputs, ranked, result, lanes, settings.freeSize);
+    return SaveMaps(run, outputs, ranked, result, lanes, settings.search.freeSize);
+}
+
+int AbandonForMemory(BatchRun& run, Outputs& outputs) {
+    AbandonAll(outputs);
+    return OutOfMemory(run);
 }
 
 } // namespace
@@ -316,29 +225,27 @@ int Conclude(BatchRun& run, Outputs& outputs, const Settings& settings, const So
 int RunSolve(BatchRun& run, const Words& args) {
     const Clock::time_point started = Clock::now();
     Settings settings;
-    SolveOptions& options = settings.options;
-    options.threads = 1;
-    options.fallbackLevels = 14; // an answer after a longer search rather than none
+    SolveOptions& options = settings.search.options;
     Words names;
     if (auto end = ReadCommandLine(run, args, SolveOptionTable(settings), names)) return *end;
     if (names.size() != 2) return UsageError(run, "solve needs a work file and an output file");
     if (int status = LoadWorkFile(run, names[0])) return status;
     SolveProblem problem;
-    if (int status = PoseProblem(run, settings, problem)) return status;
+    if (int status = PoseProblem(run, settings.search, problem)) return status;
     CapThreads(run, options);
     Outputs outputs{.out = names[1]};
     if (int status = OpenOutputs(run, outputs, settings.solutions, names[0])) return status;
     // The standard library's containers say a refused allocation by throwing: caught here.
     try {
-        const SolveResult result = Search(run, problem, options, started);
+        const SolveResult result = Search(run, problem, options, started, SearchShare);
         if (result.status == SolveStatus::BadInput) {
             AbandonAll(outputs);
             return Fail(run, result.reason + "; nothing written");
         }
-        if (result.status == SolveStatus::OutOfMemory) return OutOfMemory(run, outputs);
+        if (result.status == SolveStatus::OutOfMemory) return AbandonForMemory(run, outputs);
         if (int status = Conclude(run, outputs, settings, result, started)) return status;
     } catch (const std::bad_alloc&) {
-        return OutOfMemory(run, outputs);
+        return AbandonForMemory(run, outputs);
     }
     return FinishResults(run);
 }

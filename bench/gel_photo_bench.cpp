@@ -105,7 +105,10 @@ struct Random {
     int Int(int a, int b) { return a + static_cast<int>(Uniform() * (b - a + 1)) % (b - a + 1); }
 };
 
-enum class FileKind { Tiff16, Png8, Jpeg };
+// Jpeg: colour, libjpeg's exact DCT, quality 90. JpegFast: grey, the fast DCT that ImageMagick
+// and many cameras use, quality 85, from a gel whose background noise is about one 8-bit level
+// (where the rounding of the fast DCT shows in every block).
+enum class FileKind { Tiff16, Png8, Jpeg, JpegFast };
 
 struct Scenario {
     const char* name;
@@ -168,6 +171,7 @@ Case RandomCase(Random& r, const Scenario& s) {
     g.gradient = r.In(-0.4, 0.4);
     g.vignette = r.In(0, 0.3);
     g.readNoise = r.In(5, 30);
+    if (s.file == FileKind::JpegFast) g.readNoise = r.In(80, 160);
     g.dust = r.Int(0, 40);
     g.laneFill = r.In(0.6, 0.8);
     if (s.distorted) {
@@ -193,8 +197,9 @@ bool RoundTrip(const GreyImage& in, FileKind kind, GreyImage& out) {
         p = EncodeGreyPng(in, 8, bytes);
     } else {
         JpegOptions o;
-        o.quality = 90;
-        o.colour = true;
+        o.quality = kind == FileKind::JpegFast ? 85 : 90;
+        o.colour = kind == FileKind::Jpeg;
+        o.fastDct = kind == FileKind::JpegFast;
         p = EncodeJpeg(in, o, bytes);
     }
     return !p && !DecodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), out);
@@ -302,6 +307,8 @@ BENCHMARK_CAPTURE(BM_GelAccuracy, straight_16bit_tiff, Scenario{"straight", fals
 BENCHMARK_CAPTURE(BM_GelAccuracy, straight_8bit_dark_png, Scenario{"dark", false, 1, false, true, FileKind::Png8})
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GelAccuracy, straight_colour_jpeg, Scenario{"jpeg", false, 1, false, false, FileKind::Jpeg})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GelAccuracy, straight_grey_jpeg_fast_dct, Scenario{"jpegfast", false, 1, false, false, FileKind::JpegFast})
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GelAccuracy, smiling_tilted_two_ladders, Scenario{"smile2", true, 2, false, false, FileKind::Tiff16})
     ->Iterations(1)->Unit(benchmark::kMillisecond);

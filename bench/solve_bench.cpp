@@ -31,27 +31,13 @@ double Since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-// Exact instances: two enzymes of 10 to 12 fragments each on a linear 20 to 30 kB sequence,
-// sites on whole base pairs at least 0.1 kB apart, the double digest of 19 to 23 fragments;
-// no tolerance.
-solve_test::Shape ExactShape() {
-    solve_test::Shape s;
-    s.minCuts = 9;
-    s.maxCuts = 11;
-    s.minSize = 20;
-    s.maxSize = 30;
-    s.circular = 0;
-    s.pairs = false;
-    s.minGap = 0.1; // every fragment shows on a gel
-    return s;
-}
-
 void BM_SolveExact(benchmark::State& state) {
     bool circular = false;
-    const SolvedMap truth =
-        solve_test::MakeInstance(work, uint32_t(state.range(0)), ExactShape(), circular);
+    const SolvedMap truth = solve_test::MakeInstance(work, uint32_t(state.range(0)),
+                                                     solve_test::ExactShape(), circular);
     const SolveProblem problem = ProblemFromWork(work, false);
     SolveOptions options;
+    options.mode = SolveMode::Ladder; // the exact listing: every map, none weighed
     options.tolerance = 0;
     options.slack = 1e-6; // the sites lie on whole base pairs: the bands are exact
     SolveResult result;
@@ -77,6 +63,7 @@ void BM_SolveLambda(benchmark::State& state) {
     const SolveProblem problem = ProblemFromWork(work, false);
     SolveOptions options;
     options.threads = int(state.range(0));
+    options.mode = state.range(1) == 0 ? SolveMode::Likelihood : SolveMode::Ladder;
     std::vector<RankedMap> ranked;
     SolveResult result;
     for (auto _ : state) {
@@ -90,7 +77,13 @@ void BM_SolveLambda(benchmark::State& state) {
     state.counters["maps"] = double(ranked.size());
     state.counters["complete"] = result.status == SolveStatus::Complete;
 }
-BENCHMARK(BM_SolveLambda)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+// Lambda from its bands, weighed by likelihood (0) and by the first version (1).
+BENCHMARK(BM_SolveLambda)
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({1, 1})
+    ->Args({4, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Noisy instances: 2 or 3 enzymes, 3 to 10 cuts each, 5 to 50 kB, linear or circular, every
 // band up to 3 % off, fragments within 2 % of each other run as one band, fragments below
@@ -199,6 +192,7 @@ void BM_NoisyInstances(benchmark::State& state) {
             const Clock::time_point start = Clock::now();
             const SolveProblem problem = ProblemFromWork(work, false);
             SolveOptions options;
+            options.mode = SolveMode::Ladder; // this benchmark measures the first version
             options.timeLimit = 5;
             const SolveResult result = SolveMaps(problem, options);
             std::vector<RankedMap> ranked =

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int JpegBlock = 8; // pixels a side of the blocks a JPEG is coded in
+
 // Column profiles of horizontal strips, and the rows each covers.
 struct Strips {
     int count = 0;
@@ -53,6 +55,12 @@ Strips ColumnProfiles(const Signal& signal) {
             }
         }
         for (double& v : column) v /= (last - first + 1);
+        // A JPEG codes the picture in blocks of 8 x 8 pixels, and the rounding of its DCT (the
+        // fast one of many encoders, ImageMagick's among them) lifts or lowers each column of
+        // a block a little, the same in every block. Near the background's level, where the
+        // square root is steep, that bias becomes a ripple of 8 columns as strong as the edges
+        // of faint lanes: it is taken out.
+        if (image.format == "JPEG") column = PeriodSmooth(column, JpegBlock);
         strips.columns.push_back(std::move(column));
     }
     return strips;
@@ -106,7 +114,10 @@ std::vector<Candidate> FindCandidates(const Profile& total, int reach) {
     std::vector<double> magnitude(d.size());
     for (std::size_t i = 0; i < d.size(); ++i) magnitude[i] = std::fabs(d[i]);
     const double strongest = magnitude.empty() ? 0 : *std::max_element(magnitude.begin(), magnitude.end());
-    const double sigma = std::max(1.4826 * Median(magnitude), 0.02 * strongest);
+    // The noise of the derivative from its lowest quarter (the quartile of |d| is 0.3186 sigma
+    // for normal noise): lane edges take a large part of the columns of a gel of many narrow
+    // lanes, and a median would count them as noise.
+    const double sigma = std::max(Quantile(magnitude, 0.25) / 0.3186, 0.02 * strongest);
     const double threshold = std::max(6 * sigma, 1e-9);
     const int n = static_cast<int>(d.size());
     struct Edge {

@@ -1,9 +1,9 @@
 // Bands of the lanes.
 //
 // A lane's profile is, row by row, the interquartile mean of the pixels across the middle 60 %
-// of its width along its centre line (a dust speck on a few pixels leaves it alone). Its
-// background is a morphological opening of the lightly smoothed profile (windows longer than
-// bands) smoothed again. Peaks are found on the rest smoothed by a Gaussian that grows with the
+// of its width along its centre line, pixels far off the row's median left out first (a dust
+// speck on a few pixels leaves it alone). Its background is a morphological opening of the
+// lightly smoothed profile (windows longer than bands) smoothed again. Peaks are found on the rest smoothed by a Gaussian that grows with the
 // width bands have at that depth (measured on the gel's strong bands first); a peak counts
 // when its prominence is four times the noise of that smoothed profile. The peak's place is
 // the top of a parabola through the logarithms of its three highest samples; its width is the
@@ -20,6 +20,8 @@
 namespace {
 
 constexpr double FwhmPerSigma = 2.35482;
+// Pixels of a row further than this many sigmas from its median are no part of the lane.
+constexpr double OutlierReach = 5;
 
 struct LaneProfile {
     Profile value;     // the profile
@@ -53,7 +55,8 @@ LaneProfile MakeProfile(const Signal& signal, const LaneTrace& trace, double sat
     p.saturated.resize(height);
     const double half = std::max(1.0, ProfileFill * trace.width / 2);
     const int n = std::max(3, static_cast<int>(2 * half) + 1);
-    std::vector<double> samples(n);
+    std::vector<double> samples(n), deviations;
+    const double step = 65535.0 / ((1u << std::clamp(signal.image.sourceBits, 1, 16)) - 1);
     for (int y = 0; y < height; ++y) {
         const double start = trace.CentreAt(y) - half;
         int high = 0;
@@ -62,9 +65,21 @@ LaneProfile MakeProfile(const Signal& signal, const LaneTrace& trace, double sat
             if (samples[j] >= saturation) ++high;
         }
         std::sort(samples.begin(), samples.end());
+        // Pixels far off the row's median (a speck of dust, a scratch) are left out before the
+        // interquartile mean: the quartiles of the rest then stay where they were, where a speck
+        // would move them by its share of the row and lift the profile into a faint band.
+        const double median = samples[n / 2];
+        deviations.resize(n);
+        for (int j = 0; j < n; ++j) deviations[j] = std::fabs(samples[j] - median);
+        std::nth_element(deviations.begin(), deviations.begin() + n / 2, deviations.end());
+        const double reach = OutlierReach * std::max(1.4826 * deviations[n / 2], step);
+        int lo = 0, hi = n;
+        while (lo < n / 2 && samples[lo] < median - reach) ++lo;
+        while (hi > n / 2 + 1 && samples[hi - 1] > median + reach) --hi;
+        const int kept = hi - lo;
         double sum = 0;
         int count = 0;
-        for (int j = n / 4; j < n - n / 4; ++j, ++count) sum += samples[j];
+        for (int j = lo + kept / 4; j < hi - kept / 4; ++j, ++count) sum += samples[j];
         p.value[y] = sum / count;
         p.saturated[y] = static_cast<double>(high) / n;
     }

@@ -451,27 +451,28 @@ void SizeBands(LaneResult& lane, const Spline& placeOf, double first, double las
 }
 
 // Two or three fragments in one band: in a digest every fragment is there once, so a band's
-// intensity goes with its size; a band as bright as two of its size holds two.
+// intensity goes with its size; a band as bright as two of its size holds two. Each lane is
+// judged by its own bands alone: lanes hold different molecules at different loads, so the
+// light a kB gives differs from lane to lane many times over. Of two bands the fainter for its
+// size is taken for one fragment, and when the other is more than three times as bright for
+// its size, neither tells the other's count (a faint band of noise, a partial digest): both are
+// one; a lone band is one.
 void CountCopies(GelAnalysis& gel) {
-    std::vector<double> all;
     auto ratio = [](const Band& b) { return b.intensity / b.sizeKb; };
     auto counts = [](const Band& b) { return !b.saturated && !b.outside && b.sizeKb > 0 && b.intensity > 0; };
-    for (const LaneResult& lane : gel.lanes)
-        if (!lane.ladder)
-            for (const Band& b : lane.bands)
-                if (counts(b)) all.push_back(ratio(b));
-    if (all.empty()) return;
-    const double gelRatio = Median(all);
     for (LaneResult& lane : gel.lanes) {
         if (lane.ladder) continue;
         std::vector<double> own;
         for (const Band& b : lane.bands)
             if (counts(b)) own.push_back(ratio(b));
-        const double reference = own.size() >= 3 ? Quantile(own, 0.4) : gelRatio;
+        const double reference = own.size() >= 3   ? Quantile(own, 0.4)
+                                 : own.size() == 2 ? std::min(own[0], own[1])
+                                                   : 0;
         for (Band& b : lane.bands) {
             b.copies = 1;
             if (!counts(b) || reference <= 0) continue;
             double r = ratio(b) / reference;
+            if (own.size() == 2 && r > 3.5) continue;
             if (r >= 1.6) b.copies = std::min(3, static_cast<int>(std::lround(r)));
         }
     }

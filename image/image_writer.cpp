@@ -203,6 +203,7 @@ bool RunJpeg(JpegWriteJob& job, const GreyImage& image, const JpegOptions& optio
     info.in_color_space = options.colour ? JCS_RGB : JCS_GRAYSCALE;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, options.quality, TRUE);
+    if (options.fastDct) info.dct_method = JDCT_IFAST;
     if (options.progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {

@@ -49,5 +49,7 @@ struct JpegOptions {
     int quality = 92;
     bool colour = false;
     bool progressive = false;
+    bool fastDct = false; // libjpeg's fast integer DCT (ImageMagick's default): its rounding
+                          // leaves a faint ripple of the 8-pixel blocks over the picture
 };
 Problem EncodeJpeg(const GreyImage& image, const JpegOptions& options, std::string& out);

@@ -71,6 +71,21 @@ Profile BoxSmooth(const Profile& in, int window) {
     return out;
 }
 
+Profile PeriodSmooth(const Profile& in, int period) {
+    const int n = static_cast<int>(in.size()), half = period / 2;
+    if (period < 2 || n <= period) return in;
+    std::vector<double> sum(in.size() + 1, 0.0);
+    for (int i = 0; i < n; ++i) sum[i + 1] = sum[i] + in[i];
+    Profile out(in);
+    // An even period: samples i - half .. i + half, the two ends at half weight; an odd one: the
+    // window of that length centred on i. The ends, where no whole window fits, stay as they are.
+    for (int i = half; i + half < n; ++i) {
+        const double whole = sum[i + half + 1] - sum[i - half];
+        out[i] = period % 2 == 0 ? (whole - 0.5 * (in[i - half] + in[i + half])) / period : whole / period;
+    }
+    return out;
+}
+
 Profile RunningMin(const Profile& in, int window) {
     return RunningExtreme(in, window, [](double kept, double added) { return kept < added; });
 }

@@ -14,6 +14,9 @@ Profile GaussianSmooth(const Profile& in, double sigma);
 Profile VaryingSmooth(const Profile& in, const std::function<double(int)>& sigmaAt);
 // The mean over a window of `window` samples centred on each (shorter at the ends).
 Profile BoxSmooth(const Profile& in, int window);
+// The mean over `period` samples centred on each, as the mean of the two windows of that length
+// half a sample either side (so nothing shifts): a ripple of that period is taken out whole.
+Profile PeriodSmooth(const Profile& in, int period);
 // The minimum (or maximum) over a window of `window` samples centred on each.
 Profile RunningMin(const Profile& in, int window);
 Profile RunningMax(const Profile& in, int window);

@@ -54,10 +54,17 @@ std::vector<std::string_view> BlankSeparatedWords(std::string_view line) {
 }
 
 std::vector<std::string_view> ListItems(std::string_view text, std::string_view separators) {
+    // A character at a time against the few separators: find_first_of would search the
+    // separators anew for every character of the text.
+    auto separator = [separators](char c) {
+        return std::find(separators.begin(), separators.end(), c) != separators.end();
+    };
     std::vector<std::string_view> items;
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t end = std::min(text.find_first_of(separators, i), text.size());
+        std::size_t end = i;
+        while (end < text.size() && !separator(text[end]))
+            ++end;
         if (end > i) items.push_back(text.substr(i, end - i));
         i = end + 1;
     }

@@ -24,6 +24,16 @@ inline constexpr int MaxOptions = 2 * MaxFragments + 1;
 inline constexpr int MinTasks = 64;
 inline constexpr int MaxTaskCuts = 4;
 
+// Likelihood mode: maps one branch of the search keeps, its likeliest; the others it counts.
+inline constexpr long MaxBranchMaps = 500;
+
+// Likelihood mode: maps whose cuts all lie within this share of the size of each other are one.
+inline constexpr double LikelihoodMergeShare = 0.01;
+
+// Likelihood mode: maps merged (the likeliest), listed and weighed one by one; the others
+// count together.
+inline constexpr long MaxMergedMaps = 5000;
+
 // Vectors of cut counts of one number of extra fragments, at most, and the steps of the walk
 // that finds them.
 inline constexpr std::size_t MaxCountVectors = 10000;

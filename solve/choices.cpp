@@ -1,6 +1,8 @@
 // The choices the search has for a fragment of a lane (a group of bands, a doublet, a lost
 // fragment), what each does to the partial map, and the bounds the lane's free bands set.
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "solve/search.h"
 
@@ -15,14 +17,14 @@ bool GroupOpen(const State& s, int l, const Group& group) {
            (s.extrasLeft[l] > 0 && (s.doubled[l] & group.mask) != group.mask);
 }
 
-bool LostFits(const State& s, int l, double least, double most) {
-    return s.extrasLeft[l] > 0 && LostFragmentLimit >= least - Epsilon && most >= -Epsilon;
+bool LostFits(const Level& level, const State& s, int l, double least, double most) {
+    return s.extrasLeft[l] > 0 && level.gel.lostLimit >= least - Epsilon && most >= -Epsilon;
 }
 
 // Whether lane l has a choice for a fragment whose length lies in least..most.
 bool HasOption(const Level& level, const State& s, int l, double least, double most) {
     if (least > most + Epsilon) return false;
-    if (LostFits(s, l, least, most)) return true;
+    if (LostFits(level, s, l, least, most)) return true;
     const auto& groups = level.lanes[size_t(l)].groups;
     auto it = std::partition_point(groups.begin(), groups.end(),
                                    [&](const Group& g) { return g.lo > most + Epsilon; });
@@ -53,9 +55,34 @@ int Options(const Level& level, const State& s, int l, double least, double most
         else if (s.extrasLeft[l] > 0 && (s.doubled[l] & group.mask) != group.mask)
             options[count++] = {OptionKind::Doublet, int(g), group.lo, group.hi};
     }
-    if (LostFits(s, l, least, most))
-        options[count++] = {OptionKind::Lost, -1, 0, LostFragmentLimit};
+    if (LostFits(level, s, l, least, most))
+        options[count++] = {OptionKind::Lost, -1, 0, level.gel.lostLimit};
     return count;
+}
+
+// The bands nearest the middle of the room first, a lost fragment last: the first maps found
+// fit well, and the bound on the fit falls soon.
+void LikeliestFirst(const Level& level, int l, double least, double most, Option* options,
+                    int count) {
+    const double middle = std::max(Epsilon, (std::max(least, 0.0) + most) / 2);
+    const LaneData& lane = level.lanes[size_t(l)];
+    double key[MaxOptions];
+    for (int o = 0; o < count; ++o) {
+        if (options[o].kind == OptionKind::Lost) {
+            key[o] = Infinite;
+            continue;
+        }
+        const Group& g = lane.groups[size_t(options[o].group)];
+        const double centre =
+            (lane.bands[size_t(g.start)].value + lane.bands[size_t(g.end) - 1].value) / 2;
+        key[o] = centre > middle ? centre / middle : middle / centre;
+    }
+    // Insertion sort: a handful of options, and equal keys keep their order.
+    for (int o = 1; o < count; ++o)
+        for (int p = o; p > 0 && key[p] < key[p - 1]; --p) {
+            std::swap(key[p], key[p - 1]);
+            std::swap(options[p], options[p - 1]);
+        }
 }
 
 void Take(const Level& level, State& s, int l, const Option& option) {
@@ -83,9 +110,12 @@ void Take(const Level& level, State& s, int l, const Option& option) {
 
 void Record(Searcher& searcher, State& s, int l, const Option& option, int from, int to,
             double offset) {
-    if (option.kind == OptionKind::Lost) return;
+    // The likelihood asks how near the limit a lost fragment lies; the first search does not.
+    if (option.kind == OptionKind::Lost && !searcher.level.gel.likelihood) return;
+    const int group = option.kind == OptionKind::Lost ? -1 : option.group;
     searcher.assigned.resize(size_t(s.assignedTop));
-    searcher.assigned.push_back({l, option.group, s.node[from], s.node[to], offset});
+    searcher.assigned.push_back(
+        {l, group, s.node[from], s.node[to], offset, option.kind == OptionKind::Doublet});
     ++s.assignedTop;
 }
 
@@ -97,12 +127,12 @@ void Remaining(const Level& level, const State& s, int l, double& lo, double& hi
         lo += group.smallestLo[size_t(open)];
         hi += group.largestHi[size_t(open)];
     }
-    hi += s.extrasLeft[l] * std::max(lane.maxHi, LostFragmentLimit);
+    hi += s.extrasLeft[l] * std::max(lane.maxHi, level.gel.lostLimit);
 }
 
 double LongestNext(const Level& level, const State& s, int l) {
     const LaneData& lane = level.lanes[size_t(l)];
-    double longest = s.extrasLeft[l] > 0 ? LostFragmentLimit : 0;
+    double longest = s.extrasLeft[l] > 0 ? level.gel.lostLimit : 0;
     for (const Group& group : lane.groups)
         if (GroupOpen(s, l, group)) longest = std::max(longest, group.hi);
     return longest;

@@ -13,8 +13,8 @@ bool IsSingle(const SolveLane& lane) {
                                                 [&](int e) { return e == lane.enzymes[0]; });
 }
 
-void SingleDigestCounts(const SolveProblem& problem, std::vector<int>& low,
-                        std::vector<int>& high) {
+void SingleDigestCounts(const SolveProblem& problem, std::vector<int>& low, std::vector<int>& high,
+                        int hidden) {
     const size_t n = size_t(std::max(0, problem.enzymeCount));
     low.assign(n, 1);
     high.assign(n, MaxCutsPerEnzyme);
@@ -24,7 +24,7 @@ void SingleDigestCounts(const SolveProblem& problem, std::vector<int>& low,
         const int bands = int(lane.bands.size());
         const int base = problem.circular ? std::max(1, bands) : std::max(1, bands - 1);
         low[e] = std::max(low[e], base);
-        high[e] = std::min(high[e], base + MaxExtrasPerLane);
+        high[e] = std::min(high[e], base + hidden);
     }
 }
 
@@ -97,13 +97,14 @@ void Walk(CountWalk& w, size_t i, int cuts) {
 // are known best are given theirs first, and a branch ends as soon as the counts still open
 // cannot bring some lane within its extras, so that lanes which only a double digest ties to
 // the others are not tried in every combination.
-bool CountVectors(const SolveProblem& problem, int extras, std::vector<CountVector>& out) {
+bool CountVectors(const SolveProblem& problem, int extras, std::vector<CountVector>& out,
+                  int hidden) {
     out.clear();
     const int n = problem.enzymeCount;
     CountWalk w{.problem = problem};
     w.extras = extras;
     w.out = &out;
-    SingleDigestCounts(problem, w.low, w.high);
+    SingleDigestCounts(problem, w.low, w.high, hidden);
     if (n == 0) return true;
     for (int e = 0; e < n; ++e)
         if (w.low[size_t(e)] > w.high[size_t(e)]) return true;

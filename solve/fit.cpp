@@ -147,6 +147,7 @@ void BestFit(const Searcher& s, const State& state, const std::vector<bool>& fix
         }
     for (int k = 0; k < state.assignedTop; ++k) {
         const Assigned& f = s.assigned[size_t(k)];
+        if (f.group < 0) continue; // lost: no band
         const double b = level.lanes[size_t(f.lane)].bands[size_t(s.bandOf[size_t(k)])].value;
         // (p_to - p_from) should be b + offset.
         const double target = b + f.offset;

@@ -165,27 +165,50 @@ int AnchorOf(const SolveResult& result, bool circular) {
 
 using namespace solving;
 
+double ToleranceFor(const GelModel& gel) {
+    return gel.noise;
+}
+
+double SigmaOf(const GelModel& gel) {
+    return std::log1p(gel.noise) / GelErrorBound;
+}
+
 SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& asked) {
     SolveResult result;
+    result.mode = asked.mode;
+    SolveOptions options = asked;
+    if (options.tolerance < 0) options.tolerance = ToleranceFor(options.gel);
     const SolveProblem problem = Usable(given);
     result.reason = CheckBands(given);
-    if (result.reason.empty()) result.reason = CheckProblem(problem, asked.tolerance);
+    if (result.reason.empty()) result.reason = CheckProblem(problem, options.tolerance);
     if (!result.reason.empty()) {
         result.status = SolveStatus::BadInput;
         return result;
     }
-    SolveOptions options = asked;
     options.threads = std::clamp(asked.threads, 1, process::UsableProcessors());
     result.threads = options.threads;
     result.size = SolveSize(problem);
     result.fixed = problem.fixed;
+    // Likelihood mode: maps whose cuts all lie within 1 % of the size of each other are one for
+    // the user (their probabilities add up); the first version merges at a tenth of the
+    // tolerance.
+    result.within = options.mode == SolveMode::Likelihood
+                        ? std::max(4 * options.slack, LikelihoodMergeShare * result.size)
+                        : MergeDistance(result.size, options.tolerance, options.slack);
     const Clock::time_point start = Clock::now();
     Ladder ladder{
         .run = {.problem = problem, .options = options, .start = start, .lastReport = start},
         .result = result};
     ladder.run.memory.limit = options.memoryLimit;
+    if (options.mode == SolveMode::Likelihood) {
+        SearchByLikelihood(ladder.run, result, options.tolerance, result.within);
+        result.nodes = ladder.run.nodes;
+        result.peakBytes = ladder.run.memory.peak.load();
+        result.anchorEnzyme = AnchorOf(result, problem.circular);
+        return result;
+    }
     ladder.rungs = Rungs(options);
-    ladder.within = MergeDistance(result.size, options.tolerance, options.slack);
+    ladder.within = result.within;
     const int laneExtras = int(problem.lanes.size()) * MaxExtrasPerLane;
     // Counts with more than maxLevels extras are searched only when no map has fewer.
     for (int pass = 0; pass < 2; ++pass) {
@@ -205,7 +228,6 @@ SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& asked) {
         for (auto& list : m.cuts)
             std::sort(list.begin(), list.end());
     result.anchorEnzyme = AnchorOf(result, problem.circular);
-    result.within = MergeDistance(result.size, options.tolerance, options.slack);
     result.maps = Merge(std::move(ladder.maps), problem.circular, result.within);
     return result;
 }

@@ -98,6 +98,32 @@ SolvedMap UserMap(const Searcher& s, const State& state, const std::vector<doubl
     return map;
 }
 
+// Likelihood mode: a task that has found twice its map limit keeps the better half (the first
+// found of equal ones) and counts the others, with their likelihood.
+void KeepTheBest(Searcher& s) {
+    if (long(s.found.size()) < 2 * std::max(1L, s.mapCap)) return;
+    std::vector<size_t> order(s.found.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return s.found[a].logLikelihood > s.found[b].logLikelihood;
+    });
+    std::vector<SolvedMap> kept;
+    std::vector<long> stamps;
+    for (size_t i = 0; i < order.size(); ++i) {
+        SolvedMap& m = s.found[order[i]];
+        if (long(i) < s.mapCap) {
+            kept.push_back(std::move(m));
+            stamps.push_back(s.stamps[order[i]]);
+        } else {
+            ++s.restCount;
+            s.restLog = LogSum(s.restLog, m.logLikelihood);
+        }
+    }
+    s.found = std::move(kept);
+    s.stamps = std::move(stamps);
+}
+
 // One map of the leaf: its positions from the closed matrix d of every node.
 void Emit(Searcher& s, const State& state, const std::vector<double>& d) {
     const Level& level = s.level;
@@ -114,14 +140,22 @@ void Emit(Searcher& s, const State& state, const std::vector<double>& d) {
     // fragments fit their bands best.
     const std::vector<bool> fixed = set;
     PlaceTheRest(d, n, p, set);
-    BestFit(s, state, fixed, p);
+    double cost = 0, logL = 0;
+    if (!level.gel.likelihood)
+        BestFit(s, state, fixed, p);
+    else if (!Judge(s, state, d, fixed, p, cost, logL))
+        return;
     if (SeenInLeaf(s, p)) return;
     s.leafMaps.push_back(p);
     s.found.push_back(UserMap(s, state, p, frame));
+    s.found.back().cost = cost;
+    s.found.back().logLikelihood = logL;
     s.stamps.push_back(s.taskNodes);
     s.shared.maps.fetch_add(1);
-    // Beyond the limit a task's maps can only tell that the limit is reached.
-    if (long(s.found.size()) > s.mapCap) s.stopped = s.mapCapped = true;
+    if (level.gel.likelihood)
+        KeepTheBest(s);
+    else if (long(s.found.size()) > s.mapCap) // beyond the limit a task's maps only tell that
+        s.stopped = s.mapCapped = true;       // the limit is reached
 }
 
 // The walk that gives each fragment put on a group of bands one band of its group.
@@ -196,6 +230,10 @@ bool WalkBands(BandWalk& w, int a, int m) {
     }
     if (Stopping(s)) return true;
     const Assigned& f = s.assigned[size_t(a)];
+    if (f.group < 0) { // a lost fragment has no band
+        s.bandOf[size_t(a)] = -1;
+        return WalkBands(w, a + 1, m);
+    }
     const LaneData& lane = s.level.lanes[size_t(f.lane)];
     const Group& group = lane.groups[size_t(f.group)];
     if (group.end - group.start == 1) { // the search's own range is the band's
@@ -249,8 +287,9 @@ void Refine(Searcher& s, const State& state, const std::vector<double>& d) {
     // One matrix for the start and one for each fragment on a group of several bands.
     size_t matrices = 1;
     for (int a = 0; a < w.count; ++a) {
-        const Group& group = s.level.lanes[size_t(s.assigned[size_t(a)].lane)]
-                                 .groups[size_t(s.assigned[size_t(a)].group)];
+        const Assigned& f = s.assigned[size_t(a)];
+        if (f.group < 0) continue;
+        const Group& group = s.level.lanes[size_t(f.lane)].groups[size_t(f.group)];
         matrices += group.end - group.start > 1;
     }
     if (!HoldRefine(s, w.cells * matrices)) return;

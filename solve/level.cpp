@@ -25,11 +25,16 @@ void AddBands(LaneData& data, const std::vector<double>& observed, double tolera
     }
 }
 
-// Bands whose ranges overlap, grouped; and the sums the search bounds the rest of a lane with.
-void GroupBands(LaneData& data) {
+// Bands whose ranges at `near` overlap, grouped (each group's range that of its bands at the
+// full tolerance); and the sums the search bounds the rest of a lane with.
+void GroupBands(LaneData& data, double near, double slack) {
+    double groupLo = 0;
     for (int b = 0; b < int(data.bands.size()); ++b) {
         const Band& band = data.bands[size_t(b)];
-        if (data.groups.empty() || band.hi < data.groups.back().lo) {
+        const double lo = band.value / (1 + near) - slack, hi = band.value * (1 + near) + slack;
+        const bool joins = !data.groups.empty() && hi >= groupLo;
+        groupLo = lo;
+        if (!joins) {
             Group g;
             g.start = b;
             g.hi = band.hi;
@@ -87,7 +92,8 @@ void ChooseAnchorAndMirror(Level& level, int enzymeCount) {
 } // namespace
 
 bool MakeLanes(const SolveProblem& problem, const std::vector<int>& counts, double tolerance,
-               double slack, std::vector<LaneData>& lanes, int& extras) {
+               double slack, std::vector<LaneData>& lanes, int& extras, double near,
+               double doubletSpread) {
     lanes.clear();
     extras = 0;
     for (const SolveLane& lane : problem.lanes) {
@@ -102,8 +108,11 @@ bool MakeLanes(const SolveProblem& problem, const std::vector<int>& counts, doub
         data.extras = fragments - int(lane.bands.size());
         if (data.extras < 0 || data.extras > MaxExtrasPerLane || data.cuts == 0) return false;
         extras += data.extras;
-        AddBands(data, lane.bands, tolerance, slack);
-        GroupBands(data);
+        // A doublet's band has the mean size of its two fragments: each may lie up to half the
+        // resolution further from it than the gel's error.
+        const double widened = (1 + tolerance) * (1 + doubletSpread) - 1;
+        AddBands(data, lane.bands, data.extras > 0 ? widened : tolerance, slack);
+        GroupBands(data, near < 0 ? tolerance : near, slack);
         lanes.push_back(std::move(data));
     }
     return true;
@@ -119,8 +128,11 @@ bool MakeLevel(const SolveProblem& problem, const std::vector<int>& counts, cons
     level.slack = terms.slack;
     level.within = terms.within;
     level.fixed = problem.fixed;
+    level.gel = terms.gel;
     int extras = 0;
-    if (!MakeLanes(problem, counts, terms.tolerance, terms.slack, level.lanes, extras))
+    if (!MakeLanes(problem, counts, terms.tolerance, terms.slack, level.lanes, extras,
+                   terms.gel.likelihood ? terms.gel.groupTolerance : -1,
+                   terms.gel.likelihood ? terms.gel.resolution / 2 : 0))
         return false;
     for (int c : counts)
         level.cuts += c;
@@ -128,6 +140,7 @@ bool MakeLevel(const SolveProblem& problem, const std::vector<int>& counts, cons
     level.stride = std::min(MaxSlots, 2 * int(level.lanes.size()) + 4);
     OrderLanes(level, problem.enzymeCount);
     ChooseAnchorAndMirror(level, problem.enzymeCount);
+    if (level.gel.likelihood) level.spreadBound = SpreadBound(level, problem);
     return true;
 }
 

@@ -146,7 +146,7 @@ void CircularKeys(const SolvedMap& map, double w, std::vector<MergeKeys>& keys) 
 
 // Only maps with nearly the same two keys are compared. The keys do not change under mirror
 // image (nor, on a circle, under turns) but do with the order of the cuts.
-bool SeenBefore(MergeIndex& index, const SolvedMap& map) {
+long SeenBefore(MergeIndex& index, const SolvedMap& map) {
     std::vector<MergeKeys> keys;
     if (index.circular)
         CircularKeys(map, index.within, keys);
@@ -158,18 +158,25 @@ bool SeenBefore(MergeIndex& index, const SolvedMap& map) {
             if (std::fabs(it->second.second - k.second) <= 2 * k.near &&
                 SameMapUpToSymmetry(index.kept[it->second.first], map, index.circular,
                                     index.within))
-                return true;
+                return long(it->second.first);
     for (const MergeKeys& k : keys)
         index.byKey.emplace(k.first, std::make_pair(index.kept.size(), k.second));
     index.kept.push_back(map);
-    return false;
+    return -1;
 }
 
-std::vector<SolvedMap> Merge(std::vector<SolvedMap> maps, bool circular, double within) {
+std::vector<SolvedMap> Merge(std::vector<SolvedMap> maps, bool circular, double within,
+                             bool likelihoods) {
     std::vector<SolvedMap> kept;
     MergeIndex index{.circular = circular, .within = within};
-    for (SolvedMap& m : maps)
-        if (!SeenBefore(index, m)) kept.push_back(std::move(m));
+    for (SolvedMap& m : maps) {
+        const long seen = SeenBefore(index, m);
+        if (seen < 0)
+            kept.push_back(std::move(m));
+        else if (likelihoods)
+            kept[size_t(seen)].logLikelihood =
+                LogSum(kept[size_t(seen)].logLikelihood, m.logLikelihood);
+    }
     return kept;
 }
 

@@ -27,6 +27,12 @@ void GiveMemory(SearchMemory& memory, long bytes) {
 
 Searcher::Searcher(const Level& level_, Shared& shared_) : level(level_), shared(shared_) {
     cells = size_t(level.stride) * size_t(level.stride);
+    if (level.gel.likelihood) {
+        fitCells = size_t(level.cuts) * size_t(level.cuts) + size_t(level.cuts);
+        cutFits.assign(fitCells * size_t(level.cuts + 1), 0.0);
+        heldBytes = long(cutFits.size() * sizeof(double));
+        shared.memory->held.fetch_add(heldBytes);
+    }
     cutEnzyme.assign(size_t(level.cuts), -1);
 }
 

@@ -12,8 +12,10 @@
 // each lane bounding the rest of the lane, this prunes most wrong orders after a cut or two.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -38,6 +40,12 @@ inline double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// log(e^a + e^b), -Infinite standing for log 0.
+inline double LogSum(double a, double b) {
+    if (a < b) std::swap(a, b);
+    return b <= -Infinite ? a : a + std::log1p(std::exp(b - a));
+}
+
 // Bits set in x.
 inline int Bits(uint32_t x) {
     x = x - ((x >> 1) & 0x55555555u);
@@ -58,8 +66,10 @@ std::string CheckBands(const SolveProblem& given);
 
 bool IsSingle(const SolveLane& lane);
 
-// The cut counts each enzyme's single digests allow: low..high.
-void SingleDigestCounts(const SolveProblem& problem, std::vector<int>& low, std::vector<int>& high);
+// The cut counts each enzyme's single digests allow: low..high, at most `hidden` more than a
+// single digest shows.
+void SingleDigestCounts(const SolveProblem& problem, std::vector<int>& low, std::vector<int>& high,
+                        int hidden = MaxExtrasPerLane);
 
 struct CountVector {
     int extras = 0;
@@ -75,7 +85,8 @@ struct CountLevel {
 // Every vector of cut counts the lanes allow with exactly `extras` extras in all, ordered by
 // the counts (the first enzyme's first). False when some were left out: more than MaxSolveCuts
 // cuts in all, more than MaxCountVectors vectors or a walk longer than MaxCountNodes steps.
-bool CountVectors(const SolveProblem& problem, int extras, std::vector<CountVector>& out);
+bool CountVectors(const SolveProblem& problem, int extras, std::vector<CountVector>& out,
+                  int hidden = MaxExtrasPerLane);
 
 // ---- One level: the lanes at one vector of cut counts (level.cpp) ----
 
@@ -105,6 +116,21 @@ struct LaneData {
     double maxHi = 0;          // largest band's upper end
 };
 
+// Likelihood mode: the gel's model as the search reads it, and the bound on the fit of a
+// partial map.
+struct GelTerms {
+    bool likelihood = false;
+    double sigma = 0;                     // a band's error, as a log-normal sigma
+    double resolution = 0;                // relative: nearer fragments run as one band
+    double lostLimit = LostFragmentLimit; // kB: smaller fragments run off the gel
+    double groupTolerance = 0;            // bands whose ranges at it meet form a group
+    // A partial map whose fit costs more than the bound is left: the least of `box` and the
+    // best map's cost so far (shared by every search of the solve) plus `margin`.
+    double box = 0, margin = 0;
+    std::atomic<double>* best = nullptr;
+    std::atomic<double>* bestLog = nullptr; // the likeliest map's log likelihood so far
+};
+
 // What every worker of one level reads.
 struct Level {
     bool circular = false;
@@ -121,18 +147,35 @@ struct Level {
     double within = 0; // kB: maps this near are one
     double slack = 0;  // kB: added to every band's range
     int stride = 0;    // slots of the matrix
+    GelTerms gel{};
+    // Likelihood mode: the cost above which a map of these cut counts cannot be within the
+    // margin of the likeliest map's likelihood (gel.bestLog): the most spreading its positions
+    // can give it.
+    double spreadBound = 0;
 };
 
-// Lanes as the search reads them, for the given cut counts; false when a lane would need
-// more bands than it has fragments, or too many extras.
+// The cost above which a map is of no account now (likelihood mode).
+inline double CostBound(const Level& level) {
+    const double byCost = level.gel.best->load(std::memory_order_relaxed) + level.gel.margin;
+    const double byLikelihood =
+        level.spreadBound - level.gel.bestLog->load(std::memory_order_relaxed) + level.gel.margin;
+    return std::min(level.gel.box, std::min(byCost, byLikelihood));
+}
+
+// Lanes as the search reads them, for the given cut counts, near bands grouped as their ranges
+// at `near` meet (below 0: at the tolerance), the bands of lanes with extras widened by
+// doubletSpread (relative); false when a lane would need more bands than it has fragments, or
+// too many extras.
 bool MakeLanes(const SolveProblem& problem, const std::vector<int>& counts, double tolerance,
-               double slack, std::vector<LaneData>& lanes, int& extras);
+               double slack, std::vector<LaneData>& lanes, int& extras, double near = -1,
+               double doubletSpread = 0);
 
 // What a level's search needs to know of its bands.
 struct LevelTerms {
     double tolerance = 0; // the rung's
     double slack = 0;
     double within = 0; // kB: maps this near are one
+    GelTerms gel{};
 };
 
 // The level of one vector of cut counts; false when the counts cannot give a map (a lane
@@ -152,11 +195,13 @@ struct Option {
 };
 
 // A fragment given a group of several bands, for the leaf to give it its band:
-// lo + offset <= p(to) - p(from) <= hi + offset for the band's lo and hi.
+// lo + offset <= p(to) - p(from) <= hi + offset for the band's lo and hi. In likelihood mode
+// lost fragments are recorded too, with group -1.
 struct Assigned {
     int lane = 0, group = 0;
     int from = 0, to = 0; // nodes
     double offset = 0;
+    bool second = false; // the second fragment of a doublet
 };
 
 // A partial map: the projected distance matrix lives beside it in the searcher's buffer.
@@ -179,6 +224,8 @@ struct State {
     uint32_t used[MaxLanes] = {};    // bands given a fragment
     uint32_t doubled[MaxLanes] = {}; // bands given a second fragment
     int firstGroup = -1;             // mirror rule: group of the reference lane's first piece
+    double fitResidual = 0;          // likelihood mode: the sum of squares of the bound's fit
+    int chargedTop = 0;              // likelihood mode: fragments recorded that it holds
 };
 
 struct Edge {
@@ -193,6 +240,7 @@ struct Task {
     std::vector<Edge> edges;
     std::vector<Assigned> assigned;
     std::vector<int> cutEnzyme;
+    std::vector<double> fit; // likelihood mode: the bound's factor, rows 0..placed-1 and z
 };
 
 // The memory of one solve's searches: what they hold in all, and the most they may hold.
@@ -242,6 +290,10 @@ struct Searcher {
     std::vector<DepthBlock> blocks; // the depths reached so far
     std::vector<State*> stateAt;    // per depth reached: its state and its matrix
     std::vector<double*> matrixAt;
+    // Likelihood mode: the bound's fit after each number of cuts placed on the current path,
+    // fitCells each (cuts x cuts for R, cuts for z).
+    std::vector<double> cutFits;
+    size_t fitCells = 0;
     long heldBytes = 0;      // taken from the shared budget
     std::vector<Edge> edges; // of the current path
     std::vector<Assigned> assigned;
@@ -263,6 +315,10 @@ struct Searcher {
     bool overCap = false;          // the task was cut short at taskCap
     long mapCap = 0;               // a task that finds more maps than this ends there
     bool mapCapped = false;
+    // Likelihood mode: a task keeps its best mapCap maps; of the others it keeps their number
+    // and their likelihood in all.
+    long restCount = 0;
+    double restLog = -Infinite;
 };
 
 // The state at depth, in the searcher's stack.
@@ -312,6 +368,9 @@ void TailRoom(const Searcher& s, int depth, int l, int k, double& least, double&
 
 // The choices for the next fragment of lane l whose range meets least..most; their count.
 int Options(const Level& level, const State& s, int l, double least, double most, Option* options);
+// Likelihood mode: the options in the order the search tries them, the likeliest first.
+void LikeliestFirst(const Level& level, int l, double least, double most, Option* options,
+                    int count);
 // The state after the fragment took the choice.
 void Take(const Level& level, State& s, int l, const Option& option);
 // Records a fragment given a group, for the leaf.
@@ -344,6 +403,45 @@ struct Frame {
 bool FixCuts(const Searcher& s, const std::vector<double>& d, std::vector<double>& p,
              std::vector<bool>& set, Frame& frame);
 
+// ---- Least squares row by row (rows.cpp) and the likelihood of a map (likelihood.cpp) ----
+
+// The triangular factor of a least-squares fit over `unknowns` positions, with its right-hand
+// side and the sum of squares the best positions leave.
+struct RowFit {
+    int unknowns = 0;    // the factor's size
+    int used = 0;        // the unknowns taking part: 0..used-1
+    double* r = nullptr; // unknowns x unknowns, row by row; the upper triangle is the factor
+    double* z = nullptr; // unknowns
+    double residual = 0;
+};
+
+// Adds the row sum_j row[j] x_j = target (row: `unknowns` long, zero before `first`; it is
+// used up).
+void AddRow(RowFit& fit, double* row, int first, double target);
+// Unknown c as no row has reached it: its column and diagonal cleared (c is the last in use).
+void ClearUnknown(RowFit& fit, int c);
+// The factor of unknowns 0..used-1 of one fit into another of the same size.
+void CopyFit(const RowFit& from, RowFit& to, int used);
+// The best positions: x holds, for unknowns no row reaches, the value they keep.
+void SolveFit(const RowFit& fit, std::vector<double>& x);
+
+// The most a map of the level's cut counts can gain from the spread of its positions (in nats,
+// see LogVolume): a map whose fit costs more than this above the likeliest map's log
+// likelihood, plus the margin, is of no account.
+double SpreadBound(const Level& level, const SolveProblem& problem);
+// The bound's fit after `placed` cuts on the current path.
+RowFit CutFit(Searcher& s, int placed);
+// Likelihood mode, as a cut is committed (state.placed counts it): the bound's fit of the
+// cuts placed so far takes the fragments the cut closed whose bands are sure to be their own;
+// false when the partial map's fit costs more than the bound allows.
+bool ChargeCut(Searcher& s, State& state);
+
+// Likelihood mode: the positions of the leaf's map (p holds the middle of what the matrix d
+// allows) fitted to the bands as the model has them, with the map's cost and log marginal
+// likelihood; false when the fit costs more than the level's bound.
+bool Judge(Searcher& s, const State& state, const std::vector<double>& d,
+           const std::vector<bool>& fixed, std::vector<double>& p, double& cost, double& logL);
+
 // ---- The search of one vector of cut counts on the threads (threads.cpp) ----
 
 // What one whole solve keeps across its searches.
@@ -355,6 +453,8 @@ struct SolveRun {
     long nodes = 0; // every search's together
     SolveProgress progress{};
     SearchMemory memory{};
+    std::atomic<double> bestCost{Infinite}; // likelihood mode: of the best map found so far
+    std::atomic<double> bestLog{-Infinite}; // and the likeliest map's log likelihood
 };
 
 // One search: a vector of cut counts at a rung's tolerance.
@@ -368,10 +468,18 @@ struct CountsSearch {
 struct CountsOutcome {
     SolveStatus status = SolveStatus::Complete;
     bool overBudget = false; // the node budget was spent
+    long restCount = 0;      // likelihood mode: maps counted beyond the ones kept
+    double restLog = -Infinite;
 };
 
 // Searches one vector of cut counts, appending its maps to `maps`.
 CountsOutcome SearchCounts(SolveRun& run, const CountsSearch& search, std::vector<SolvedMap>& maps);
+
+// ---- The likelihood mode (model.cpp) ----
+
+// Every number of extras searched with a bound on the fit until the bound lies the margin
+// above the best map; the maps weighed, merged and ranked into result (see SolveResult).
+void SearchByLikelihood(SolveRun& run, SolveResult& result, double tolerance, double within);
 
 // ---- Merging (merge.cpp) ----
 
@@ -383,11 +491,14 @@ struct MergeIndex {
     std::multimap<double, std::pair<size_t, double>> byKey{}; // first key: map, second key
 };
 
-// True when a map equal to this one up to symmetry was offered before; otherwise remembers it.
-bool SeenBefore(MergeIndex& index, const SolvedMap& map);
+// The place among those kept of a map equal to this one up to symmetry offered before, or -1
+// (and it is kept from now on).
+long SeenBefore(MergeIndex& index, const SolvedMap& map);
 
-// The maps without those equal up to symmetry to one before them.
-std::vector<SolvedMap> Merge(std::vector<SolvedMap> maps, bool circular, double within);
+// The maps without those equal up to symmetry to one before them; with `likelihoods` the one
+// kept stands for all of them, their likelihoods added up.
+std::vector<SolvedMap> Merge(std::vector<SolvedMap> maps, bool circular, double within,
+                             bool likelihoods = false);
 
 // ---- Polish (polish.cpp) ----
 

@@ -48,10 +48,49 @@ struct SolveProgress {
     int level = 0;       // extra fragments (doublets, lost) the current level allows
 };
 
+// What a gel does to the fragments of a digest, as the likelihood of a map assumes it: each
+// band's size is off by at most `noise` (relative), small errors more often than large: the
+// error of its logarithm is normal, of sigma ln(1 + noise) / GelErrorBound, cut off at
+// ln(1 + noise); two fragments whose sizes differ by less than `resolution` (relative to the
+// larger) run as one band, of their mean size; fragments below `lostBelow` run off the gel and
+// show no band.
+inline constexpr double GelErrorBound = 2.5;
+
+struct GelModel {
+    double noise = 0.05;
+    double resolution = 0.02;
+    double lostBelow = LostFragmentLimit; // kB
+};
+
+// How the search judges maps.
+enum class SolveMode {
+    // Every map the bands allow within the tolerance is weighed by its likelihood under the
+    // gel's model; branches whose fit is already worse than the best map's by more than the
+    // margin are left, and the maps are ranked by their probability.
+    Likelihood,
+    // The first version: every map within the tolerance ladder's first rung that lists
+    // enough maps, the cut counts with the fewest extras only, ranked by TotalScore.
+    Ladder,
+};
+
 struct SolveOptions {
+    SolveMode mode = SolveMode::Likelihood;
+    GelModel gel;
     // A fragment f matches a band b when b / (1 + tolerance) <= f <= b (1 + tolerance), give
     // or take BandReadingSlack: |ln f - ln b| <= ln(1 + tolerance), the score's own terms.
+    // Below 0: ToleranceFor(gel), the hard bound the likelihood mode derives from the noise.
     double tolerance = 0.05;
+    // Likelihood mode: nats. A map whose fit costs more than the best one's by more (so is at
+    // least e^margin less likely, the spread of positions aside) is not searched for.
+    double margin = 8;
+    // Likelihood mode: after the fewest extra fragments that give a map, this many more
+    // numbers of extras (of those that have cut counts) are searched: each extra hides a cut,
+    // and makes a map less likely.
+    int moreExtras = 1;
+    // Likelihood mode: an enzyme with a single digest makes at most this many cuts more than
+    // the digest shows (hidden by doublets or lost fragments); each number up to it is as
+    // likely before the gel is seen.
+    int hiddenCuts = 2;
     double slack = BandReadingSlack; // kB; exact data on whole base pairs may take less
     double timeLimit = 60;           // seconds; the search says when it ended there
     int threads = 1;                 // at most the processors the program may run on
@@ -89,6 +128,10 @@ struct SolvedMap {
     double size = 0;
     int doublets = 0; // bands that stand for two fragments
     int lost = 0;     // fragments below LostFragmentLimit with no band
+    // Likelihood mode: the fit's cost (nats) and the log of the map's likelihood under the
+    // gel's model, its positions integrated out (up to a constant all maps share).
+    double cost = 0;
+    double logLikelihood = 0;
 };
 
 enum class SolveStatus {
@@ -103,6 +146,7 @@ enum class SolveStatus {
 };
 
 struct SolveResult {
+    SolveMode mode = SolveMode::Likelihood;
     SolveStatus status = SolveStatus::Complete;
     std::string reason;          // for BadInput: what is wrong, for the user
     std::vector<SolvedMap> maps; // in search order, equal ones up to symmetry merged
@@ -119,7 +163,24 @@ struct SolveResult {
     std::vector<SolveFixedCut> fixed; // the problem's: maps stand in the user's frame
     int threads = 1;                  // the threads searched with (see SolveOptions::threads)
     long peakBytes = 0;               // the most the search held at once (see memoryLimit)
+    // Likelihood mode. Every map the search found within its bound counts; `maps` holds the
+    // most likely of them, most likely first, the others are `restCount` with likelihood
+    // e^restLog in all.
+    long counted = 0;            // maps found, merged
+    long restCount = 0;          // of them not in `maps`
+    double restLog = -1e300;     // their log likelihood together
+    double logTotal = -1e300;    // log of the likelihood of every map counted: P = e^(L - total)
+    double bestCost = 0;         // the fit of the best map (nats)
+    double costBound = 0;        // every map whose fit costs at most this was searched for
+    bool moreExtrasLeft = false; // cut counts with more extras than extrasBound were not tried
+    int firstExtras = -1;        // the fewest extras of a map found
 };
+
+// The hard bound of the likelihood mode's search for a gel: the largest error the gel makes.
+double ToleranceFor(const GelModel& gel);
+
+// The gel's error as the sigma of the logarithm of a band's size.
+double SigmaOf(const GelModel& gel);
 
 // The problem the Work poses: every lane with observed bands and at least one enzyme, the
 // size and the shape. sizeFree takes the size from the lanes instead of the Work.
@@ -154,6 +215,7 @@ struct RankedMap {
     double score = 0;       // after the polish
     bool polished = false;  // false: too many free values for the minimiser, or left out
     bool outOfTime = false; // among the best by start score, but the time ran out before it
+    double probability = 0; // likelihood mode: of all maps counted, that this one is the map
 };
 
 struct RankOptions {
@@ -163,6 +225,7 @@ struct RankOptions {
     // Seconds the ranking may take, from its call; 0 without end. The maps the polish has not
     // reached by then keep their start score (and say so), a polish under way its best so far.
     double timeLimit = 0;
+    long listed = 0; // likelihood mode: the most likely this many are ranked (0: all)
 };
 
 // Writes the map into w (the cut nearest each fixed one fixed, every other cut free; for a
@@ -175,8 +238,10 @@ void PutMapIntoWork(Work& w, CutList& list, const SolvedMap& map, int anchor, bo
 SolvedMap MapFromWork(const Work& w);
 
 // Polishes the maps in w (its lanes, with `list` as its cut list) and ranks them by
-// TotalScore, best first; maps that the polish brings together are merged. w is left holding
-// the last map polished; the caller puts back what it needs.
+// TotalScore, best first; maps that the polish brings together are merged. In likelihood mode
+// the maps keep the search's order, most likely first, each with its probability and its
+// TotalScore beside; the polish makes the score small for ZUBEN's user and leaves the order.
+// w is left holding the last map polished; the caller puts back what it needs.
 std::vector<RankedMap> RankMaps(Work& w, CutList& list, const SolveResult& result, bool circular,
                                 const RankOptions& options);
 

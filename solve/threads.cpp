@@ -19,6 +19,12 @@ namespace solving {
 
 namespace {
 
+// Maps a search counted but did not keep, and their likelihood in all.
+struct Rest {
+    long count = 0;
+    double log = -Infinite;
+};
+
 // What one branch gave.
 struct TaskRecord {
     std::vector<SolvedMap> maps;
@@ -26,6 +32,8 @@ struct TaskRecord {
     long nodes = 0;
     bool capped = false;   // it alone visited more nodes than the budget
     bool finished = false; // it ran to its end, its node cap or its map cap
+    long restCount = 0;    // likelihood mode: maps it found beyond its best mapCap
+    double restLog = -Infinite;
 };
 
 // The branches done so far, read in order.
@@ -67,21 +75,26 @@ bool Decided(const Ledger& ledger) {
 // The branches of the top of the tree, at the first depth that gives at least MinTasks; maps
 // complete before that depth are the collector's own and go to `maps`.
 std::vector<Task> CollectTasks(const Level& level, Shared& shared, SolveRun& run,
-                               std::vector<SolvedMap>& maps, bool& tooMany) {
+                               std::vector<SolvedMap>& maps, bool& tooMany, Rest& rest) {
     std::vector<Task> tasks;
     Searcher collector(level, shared);
-    collector.mapCap = shared.maxMaps;
+    collector.mapCap =
+        level.gel.likelihood ? std::min(shared.maxMaps, MaxBranchMaps) : shared.maxMaps;
     // Maps found while collecting at a shallower depth are found again one depth down.
     for (int cuts = 1; cuts <= std::min(MaxTaskCuts, level.cuts); ++cuts) {
         tasks.clear();
         collector.found.clear();
         collector.stamps.clear();
         collector.mapCapped = false;
+        collector.restCount = 0;
+        collector.restLog = -Infinite;
         Collect(collector, cuts, tasks);
         if (int(tasks.size()) >= MinTasks || cuts == level.cuts || collector.stopped) break;
     }
     run.nodes += collector.nodes;
     tooMany = collector.mapCapped;
+    rest.count += collector.restCount;
+    rest.log = LogSum(rest.log, collector.restLog);
     if (tooMany) collector.found.resize(size_t(std::max(0L, shared.maxMaps)));
     shared.maxMaps -= long(collector.found.size());
     for (SolvedMap& m : collector.found)
@@ -95,6 +108,7 @@ struct Pool {
     Shared& shared;
     const std::vector<Task>& tasks;
     long budget = 0;                   // nodes of the rung, 0 without end
+    long listLimit = 0;                // maps the list takes before the ledger decides
     std::vector<TaskRecord> records{}; // per branch
     std::vector<long> nodes{};         // per thread, every node visited
     std::mutex ledgerLock{};
@@ -110,7 +124,7 @@ void Finish(Pool& pool, size_t t) {
     Ledger& ledger = pool.ledger;
     while (!Decided(ledger) && ledger.next < pool.records.size() &&
            pool.records[ledger.next].finished)
-        Book(ledger, pool.records[ledger.next], pool.shared.maxMaps, pool.budget);
+        Book(ledger, pool.records[ledger.next], pool.listLimit, pool.budget);
     if (Decided(ledger)) pool.shared.stop = true;
 }
 
@@ -118,8 +132,12 @@ void Finish(Pool& pool, size_t t) {
 void RunRecorded(Pool& pool, Searcher& searcher, size_t t) {
     searcher.found.clear();
     searcher.stamps.clear();
+    searcher.restCount = 0;
+    searcher.restLog = -Infinite;
     RunTask(searcher, pool.tasks[t]);
     TaskRecord& record = pool.records[t];
+    record.restCount = searcher.restCount;
+    record.restLog = searcher.restLog;
     record.maps = std::move(searcher.found);
     record.stamps = std::move(searcher.stamps);
     record.nodes = searcher.taskNodes;
@@ -133,7 +151,8 @@ void Work(Pool& pool, int w, const std::function<void()>& watch) {
     try {
         Searcher searcher(pool.level, pool.shared);
         searcher.taskCap = pool.budget;
-        searcher.mapCap = pool.shared.maxMaps;
+        searcher.mapCap = pool.level.gel.likelihood ? std::min(pool.shared.maxMaps, MaxBranchMaps)
+                                                    : pool.shared.maxMaps;
         if (w == 0) searcher.monitor = watch;
         for (;;) {
             const int t = pool.shared.nextTask.fetch_add(1);
@@ -171,8 +190,12 @@ void Watch(SolveRun& run, Shared& shared, const std::vector<SolvedMap>& maps, So
 
 // The maps of the branches in order: up to the decision when the ledger made one, otherwise
 // all that were found (every branch, or what each found before the search was stopped).
-void Gather(Pool& pool, SolveRun& run, std::vector<SolvedMap>& maps) {
+void Gather(Pool& pool, SolveRun& run, std::vector<SolvedMap>& maps, Rest& rest) {
     const Ledger& ledger = pool.ledger;
+    for (const TaskRecord& record : pool.records) {
+        rest.count += record.restCount;
+        rest.log = LogSum(rest.log, record.restLog);
+    }
     if (Decided(ledger) || ledger.next == pool.records.size()) {
         run.nodes += ledger.nodes;
         for (size_t t = 0; t < ledger.next; ++t) {
@@ -183,7 +206,7 @@ void Gather(Pool& pool, SolveRun& run, std::vector<SolvedMap>& maps) {
         }
         return;
     }
-    long room = pool.shared.maxMaps;
+    long room = pool.listLimit;
     for (long n : pool.nodes)
         run.nodes += n;
     for (TaskRecord& record : pool.records)
@@ -215,11 +238,19 @@ CountsOutcome SearchCounts(SolveRun& run, const CountsSearch& search,
     Level level;
     if (!MakeLevel(run.problem, search.counts.counts, search.terms, level)) return {};
     Shared shared;
-    shared.maxMaps = run.options.maxMaps - long(maps.size());
+    // Likelihood mode: each branch keeps its best maxMaps, and no limit ends the search.
+    shared.maxMaps = run.options.maxMaps - (level.gel.likelihood ? 0 : long(maps.size()));
     shared.memory = &run.memory;
     bool tooMany = false;
-    const std::vector<Task> tasks = CollectTasks(level, shared, run, maps, tooMany);
+    Rest rest;
+    std::vector<Task> tasks = CollectTasks(level, shared, run, maps, tooMany, rest);
     if (tooMany) return {SolveStatus::TooManyMaps, false};
+    // The branches whose fit is best so far first: a search the time limit cuts short has
+    // seen the likeliest.
+    if (level.gel.likelihood)
+        std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) {
+            return a.state.fitResidual < b.state.fitResidual;
+        });
     run.progress.tasksTotal = long(tasks.size());
     run.progress.tasksDone = 0;
     run.progress.level = search.counts.extras;
@@ -227,6 +258,7 @@ CountsOutcome SearchCounts(SolveRun& run, const CountsSearch& search,
     const int threads = std::max(1, run.options.threads);
     Pool pool{.level = level, .shared = shared, .tasks = tasks};
     pool.budget = search.nodeBudget;
+    pool.listLimit = level.gel.likelihood ? LONG_MAX : shared.maxMaps;
     pool.records.resize(tasks.size());
     pool.nodes.assign(size_t(threads), 0);
     pool.running = threads;
@@ -249,8 +281,11 @@ CountsOutcome SearchCounts(SolveRun& run, const CountsSearch& search,
     }
     for (std::thread& t : others)
         t.join();
-    Gather(pool, run, maps);
-    return Outcome(pool, watched);
+    Gather(pool, run, maps, rest);
+    CountsOutcome outcome = Outcome(pool, watched);
+    outcome.restCount = rest.count;
+    outcome.restLog = rest.log;
+    return outcome;
 }
 
 } // namespace solving

@@ -53,6 +53,13 @@ void HandOut(Searcher& s, int depth) {
     task.assigned.assign(s.assigned.begin(), s.assigned.begin() + state.assignedTop);
     task.cutEnzyme = s.cutEnzyme;
     task.state.edgeTop = state.edgeTop;
+    if (s.fitCells > 0) {
+        const RowFit fit = CutFit(s, state.placed);
+        for (int i = 0; i < state.placed; ++i)
+            for (int j = i; j < state.placed; ++j)
+                task.fit.push_back(fit.r[size_t(i) * size_t(fit.unknowns) + size_t(j)]);
+        task.fit.insert(task.fit.end(), fit.z, fit.z + state.placed);
+    }
     s.collect->push_back(std::move(task));
 }
 
@@ -71,6 +78,7 @@ void Commit(Searcher& s, int depth, int e, int k) {
         if (state.last[l] < 0 || state.placedLane[l] >= lane.cuts) continue;
         if (!AddEdge(s, depth, state.last[l], k, LongestNext(level, state, int(l)))) return;
     }
+    if (s.fitCells > 0 && !ChargeCut(s, state)) return;
     Next(s, depth);
 }
 
@@ -97,10 +105,9 @@ void Close(Searcher& s, int depth, int e, int k, size_t i) {
         State& c = StateAt(s, depth + 1);
         if (!AddTail(s, depth + 1, l, k, option.lo, option.hi)) continue;
         Take(level, c, l, option);
-        if (level.circular)
-            Record(s, c, l, option, k, c.first[l], -level.size);
-        else
-            Record(s, c, l, option, k, End, 0);
+        const int to = level.circular ? c.first[l] : End;
+        const double offset = level.circular ? -level.size : 0;
+        Record(s, c, l, option, k, to, offset);
         if (level.circular) Release(c, c.first[l]);
         Release(c, c.last[l]);
         c.first[l] = c.last[l] = -1;
@@ -167,6 +174,7 @@ void LaneStep(Searcher& s, int depth, int e, int k, size_t i) {
     const double least = -d[k * level.stride + from];
     Option options[MaxOptions];
     const int count = Options(level, state, l, least, most, options);
+    if (level.gel.likelihood) LikeliestFirst(level, l, least, most, options, count);
     for (int o = 0; o < count; ++o)
         if (LaterLanesMayFit(s, depth, e, k, i, from, std::max(least, options[o].lo),
                              std::min(most, options[o].hi)))
@@ -237,6 +245,15 @@ void RunTask(Searcher& s, const Task& task) {
     for (int a = 0; a < state.activeCount; ++a)
         for (int b = 0; b < state.activeCount; ++b)
             d[state.active[a] * n + state.active[b]] = task.distances[at++];
+    if (s.fitCells > 0) {
+        RowFit fit = CutFit(s, state.placed);
+        at = 0;
+        for (int i = 0; i < state.placed; ++i)
+            for (int j = i; j < state.placed; ++j)
+                fit.r[size_t(i) * size_t(fit.unknowns) + size_t(j)] = task.fit[at++];
+        for (int i = 0; i < state.placed; ++i)
+            fit.z[i] = task.fit[at++];
+    }
     s.edges = task.edges;
     s.assigned = task.assigned;
     s.cutEnzyme = task.cutEnzyme;

@@ -48,8 +48,13 @@ const char* const Usage =
     "       zuben-batch report WORK [--full]\n"
     "       zuben-batch optimise WORK OUT [--fix-size] [--fix-cuts] [--fix E.K]...\n"
     "                            [--weight LANE=W]... [--max-evals N]\n"
-    "       zuben-batch solve WORK OUT [--tolerance PCT] [--solutions K] [--time-limit S]\n"
-    "                         [--threads N] [--free-size] [--fix E.K]...\n"
+    "       zuben-batch solve WORK OUT [--noise PCT] [--resolution PCT] [--lost-below KB]\n"
+    "                         [--tolerance PCT] [--solutions K] [--list N] [--time-limit S]\n"
+    "                         [--threads N] [--free-size] [--fix E.K]... [--by-score]\n"
+    "       zuben-batch suggest WORK [--max-enzymes N] [--noise PCT] [--resolution PCT]\n"
+    "                           [--lost-below KB] [--tolerance PCT] [--time-limit S] [--threads "
+    "N]\n"
+    "                           [--free-size] [--fix E.K]...\n"
     "       zuben-batch figure WORK OUT.svg|OUT.pdf|OUT.png [--gel [--calculated]] [--map] "
     "[--circle]\n"
     "                          [--screen-colours] [--markers FILE] [--marker N] [--scale N]\n"
@@ -123,7 +128,8 @@ TEST(BatchCommands, EveryCommandTellsItsUsageAndOptionsBothWays) {
         for (const std::string& option : ListedOptions(asked.out))
             EXPECT_TRUE(InUsage(command.usage, option)) << option;
     }
-    EXPECT_EQ(ListedOptions(Batch({"solve", "--help"}).out).size(), 6u);
+    EXPECT_EQ(ListedOptions(Batch({"solve", "--help"}).out).size(), 11u);
+    EXPECT_EQ(ListedOptions(Batch({"suggest", "--help"}).out).size(), 9u);
     // The program's own help lists every command with its summary, behind the usage.
     Outcome help = Batch({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -241,7 +247,7 @@ TEST(BatchCommands, SolveNamesTheFurtherMapsBeforeTheExtensionOfTheLastPart) {
         Outcome solved =
             Batch({"solve", map, folder.File(name.out), "--tolerance", "0", "--solutions", "2"});
         ASSERT_EQ(solved.status, 0) << solved.err;
-        EXPECT_NE(solved.out.find("map 2: score 0.0000"), std::string::npos) << solved.out;
+        EXPECT_NE(solved.out.find("map 2: probability"), std::string::npos) << solved.out;
         EXPECT_TRUE(Exists(folder.File(name.out)));
         EXPECT_TRUE(Exists(folder.File(name.second)));
         EXPECT_NE(solved.err.find("map 2 saved to " + folder.File(name.second) + "\n"),

@@ -240,15 +240,15 @@ TEST_F(Batch, OnATerminalOneProgressLineIsRewrittenInPlace) {
         close(master);
         dup2(terminal, STDERR_FILENO);
         const std::string program = std::string(ZUBEN_BINARY_DIR) + "/zuben-batch";
-        execl(program.c_str(), program.c_str(), "optimise", map.c_str(),
-              (dir + "/out.map").c_str(), "--fix-size", "--max-evals", "3000",
-              static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), "optimise", map.c_str(), (dir + "/out.map").c_str(),
+              "--fix-size", "--max-evals", "3000", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(terminal);
     std::string shown;
     char buffer[4096];
-    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, n);
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, n);
     close(master);
     int status = 0;
     waitpid(child, &status, 0);
@@ -319,8 +319,8 @@ pid_t StartOptimising(const std::string& dir, const std::string& map, const std:
         for (int s : {SIGINT, SIGTERM, SIGHUP})
             std::signal(s, SIG_DFL);
         const std::string program = std::string(ZUBEN_BINARY_DIR) + "/zuben-batch";
-        execl(program.c_str(), program.c_str(), "optimise", map.c_str(), out.c_str(),
-              "--max-evals", "2000000000", static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), "optimise", map.c_str(), out.c_str(), "--max-evals",
+              "2000000000", static_cast<char*>(nullptr));
         _exit(127);
     }
     const std::string temporary = out.substr(out.rfind('/') + 1) + ".tmp";
@@ -554,11 +554,35 @@ TEST_F(Batch, SolveWithTooLittleMemoryEndsWithTheReasonNeverWithAnAbort) {
                          << " kB made the system refuse the search";
 }
 
+TEST_F(Batch, SolveListsEachMapWithItsProbabilityAndTheScoreBeside) {
+    // The two maps that explain the lanes come first, as likely as each other; maps that hide
+    // a cut more (a piece below 0.1 kB at an end) follow, far less likely, and the
+    // probabilities of all the maps counted add up to 1.
+    solve_cli::TwoMaps();
+    const std::string map = Save("two-maps.map");
+    Result r = Run("solve '" + map + "' '" + dir + "/solved.map' --tolerance 0 --list 2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    double first = 0, second = 0, rest = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "map 1: probability %lf, score 0.0000", &first), 1);
+    const size_t two = r.out.find("map 2: probability");
+    ASSERT_NE(two, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + two, "map 2: probability %lf, score 0.0000", &second), 1);
+    const size_t more = r.out.find("more map(s) not listed, probability ");
+    ASSERT_NE(more, std::string::npos) << r.out;
+    ASSERT_EQ(
+        std::sscanf(r.out.c_str() + r.out.find("probability", more), "probability %lf", &rest), 1);
+    EXPECT_NEAR(first, second, 0.05);
+    EXPECT_GT(first + second, 0.5); // the two together are likelier than all the others
+    EXPECT_NEAR(first + second + rest, 1, 0.002);
+    EXPECT_NE(r.out.find("search complete"), std::string::npos) << r.out;
+}
+
 TEST_F(Batch, SolveWritesTheRankedMapsAndSaysTheSearchWasComplete) {
     solve_cli::TwoMaps();
     const std::string map = Save("two-maps.map");
     const std::string out = dir + "/solved.map";
-    Result r = Run("solve '" + map + "' '" + out + "' --tolerance 0 --solutions 3 --threads 2");
+    Result r =
+        Run("solve '" + map + "' '" + out + "' --by-score --tolerance 0 --solutions 3 --threads 2");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("map 1: score 0.0000"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("map 2: score 0.0000"), std::string::npos) << r.out;

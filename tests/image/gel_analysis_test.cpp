@@ -1,11 +1,13 @@
 // Lanes and bands of synthetic gels of known truth: which way round the picture is, lanes
 // found and followed when tilted and bent, bands found where they are and none where there
-// is none, a close pair told apart, and pictures that show no gel refused.
+// is none, a close pair told apart, a JPEG's blocks not taken for lanes, and pictures that
+// show no gel refused.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "image/gel_analysis.h"
+#include "image/image_writer.h"
 #include "image/synthetic_gel.h"
 #include "tests/image/gel_support.h"
 
@@ -76,6 +78,40 @@ TEST(GelAnalysis, LanesAndBandsOfAStraightGelAreWhereTheyWereDrawn) {
     EXPECT_EQ(matched, bands) << "no band is found where none was drawn (the dust left alone)";
 }
 
+TEST(GelAnalysis, ASpeckOfDustInALaneIsNoBand) {
+    // Soft bright specks, a few pixels across, on the lanes' middles between their bands.
+    SyntheticGelSpec spec = StraightGel("neb-1kb", 5);
+    SyntheticGel truth = MakeSyntheticGel(spec);
+    std::vector<std::pair<double, double>> specks; // x, y
+    for (std::size_t l = 1; l < truth.lanes.size(); ++l)
+        for (double y = 0.25 * spec.height; y < 0.9 * spec.height; y += 9) {
+            bool clear = true;
+            for (const SyntheticBand& b : truth.bands)
+                if (b.lane == static_cast<int>(l) && std::fabs(b.y - y) < 25) clear = false;
+            if (!clear) continue;
+            specks.push_back({truth.lanes[l].xMiddle + (l % 2 ? 0.15 : -0.1) * truth.lanes[l].width, y});
+            break;
+        }
+    ASSERT_GE(specks.size(), 3u);
+    for (auto [cx, cy] : specks)
+        for (int y = static_cast<int>(cy) - 6; y <= static_cast<int>(cy) + 6; ++y)
+            for (int x = static_cast<int>(cx) - 6; x <= static_cast<int>(cx) + 6; ++x) {
+                const double d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                std::uint16_t& v = truth.image.pixels[static_cast<std::size_t>(y) * spec.width + x];
+                v = static_cast<std::uint16_t>(std::min(65535.0, v + 40000 * std::exp(-d2 / (2 * 1.6 * 1.6))));
+            }
+    GelAnalysis gel;
+    ASSERT_FALSE(AnalyseGel(truth.image, {}, gel));
+    ASSERT_EQ(gel.lanes.size(), truth.lanes.size());
+    for (auto [cx, cy] : specks) {
+        const LaneResult* lane = nullptr;
+        for (const LaneResult& l : gel.lanes)
+            if (std::fabs(l.trace.CentreAt(cy) - cx) < 0.5 * l.trace.width) lane = &l;
+        ASSERT_NE(lane, nullptr);
+        for (const Band& b : lane->bands) EXPECT_GT(std::fabs(b.y - cy), 6) << "a band at the speck of row " << cy;
+    }
+}
+
 TEST(GelAnalysis, TiltedAndBentLanesAreFollowed) {
     SyntheticGelSpec spec = StraightGel("neb-1kb-plus", 7, 800, 600);
     spec.tiltDegrees = 2.5;
@@ -91,6 +127,42 @@ TEST(GelAnalysis, TiltedAndBentLanesAreFollowed) {
         EXPECT_NEAR(lane->trace.CentreAt(0.8 * spec.height), t.xBottom, 2.0);
     }
     EXPECT_NEAR(gel.slope, std::tan(-2.5 * 3.14159265 / 180), 0.005);
+}
+
+TEST(GelAnalysis, TheLanesOfAJpegAreFoundWhateverTheRoundingOfItsBlocksLeaves) {
+    // An 8-bit gel whose background noise is about one level: the fast DCT of many encoders
+    // (ImageMagick's default) lifts some columns of every 8 x 8 block by a fraction of a level,
+    // which near the background is as strong as the edges of the lanes. And a gel of twenty
+    // narrow lanes, whose edges take much of its width.
+    SyntheticGelSpec noisy = StraightGel("generuler-1kb-plus", 8);
+    noisy.background = 2800;
+    noisy.readNoise = 120;
+    SyntheticGelSpec narrow = StraightGel("lambda-hindiii", 20, 1024, 768);
+    struct Case {
+        SyntheticGelSpec* spec;
+        int quality;
+        bool colour, fast;
+    };
+    for (const Case& c : {Case{&noisy, 75, false, false}, Case{&noisy, 90, false, true}, Case{&noisy, 95, false, true},
+                          Case{&noisy, 75, false, true}, Case{&narrow, 90, true, false}}) {
+        SyntheticGelSpec spec = *c.spec;
+        spec.bits = 8;
+        spec.dust = 10;
+        const SyntheticGel truth = MakeSyntheticGel(spec);
+        JpegOptions options;
+        options.quality = c.quality;
+        options.colour = c.colour;
+        options.fastDct = c.fast;
+        std::string bytes;
+        ASSERT_FALSE(EncodeJpeg(truth.image, options, bytes));
+        GelAnalysis gel;
+        ASSERT_FALSE(AnalyseGel(geltest::Decode(bytes), {}, gel));
+        const std::string what = std::to_string(truth.lanes.size()) + " lanes, quality " + std::to_string(c.quality) +
+                                 (c.fast ? ", fast DCT" : "");
+        ASSERT_EQ(gel.lanes.size(), truth.lanes.size()) << what;
+        for (std::size_t l = 0; l < truth.lanes.size(); ++l)
+            EXPECT_NEAR(gel.lanes[l].trace.CentreAt(spec.height / 2.0), truth.lanes[l].xMiddle, 1.5) << what << ", lane " << l;
+    }
 }
 
 TEST(GelAnalysis, AClosePairIsToldApartAndAPeakTooNarrowForItsDepthIsNoBand) {

@@ -214,6 +214,36 @@ TEST(GelCalibration, ABandAsBrightAsTwoOfItsSizeHoldsTwoFragments) {
     EXPECT_NEAR(bands[2].sizeKb, 2.995, 0.03);
 }
 
+TEST(GelCalibration, ALaneOfOneOrTwoBandsIsCountedByItsOwnBandsNotByTheOtherLanesLoads) {
+    // Each lane its own molecule and load: a small plasmid gives far more light per kB than a
+    // large one. A lane of two bands or one holds a doublet only when one band is as bright as
+    // two of its size against the other.
+    SyntheticGelSpec spec = geltest::StraightGel("generuler-1kb-plus", 7, 800, 600);
+    spec.lanes[1] = DigestLane({3.0, 1.9}, 4.9, 60);
+    spec.lanes[2] = DigestLane({4.9}, 4.9, 50);
+    spec.lanes[3] = DigestLane({3.4, 1.5, 1.49}, 6.39, 60); // 1.5 and 1.49 kB run as one band
+    spec.lanes[4] = DigestLane({20.0, 10.0, 6.0, 4.0}, 40, 150);
+    spec.lanes[5] = DigestLane({12.0, 8.0, 5.0, 3.5, 1.5}, 30, 150);
+    spec.lanes[6] = DigestLane({15.0, 9.0, 7.0, 2.5, 1.2}, 35, 150);
+    const SyntheticGel truth = MakeSyntheticGel(spec);
+    GelAnalysis gel;
+    ASSERT_FALSE(AnalyseGel(truth.image, {}, gel));
+    ASSERT_EQ(gel.lanes.size(), 7u);
+    CalibrationReport report;
+    ASSERT_FALSE(CalibrateGel(gel, *FindLadder("generuler-1kb-plus"), {0}, report));
+    int counted = 0;
+    for (int l = 1; l < 7; ++l)
+        for (const Band& found : gel.lanes[l].bands) {
+            int fragments = 0; // the true bands this one stands for
+            for (const SyntheticBand& b : truth.bands)
+                if (b.lane == l && std::fabs(b.y - found.y) < 3) ++fragments;
+            if (fragments == 0) continue;
+            ++counted;
+            EXPECT_EQ(found.copies, fragments) << "lane " << l << ", " << found.sizeKb << " kB";
+        }
+    EXPECT_EQ(counted, 19);
+}
+
 TEST(GelCalibration, ALadderLaneThatIsNoLadderIsRefusedWithTheReason) {
     const SyntheticGel truth = MakeSyntheticGel(geltest::StraightGel("generuler-1kb", 4));
     GelAnalysis gel;

@@ -222,7 +222,8 @@ TEST(Package, UnpackedItRunsEveryProgramWithWhatItBrought) {
 
     Ran control = RunIn(work, {"dpkg-deb", "-f", deb, "Package", "Version", "Depends"});
     EXPECT_NE(control.out.find("Package: zuben"), std::string::npos) << control.out;
-    // dpkg-shlibdeps found the libraries the programs link.
+    // The libraries the programs link (dpkg-shlibdeps found them) and SDL, which the display
+    // loads when it opens a window.
     for (const char* library : {"libc6", "libcairo2", "libsdl2-2.0-0", "libpng16-16"})
         EXPECT_NE(control.out.find(library), std::string::npos) << library << ": " << control.out;
     for (const char* program : Programs)

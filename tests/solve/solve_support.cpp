@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/work.h"
+#include "solve/suggest.h"
 
 namespace solve_test {
 
@@ -50,6 +51,28 @@ std::vector<double> Gel(std::vector<double> f, const Shape& shape, std::mt19937&
     return bands;
 }
 
+// The gel of the model (see Shape::gel), largest first, with three decimals.
+std::vector<double> ModelGel(const std::vector<double>& f, const GelModel& gel,
+                             std::mt19937& random) {
+    const std::vector<double> bands = GelBands(f, gel);
+    const double sigma = SigmaOf(gel);
+    std::normal_distribution<double> error(0, sigma);
+    std::vector<double> shown;
+    for (double b : bands) {
+        double e = error(random);
+        while (std::fabs(e) > std::log1p(gel.noise))
+            e = error(random);
+        const double measured = std::round(b * std::exp(e) * 1000) / 1000;
+        if (measured > 0) shown.push_back(measured);
+    }
+    std::sort(shown.begin(), shown.end(), std::greater<>());
+    return shown;
+}
+
+std::vector<double> Shown(const std::vector<double>& f, const Shape& shape, std::mt19937& random) {
+    return shape.gel != nullptr ? ModelGel(f, *shape.gel, random) : Gel(f, shape, random);
+}
+
 void AddLane(Work& work, const std::vector<int>& enzymes, const std::vector<double>& bands) {
     if (bands.size() > size_t(MaxFragments) || bands.empty() || work.laneCount >= MaxLanes) return;
     Lane& lane = work.lanes[++work.laneCount];
@@ -64,6 +87,18 @@ void AddLane(Work& work, const std::vector<int>& enzymes, const std::vector<doub
 }
 
 } // namespace
+
+Shape ExactShape() {
+    Shape s;
+    s.minCuts = 9;
+    s.maxCuts = 11;
+    s.minSize = 20;
+    s.maxSize = 30;
+    s.circular = 0;
+    s.pairs = false;
+    s.minGap = 0.1;
+    return s;
+}
 
 Shape TenEnzymes(int cuts, double size, double noise) {
     Shape shape;
@@ -117,18 +152,18 @@ SolvedMap MakeInstance(Work& work, uint32_t seed, const Shape& shape, bool& circ
         work.enzymes[e].letter = char('A' + e - 1);
     }
     for (int e = 0; e < enzymes; ++e)
-        AddLane(work, {e}, Gel(Digest(truth, 1u << e, circular), shape, random));
+        AddLane(work, {e}, Shown(Digest(truth, 1u << e, circular), shape, random));
     if (shape.pairs)
         for (int a = 0; a < enzymes; ++a)
             for (int b = a + 1; b < enzymes; ++b)
                 if (enzymes > 2 || !shape.all)
                     AddLane(work, {a, b},
-                            Gel(Digest(truth, (1u << a) | (1u << b), circular), shape, random));
+                            Shown(Digest(truth, (1u << a) | (1u << b), circular), shape, random));
     if (shape.all && enzymes >= 2) {
         std::vector<int> every;
         for (int e = 0; e < enzymes; ++e)
             every.push_back(e);
-        AddLane(work, every, Gel(Digest(truth, (1u << enzymes) - 1, circular), shape, random));
+        AddLane(work, every, Shown(Digest(truth, (1u << enzymes) - 1, circular), shape, random));
     }
     return truth;
 }
@@ -148,11 +183,12 @@ void PutLanes(Work& work, const SolveProblem& problem) {
         AddLane(work, lane.enzymes, lane.bands);
 }
 
-SolvedMap Visible(const SolvedMap& map, double lost, bool circular) {
+SolvedMap Visible(const SolvedMap& map, double lost, bool circular, bool ends) {
     SolvedMap out = map;
     for (auto& list : out.cuts) {
         std::vector<double> kept;
         for (double at : list) {
+            if (ends && !circular && (at < lost || map.size - at < lost)) continue;
             if (!kept.empty() && at - kept.back() < lost)
                 kept.back() = (kept.back() + at) / 2;
             else

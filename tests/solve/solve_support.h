@@ -21,11 +21,21 @@ struct Shape {
     double lost = 0;                  // kB: fragments below this have no band
     bool pairs = true;                // every two enzymes together, besides the singles
     bool all = true;                  // all enzymes together (when more than two)
+    // When set, the gel follows this model instead of noise, doublet and lost: fragments below
+    // gel->lostBelow run off; going down the sizes, a fragment within gel->resolution of the
+    // one before runs in its band when that band holds one fragment, the band then of their
+    // mean size; each band is off as GelModel says: a normal error of its logarithm, of sigma
+    // SigmaOf(*gel), cut off at ln(1 + gel->noise).
+    const GelModel* gel = nullptr;
 };
 
 // Ten enzymes of `cuts` cuts each on a linear `size` kB, each alone and in twenty pairs: thirty
 // lanes, with bands up to `noise` off.
 Shape TenEnzymes(int cuts, double size, double noise);
+
+// Exact instances: two enzymes of 10 to 12 fragments each on a linear 20 to 30 kB sequence,
+// sites on whole base pairs at least 0.1 kB apart (every fragment shows), no noise.
+Shape ExactShape();
 
 // Draws a map of the given shape from `seed`, puts its lanes into w (lanes with
 // more than MaxFragments bands are left out) and returns the map, cuts in kB ascending.
@@ -36,8 +46,9 @@ SolvedMap MakeInstance(Work& w, uint32_t seed, const Shape& shape, bool& circula
 void PutLanes(Work& w, const SolveProblem& problem);
 
 // The map as a gel can show it: cuts of one enzyme nearer each other than `lost` kB (the
-// fragment between them has no band in any lane) stand as one cut between them.
-SolvedMap Visible(const SolvedMap& map, double lost, bool circular);
+// fragment between them has no band in any lane) stand as one cut between them; with `ends`,
+// a cut of a linear map nearer an end than that is gone (its end piece shows in no lane).
+SolvedMap Visible(const SolvedMap& map, double lost, bool circular, bool ends = false);
 
 // The map's sites against the truth's, up to mirror image and turns: the largest distance in
 // kB, or a very large number when the cut counts differ.

@@ -11,6 +11,7 @@
 
 #include "mapping/digest.h"
 #include "solve/solve.h"
+#include "solve/suggest.h"
 #include "model/work.h"
 #include "model/work_file.h"
 #include "platform/process.h"
@@ -66,8 +67,15 @@ SolveProblem ProblemOf(const Cuts& cuts, double size, bool circular) {
     return p;
 }
 
-SolveOptions Exact() {
+// The first version's search: every map within the tolerance at the fewest extras.
+SolveOptions Ladder() {
     SolveOptions o;
+    o.mode = SolveMode::Ladder;
+    return o;
+}
+
+SolveOptions Exact() {
+    SolveOptions o = Ladder();
     o.tolerance = 0; // whole-kB instances: only the reading slack
     o.timeLimit = 30;
     return o;
@@ -87,8 +95,9 @@ struct HandCase {
     std::vector<Cuts> solutions; // every map, up to mirror image (and turns)
 };
 
-TEST(Solve, HandCheckedInstancesGiveEveryMapAndNoOther) {
-    const std::vector<HandCase> cases = {
+// Small instances whose every map was worked out by hand.
+const std::vector<HandCase>& HandCases() {
+    static const std::vector<HandCase> cases = {
         {"two maps", 12, false, {{1, 5}, {3, 9}}, {{{1, 5}, {3, 9}}, {{1, 8}, {3, 6}}}},
         {"four maps",
          16,
@@ -101,6 +110,11 @@ TEST(Solve, HandCheckedInstancesGiveEveryMapAndNoOther) {
         {"one circle", 12, true, {{1, 10}, {5, 11}}, {{{0, 3}, {1, 7}}}},
         {"two circles", 14, true, {{1, 5}, {3, 11}}, {{{0, 4}, {2, 8}}, {{0, 4}, {6, 12}}}},
     };
+    return cases;
+}
+
+TEST(Solve, HandCheckedInstancesGiveEveryMapAndNoOther) {
+    const std::vector<HandCase>& cases = HandCases();
     for (const HandCase& c : cases) {
         SCOPED_TRACE(c.what);
         const SolveResult r = SolveMaps(ProblemOf(c.truth, c.size, c.circular), Exact());
@@ -351,7 +365,7 @@ TEST(Solve, TheSearchHoldsNoMoreMemoryThanItsLimitAndSaysWhenItStoppedThere) {
     bool circular = false;
     solve_test::MakeInstance(work, 1, solve_test::TenEnzymes(6, 100, 0.01), circular);
     ASSERT_EQ(work.laneCount, 30);
-    SolveOptions o;
+    SolveOptions o = Ladder();
     o.threads = 4;
     o.timeLimit = 20;
     o.memoryLimit = 2 << 20;
@@ -396,6 +410,142 @@ TEST(Solve, MapsThePolishCannotReachInTimeKeepTheirSearchScore) {
         EXPECT_TRUE(m.polished && !m.outOfTime);
 }
 
+// The likelihood mode, exact data: only the reading slack, the fewest extras alone.
+SolveOptions Likely() {
+    SolveOptions o;
+    o.tolerance = 0;
+    o.moreExtras = 0;
+    o.timeLimit = 30;
+    return o;
+}
+
+// Every map's probability and the rest's add up to 1.
+double TotalProbability(const SolveResult& r) {
+    double sum = std::exp(r.restLog - r.logTotal);
+    for (const SolvedMap& m : r.maps)
+        sum += std::exp(m.logLikelihood - r.logTotal);
+    return sum;
+}
+
+TEST(SolveLikelihood, HandCheckedInstancesGiveEveryMapWithProbabilitiesThatAddUpToOne) {
+    const std::vector<HandCase>& cases = HandCases();
+    for (const HandCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SolveResult r = SolveMaps(ProblemOf(c.truth, c.size, c.circular), Likely());
+        EXPECT_EQ(r.status, SolveStatus::Complete);
+        EXPECT_EQ(r.maps.size(), c.solutions.size());
+        EXPECT_EQ(r.counted, long(c.solutions.size()));
+        for (const Cuts& sol : c.solutions)
+            EXPECT_TRUE(Holds(r, MapOf(sol, c.size), c.circular));
+        EXPECT_NEAR(TotalProbability(r), 1, 1e-9);
+        // Exact maps fit alike: none is much likelier than another.
+        for (const SolvedMap& m : r.maps)
+            EXPECT_GT(std::exp(m.logLikelihood - r.logTotal), 0.5 / double(r.maps.size()));
+    }
+}
+
+TEST(SolveLikelihood, ATruthThatHidesTwoFragmentsIsAmongTheLikeliestMaps) {
+    // B cuts 0.05 and 0.06 kB to the right of both A cuts: the double digest shows no band for
+    // either piece, and only maps with two lost fragments explain it (two of them do, the true
+    // one and one with the pieces in another order).
+    const Cuts truth = {{3, 7}, {3.05, 7.06}};
+    SolveProblem p = ProblemOf(truth, 12, false);
+    p.lanes[2].bands = {4.94, 3.99, 3};
+    SolveOptions o = Likely();
+    o.moreExtras = 1;
+    const SolveResult r = SolveMaps(p, o);
+    ASSERT_EQ(r.status, SolveStatus::Complete);
+    ASSERT_GE(r.maps.size(), 3u);
+    bool found = false;
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(r.maps[i].lost, 2);
+        found = found || SameMapUpToSymmetry(r.maps[i], MapOf(truth, 12), false, 0.05);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_NEAR(TotalProbability(r), 1, 1e-9);
+}
+
+TEST(SolveLikelihood, ExactMapsRankBeforeMapsThatOnlyFitWithinTheTolerance) {
+    // The four maps of a hand-checked case with a tolerance of 5 %: maps that put fragments
+    // up to 5 % off their bands are listed too, and so are maps that hide a cut more, but the
+    // four come first, and every exact map before any that is not.
+    SolveOptions o = Likely();
+    o.tolerance = 0.05;
+    o.moreExtras = 1;
+    const SolveResult r = SolveMaps(ProblemOf({{2, 9, 14}, {3, 7}}, 16, false), o);
+    ASSERT_GT(r.maps.size(), 4u);
+    const std::vector<Cuts> exact = {
+        {{2, 4, 11}, {9, 12}}, {{2, 7, 14}, {3, 12}}, {{2, 7, 14}, {9, 13}}, {{2, 9, 11}, {3, 7}}};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(std::any_of(exact.begin(), exact.end(), [&](const Cuts& c) {
+            return SameMapUpToSymmetry(r.maps[i], MapOf(c, 16), false, 0.01);
+        })) << i;
+    bool inexact = false;
+    for (const SolvedMap& m : r.maps) {
+        if (m.cost < 0.01) {
+            EXPECT_FALSE(inexact);
+        }
+        inexact = inexact || m.cost >= 0.01;
+    }
+}
+
+TEST(SolveLikelihood, TheSameMapsAndProbabilitiesWhateverTheNumberOfThreads) {
+    GelModel gel;
+    solve_test::Shape shape;
+    shape.minEnzymes = shape.maxEnzymes = 2;
+    shape.minCuts = 4;
+    shape.maxCuts = 5;
+    shape.circular = 0;
+    shape.gel = &gel;
+    bool circular = false;
+    solve_test::MakeInstance(work, 1, shape, circular);
+    const SolveProblem p = ProblemFromWork(work, false);
+    std::vector<SolveResult> runs;
+    for (int threads : {1, 3, 8}) {
+        SolveOptions o;
+        o.tolerance = -1;
+        o.threads = threads;
+        runs.push_back(SolveMaps(p, o));
+        ASSERT_EQ(runs.back().status, SolveStatus::Complete);
+    }
+    ASSERT_GT(runs[0].maps.size(), 1u);
+    for (const SolveResult& r : runs) {
+        EXPECT_EQ(r.counted, runs[0].counted);
+        ASSERT_EQ(r.maps.size(), runs[0].maps.size());
+        for (size_t i = 0; i < r.maps.size(); ++i) {
+            EXPECT_EQ(r.maps[i].cuts, runs[0].maps[i].cuts);
+            EXPECT_EQ(r.maps[i].logLikelihood, runs[0].maps[i].logLikelihood);
+        }
+    }
+}
+
+TEST(SolveLikelihood, TheDigestThatTellsTwoMapsApartIsSuggestedFirst) {
+    // A cuts in the middle of 12 kB, B 4 kB from it, C 3 kB from it: the lanes A, B, C, A+B and
+    // A+C cannot tell whether B and C lie on the same side of A. B+C tells it at once.
+    const Cuts truth = {{6}, {2}, {9}};
+    SolveProblem p;
+    p.size = 12;
+    p.enzymeCount = 3;
+    for (const std::vector<int>& digest :
+         std::vector<std::vector<int>>{{0}, {1}, {2}, {0, 1}, {0, 2}})
+        p.lanes.push_back({digest, Fragments(truth, digest, 12, false)});
+    const SolveResult r = SolveMaps(p, Likely());
+    ASSERT_EQ(r.maps.size(), 2u);
+    std::vector<double> chances;
+    for (const SolvedMap& m : r.maps)
+        chances.push_back(std::exp(m.logLikelihood - r.logTotal));
+    SuggestOptions options;
+    options.tolerance = 0.05;
+    const std::vector<DigestSuggestion> s = SuggestDigests(p, r.maps, chances, options);
+    ASSERT_EQ(s.size(), 2u); // B+C and A+B+C: every other digest is in a lane
+    for (const DigestSuggestion& d : s) {
+        EXPECT_NEAR(d.expectedSurvivors, 1, 0.01);
+        EXPECT_GT(d.separatesFirstTwo, 0.99);
+    }
+    EXPECT_EQ(s[0].enzymes, (std::vector<int>{1, 2}));
+    EXPECT_EQ(s[0].bands[0].size(), 3u);
+}
+
 TEST(Solve, ARungOfTheToleranceLadderThatListsEnoughMapsIsCompleteAtItsOwnTolerance) {
     // Noisy bands: the rung of half the tolerance that lists enough maps lists the very maps
     // a search at that tolerance alone lists; asking for more maps than any rung gives runs
@@ -413,14 +563,14 @@ TEST(Solve, ARungOfTheToleranceLadderThatListsEnoughMapsIsCompleteAtItsOwnTolera
         for (size_t i = 0; i < a.maps.size(); ++i)
             EXPECT_EQ(a.maps[i].cuts, b.maps[i].cuts);
     };
-    SolveOptions ladder;
+    SolveOptions ladder = Ladder();
     ladder.toleranceSteps = {0.5};
     ladder.enoughMaps = 1;
     const SolveResult early = SolveMaps(p, ladder);
     ASSERT_EQ(early.status, SolveStatus::Complete);
     ASSERT_FALSE(early.maps.empty());
     EXPECT_DOUBLE_EQ(early.tolerance, 0.025);
-    SolveOptions alone;
+    SolveOptions alone = Ladder();
     alone.toleranceSteps.clear();
     alone.tolerance = 0.025;
     same(early, SolveMaps(p, alone));
@@ -466,7 +616,7 @@ double Furthest(const SolvedMap& a, const SolvedMap& b) {
 
 TEST(Solve, LambdaFromItsBandsAloneRanksTheTrueMapFirst) {
     const bundled::Example x = bundled::Load("lambda.map");
-    const SolveResult r = SolveMaps(x.problem, SolveOptions{});
+    const SolveResult r = SolveMaps(x.problem, Ladder());
     ASSERT_EQ(r.status, SolveStatus::Complete);
     const std::vector<RankedMap> ranked = RankMaps(work, cutList, r, false, RankOptions{});
     ASSERT_FALSE(ranked.empty());
@@ -486,7 +636,7 @@ TEST(Solve, Pbr322FromItsBandsAloneHoldsTheTrueMapAmongItsEqualBest) {
     // HindIII and EcoRV are each seen in one double digest only, so each may lie on either
     // side of its partner: four maps explain the lanes equally well.
     const bundled::Example x = bundled::Load("pbr322.map");
-    const SolveResult r = SolveMaps(x.problem, SolveOptions{});
+    const SolveResult r = SolveMaps(x.problem, Ladder());
     ASSERT_EQ(r.status, SolveStatus::Complete);
     const std::vector<RankedMap> ranked = RankMaps(work, cutList, r, true, RankOptions{});
     ASSERT_EQ(ranked.size(), 4u);
