@@ -9,24 +9,6 @@
 #include "platform/number_text.h"
 #include "toolkit/mouse.h"
 
-MenuDefinition OneColumnMenu(const std::string& title, std::initializer_list<const char*> entries,
-                             int width) {
-    MenuDefinition menu;
-    menu.title = title;
-    for (const char* entry : entries)
-        menu.entries[++menu.entryCount] = std::string(entry).substr(0, MenuEntryShown);
-    menu.rows = menu.entryCount;
-    menu.width = width;
-    return menu;
-}
-
-int EntryNumber(const MenuDefinition& menu, std::string_view text) {
-    const std::string shown = std::string(text).substr(0, MenuEntryShown);
-    for (int k = 1; k <= menu.entryCount; ++k)
-        if (menu.entries[k] == shown) return k;
-    return 0;
-}
-
 int OpenCommandMenu(int x, int y, const MenuDefinition& menu, const ColourSet& colours) {
     HideMouseCursor();
     int before = CurrentWindowStack().count;

@@ -5,6 +5,7 @@
 
 #include "editor/command_menu.h"
 #include "editor/lane_listing.h"
+#include "editor/enzyme_menus.h"
 #include "editor/lane_menu.h"
 #include "editor/new_work.h"
 #include "editor/program_state.h"

@@ -17,6 +17,7 @@
 #include "platform/event_script.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/library_loading.h"
 #include "platform/number_text.h"
 
 namespace display {
@@ -74,20 +75,16 @@ SdlFunctions sdl;
 bool LoadSdl() {
     static bool loaded = false;
     if (loaded) return true;
-    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        std::fprintf(stderr, "display: no window can be opened: %s\n", dlerror());
-        return false;
-    }
-    const char* missing = nullptr;
+    constexpr const char* Soname = "libSDL2-2.0.so.0";
+    void* library = nullptr;
+    Problem problem = libraries::OpenLibrary(Soname, library);
 #define ZUBEN_SDL_LOAD(name)                                                                   \
-    sdl.name = reinterpret_cast<decltype(&SDL_##name)>(dlsym(library, "SDL_" #name));         \
-    if (sdl.name == nullptr && missing == nullptr) missing = "SDL_" #name;
+    if (!problem) problem = libraries::LoadFunction(library, Soname, "SDL_" #name, sdl.name);
     ZUBEN_SDL_FUNCTIONS(ZUBEN_SDL_LOAD)
 #undef ZUBEN_SDL_LOAD
-    if (missing != nullptr) {
-        std::fprintf(stderr, "display: no window can be opened: libSDL2 lacks %s\n", missing);
-        dlclose(library);
+    if (problem) {
+        std::fprintf(stderr, "display: no window can be opened: %s\n", problem.reason.c_str());
+        if (library != nullptr) dlclose(library);
         sdl = SdlFunctions{};
         return false;
     }

@@ -99,10 +99,12 @@ TEST(NumbersSession, LaneFragmentsTakeACommaAndAnUnreadableValueDoesNotEndTheLis
 TEST(NumbersSession, NewWorkTakesACommaInTheSizeAndRefusesOneInACount) {
     ZubenSession session("numbers_new_work");
     session.UseRunFolder();
-    ZubenRun run = session.Run(StartNewWork + Choose(1) + Type("pUC19") + Type("2,686") +
-                               Type("1") + Choose(1) + Type("2,5") + "snapshot refused.png\n" +
-                               Dismiss + Type("1") + Choose(1) + Choose(2) + // lane 1: EcoRI
-                               Choose(1) + Type("2,686") + Type("0") + ExitYes);
+    const auto lane = [](const char* text) { return Choose(LaneEnzymeEntry({"EcoRI"}, text)); };
+    ZubenRun run = session.Run(StartNewWork + Choose(choose::StartNewWork) + Type("pUC19") +
+                               Type("2,686") + Type("1") + Choose(TableEnzymeEntry("EcoRI")) +
+                               Type("2,5") + "snapshot refused.png\n" + Dismiss + Type("1") +
+                               lane("EcoRI") + lane("* finished *") + // lane 1: EcoRI
+                               Choose(choose::Manually) + Type("2,686") + Type("0") + ExitYes);
     ASSERT_EQ(run.status, 0) << run.err;
     const Work w = Saved(session);
     EXPECT_EQ(w.sequenceSize, 2.686);
