@@ -33,6 +33,10 @@ Choice NextCommand(int handle, int escapeValue);
 // showed it (rounded to 2 decimals) gives value itself, so accepting the offer never changes
 // a value of more decimals.
 double AskReal(int x, int y, double value, const std::string& prompt, const ColourSet& colours);
+// AskReal for a size in kB: an answer the work file could not keep (SizeFitsWorkFile) is
+// refused with SizeTooLargeMessage and the field asked again, so it is never stored. The
+// caller checks the smallest size it takes.
+double AskSize(int x, int y, double value, const std::string& prompt, const ColourSet& colours);
 // InputInteger asked in the same way ("Error in integer conversion").
 int AskInteger(int x, int y, int value, const std::string& prompt, const ColourSet& colours);
 // The refusal of a typed answer: the bell and text in a message box, lines of lineWidth.

@@ -68,9 +68,10 @@ int OpenClickText(const std::string& text) {
     return handle;
 }
 
-// Asks for a value of a "manipulate map" entry (a text that is no number is asked again).
+// Asks for a value in kB of a "manipulate map" entry (a text that is no number, or a number
+// wider than the work file's sizes, is asked again).
 double AskValue(int x, int y, double defaultValue, const std::string& prompt) {
-    return AskReal(x, y, defaultValue, prompt, zuben.settings.config.c_3_lev);
+    return AskSize(x, y, defaultValue, prompt, zuben.settings.config.c_3_lev);
 }
 
 void AddCut(int& handle, int cx, int cy) {

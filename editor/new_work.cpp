@@ -31,7 +31,7 @@ bool EnterNewWork(Work& work, int x, int y) {
                              config.c_globalm);
     for (;;) {
         double size =
-            AskReal(x, y, work.sequenceSize, " estimated sequence size (in kB) ", config.c_globalm);
+            AskSize(x, y, work.sequenceSize, " estimated sequence size (in kB) ", config.c_globalm);
         if (size >= SmallestSize) {
             work.sequenceSize = size;
             break;
@@ -81,7 +81,7 @@ void EnterLaneFragments(Work& work, int x, int y, int lane) {
         d++;
         if (d > l.observedCount) l.observed[d] = 0;
         for (;;) {
-            answer = AskReal(x, y, l.observed[d], prompt, zuben.settings.config.c_globalm);
+            answer = AskSize(x, y, l.observed[d], prompt, zuben.settings.config.c_globalm);
             if (answer == 0 || answer >= SmallestSize) break;
             RefuseAnswer(x, y, "a fragment size has to be at least 0.001 kB (0 ends the list)",
                          MessageWidth);
