@@ -485,6 +485,55 @@ void CountCopies(GelAnalysis& gel) {
     }
 }
 
+// The wells, where they show (DNA left in them, their edges catching the light), are a band
+// at the top of nearly every lane on one line across the gel, the ladder lanes' too, where it
+// matches no ladder size: they are left out, from the ladder's match as well. A band of one
+// size run in every sample lane (uncut DNA) is not taken: the ladder lacks it.
+void LeaveOutWells(GelAnalysis& gel, CalibrationReport& out) {
+    const int laneCount = static_cast<int>(gel.lanes.size());
+    if (laneCount < 3) return;
+    for (std::size_t j = 0; j < out.ladderLanes.size(); ++j) {
+        const LaneResult& lane = gel.lanes[out.ladderLanes[j]];
+        if (lane.bands.empty() || out.matches[j].size[0] >= 0 || out.matches[j].size2[0] >= 0) return;
+    }
+    // The line through the lanes' topmost bands (Theil-Sen: the median of the slopes between
+    // every two, then the median of the offsets), a line across the gel however the camera
+    // was turned.
+    std::vector<double> xs, ys, widths, slopes, offsets;
+    for (const LaneResult& lane : gel.lanes)
+        if (!lane.bands.empty()) {
+            xs.push_back(lane.bands.front().x);
+            ys.push_back(lane.bands.front().y);
+            widths.push_back(lane.bands.front().width);
+        }
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        for (std::size_t k = i + 1; k < xs.size(); ++k)
+            if (std::fabs(xs[k] - xs[i]) > 1) slopes.push_back((ys[k] - ys[i]) / (xs[k] - xs[i]));
+    if (slopes.empty()) return;
+    const double slope = Median(slopes);
+    if (std::fabs(slope) > 0.09) return; // more than 5 degrees: no line across the gel
+    for (std::size_t i = 0; i < xs.size(); ++i) offsets.push_back(ys[i] - slope * xs[i]);
+    const double offset = Median(offsets);
+    const double reach = std::max(2.0, 0.6 * Median(widths));
+    auto onLine = [&](const LaneResult& lane) {
+        return !lane.bands.empty() && std::fabs(lane.bands.front().y - (offset + slope * lane.bands.front().x)) <= reach;
+    };
+    const double line = offset + slope * 0.5 * (xs.front() + xs.back());
+    const int count = static_cast<int>(std::count_if(gel.lanes.begin(), gel.lanes.end(), onLine));
+    if (count < std::max(3, (3 * laneCount + 3) / 4)) return;
+    for (int l : out.ladderLanes)
+        if (!onLine(gel.lanes[l])) return;
+    for (LaneResult& lane : gel.lanes)
+        if (onLine(lane)) lane.bands.erase(lane.bands.begin());
+    for (LadderMatch& m : out.matches) {
+        m.size.erase(m.size.begin());
+        m.size2.erase(m.size2.begin());
+    }
+    out.notes.push_back("the wells (a band at row " + std::to_string(static_cast<int>(std::lround(line))) + " in " +
+                        std::to_string(count) + " of the " + std::to_string(laneCount) +
+                        " lanes, above the ladder's largest size) are left out");
+}
+
 } // namespace
 
 Problem CalibrateGel(GelAnalysis& gel, const Ladder& ladder, const std::vector<int>& ladderLanes,
@@ -529,6 +578,7 @@ Problem CalibrateGel(GelAnalysis& gel, const Ladder& ladder, const std::vector<i
             out.matches.push_back(m);
         }
     }
+    LeaveOutWells(gel, out);
     Geometry g;
     g.frame.slope = gel.slope;
     g.frame.norm = std::sqrt(1 + gel.slope * gel.slope);

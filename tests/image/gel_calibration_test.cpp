@@ -275,6 +275,39 @@ TEST(GelCalibration, ADimJpegGivesTheBandsOfTheLaneOnceEach) {
     }
 }
 
+TEST(GelCalibration, TheWellsShownAcrossTheGelAreNoBands) {
+    // DNA left in the wells, or their edges catching the light: a short bright bar at the top of
+    // every lane, the ladder's too, above its largest size.
+    SyntheticGelSpec spec = geltest::StraightGel("generuler-1kb", 5);
+    spec.dust = 10;
+    const SyntheticGel truth = MakeSyntheticGel(spec);
+    GelAnalysis plain;
+    ASSERT_FALSE(AnalyseGel(truth.image, {}, plain));
+    CalibrationReport report;
+    ASSERT_FALSE(CalibrateGel(plain, *FindLadder("generuler-1kb"), {}, report));
+    GreyImage wells = truth.image;
+    const int wellRow = static_cast<int>(spec.wellY * spec.height);
+    for (const SyntheticLaneTruth& lane : truth.lanes)
+        for (int y = wellRow - 3; y <= wellRow + 3; ++y)
+            for (int x = static_cast<int>(lane.xMiddle - 0.45 * lane.width); x <= static_cast<int>(lane.xMiddle + 0.45 * lane.width); ++x) {
+                std::uint16_t& v = wells.Row(y)[x];
+                v = static_cast<std::uint16_t>(std::min(65535, v + 15000));
+            }
+    GelAnalysis gel;
+    ASSERT_FALSE(AnalyseGel(wells, {}, gel));
+    ASSERT_FALSE(CalibrateGel(gel, *FindLadder("generuler-1kb"), {}, report));
+    ASSERT_EQ(gel.lanes.size(), plain.lanes.size());
+    for (std::size_t l = 0; l < gel.lanes.size(); ++l) {
+        ASSERT_EQ(gel.lanes[l].bands.size(), plain.lanes[l].bands.size()) << "lane " << l;
+        for (std::size_t k = 0; k < gel.lanes[l].bands.size(); ++k)
+            EXPECT_NEAR(gel.lanes[l].bands[k].sizeKb, plain.lanes[l].bands[k].sizeKb, 0.01 * plain.lanes[l].bands[k].sizeKb)
+                << "lane " << l << ", band " << k;
+    }
+    EXPECT_NE(std::find_if(report.notes.begin(), report.notes.end(),
+                           [](const std::string& n) { return n.find("wells") != std::string::npos; }),
+              report.notes.end());
+}
+
 TEST(GelCalibration, ALadderLaneThatIsNoLadderIsRefusedWithTheReason) {
     const SyntheticGel truth = MakeSyntheticGel(geltest::StraightGel("generuler-1kb", 4));
     GelAnalysis gel;
