@@ -6,8 +6,9 @@
 //     command prints them, the command itself in-process, and beside them every cut held at
 //     once as numbers and none beyond 20 an enzyme (the most a map holds);
 //   - predict and check of the bundled pPCP1 plasmid (9.6 kb, GenBank) as zuben-batch runs them,
-//     in-process and as the program, against the 10 ms goal, beside the program's start alone
-//     and predict's own work without the saving.
+//     in-process and as the program, against the 10 ms goal, beside the program's start alone,
+//     the start of a program that does nothing (/bin/true), the reading of the built-in enzyme
+//     table and predict's own work without the saving.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -331,6 +332,20 @@ void BM_PredictPlasmidWithoutSaving(benchmark::State& state) {
 }
 BENCHMARK(BM_PredictPlasmidWithoutSaving)->Unit(benchmark::kMillisecond);
 
+// What each start of the program reads before predict or check: the built-in enzyme table.
+void BM_ReadBuiltInEnzymeTable(benchmark::State& state) {
+    double total = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        EnzymeDatabase database;
+        if (ParseEnzymeDatabase(BundledEnzymeTable(), database)) std::abort();
+        benchmark::DoNotOptimize(database.enzymes.size());
+        total += Seconds(start);
+    }
+    state.counters["of_10ms_goal"] = total / double(state.iterations()) / CommandGoalSeconds;
+}
+BENCHMARK(BM_ReadBuiltInEnzymeTable)->Unit(benchmark::kMillisecond);
+
 void BM_CheckPlasmid(benchmark::State& state) {
     InProcess(state, CheckCall(), 0);
 }
@@ -338,10 +353,10 @@ BENCHMARK(BM_CheckPlasmid)->Unit(benchmark::kMillisecond);
 
 // The same as the program, started anew each time (its start-up, reading the built-in table,
 // included), against the goal.
-void AsProgram(benchmark::State& state, const batch::Words& args) {
+void AsProgram(benchmark::State& state, const batch::Words& args,
+               const std::string& program = std::string(ZUBEN_BINARY_DIR) + "/zuben-batch") {
     std::ostringstream out, err;
     if (batch::RunBatch(PredictCall(), out, err, false) != 0) std::abort();
-    const std::string program = std::string(ZUBEN_BINARY_DIR) + "/zuben-batch";
     double total = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
@@ -363,6 +378,12 @@ void AsProgram(benchmark::State& state, const batch::Words& args) {
     }
     state.counters["of_10ms_goal"] = total / double(state.iterations()) / CommandGoalSeconds;
 }
+
+// The machine's floor: a program that does nothing (/bin/true), started the same way.
+void BM_NothingProgramStart(benchmark::State& state) {
+    AsProgram(state, {}, "/bin/true");
+}
+BENCHMARK(BM_NothingProgramStart)->Unit(benchmark::kMillisecond);
 
 void BM_ProgramStartAlone(benchmark::State& state) {
     AsProgram(state, {"--version"});

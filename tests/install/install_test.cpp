@@ -223,9 +223,10 @@ TEST(Package, UnpackedItRunsEveryProgramWithWhatItBrought) {
     Ran control = RunIn(work, {"dpkg-deb", "-f", deb, "Package", "Version", "Depends"});
     EXPECT_NE(control.out.find("Package: zuben"), std::string::npos) << control.out;
     // The libraries the programs link (dpkg-shlibdeps found them) and those they open when
-    // first needed: SDL for a window, cairo and fontconfig for figures.
+    // first needed: SDL for a window, cairo and fontconfig for figures, libtiff and libjpeg for
+    // gel photos.
     for (const char* library : {"libc6", "libcairo2", "libfontconfig1", "libsdl2-2.0-0",
-                                "libpng16-16"})
+                                "libpng16-16", "libtiff6", "libjpeg62-turbo"})
         EXPECT_NE(control.out.find(library), std::string::npos) << library << ": " << control.out;
     for (const char* program : Programs)
         EXPECT_TRUE(Executable(Bin(program))) << program;
