@@ -8,7 +8,8 @@
 //   - predict and check of the bundled pPCP1 plasmid (9.6 kb, GenBank) as zuben-batch runs them,
 //     in-process and as the program, against the 10 ms goal, beside the program's start alone,
 //     the start of a program that does nothing (/bin/true), the reading of the built-in enzyme
-//     table and predict's own work without the saving.
+//     table, predict's own work without the saving and predict as the program saving into
+//     memory (tmpfs), without the disk's wait.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -394,6 +395,22 @@ void BM_PredictPlasmidProgram(benchmark::State& state) {
     AsProgram(state, PredictCall());
 }
 BENCHMARK(BM_PredictPlasmidProgram)->Unit(benchmark::kMillisecond);
+
+// predict as the program with the work saved in memory (tmpfs, /dev/shm), where the safe
+// writer's wait for the disk costs nothing: the program's own time, whatever the disk's load.
+void BM_PredictPlasmidProgramSavedInMemory(benchmark::State& state) {
+    const std::string work = "/dev/shm/zuben_sequence_bench_" + std::to_string(getpid()) + ".map";
+    batch::Words call = PredictCall();
+    for (std::string& word : call)
+        if (word == WorkFile) word = work;
+    if (access("/dev/shm", W_OK) != 0) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
+    AsProgram(state, call);
+    unlink(work.c_str());
+}
+BENCHMARK(BM_PredictPlasmidProgramSavedInMemory)->Unit(benchmark::kMillisecond);
 
 void BM_CheckPlasmidProgram(benchmark::State& state) {
     AsProgram(state, CheckCall());

@@ -12,8 +12,9 @@
 
 namespace {
 
-constexpr const char* CairoSoname = "libcairo.so.2";
-constexpr const char* FontconfigSoname = "libfontconfig.so.1";
+// The libraries the headers came with at build time (libcairo.so.2, libfontconfig.so.1).
+constexpr const char* CairoSoname = ZUBEN_CAIRO_SONAME;
+constexpr const char* FontconfigSoname = ZUBEN_FONTCONFIG_SONAME;
 
 #define ZUBEN_CAIRO_FUNCTIONS(X)                                                                   \
     X(cairo_append_path)                                                                           \

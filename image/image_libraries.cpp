@@ -14,8 +14,9 @@
 
 namespace {
 
-constexpr const char* TiffSoname = "libtiff.so.6";
-constexpr const char* JpegSoname = "libjpeg.so.62";
+// The libraries the headers came with at build time (libtiff.so.6, libjpeg.so.62 on Debian).
+constexpr const char* TiffSoname = ZUBEN_TIFF_SONAME;
+constexpr const char* JpegSoname = ZUBEN_JPEG_SONAME;
 
 #define ZUBEN_TIFF_FUNCTIONS(X)                                                                    \
     X(TIFFClientOpenExt)                                                                           \
