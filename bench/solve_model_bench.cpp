@@ -408,7 +408,8 @@ void BM_ExactInstances(benchmark::State& state) {
 BENCHMARK(BM_ExactInstances)->Iterations(1)->Unit(benchmark::kSecond);
 
 // 2 or 3 enzymes (range 0) of c cuts each (range 1), the model's gel: how many of ten maps the
-// search completes within 5 s, and the median time.
+// search completes within 5 s, in how many it lists the true map, and the median time; the
+// same for the first version (its time with the polish).
 void BM_Scale(benchmark::State& state) {
     const GelModel gel = Gel();
     solve_test::Shape shape = SmallShape(gel);
@@ -416,20 +417,29 @@ void BM_Scale(benchmark::State& state) {
     shape.minCuts = shape.maxCuts = int(state.range(1));
     const int instances = 10;
     for (auto _ : state) {
-        int complete = 0, found = 0;
-        std::vector<double> seconds;
+        int complete = 0, found = 0, oldComplete = 0, oldFound = 0;
+        std::vector<double> seconds, oldSeconds;
         for (int i = 0; i < instances; ++i) {
             const Drawn d = Draw(uint32_t(500 + i), shape);
-            const Clock::time_point start = Clock::now();
+            Clock::time_point start = Clock::now();
             const SolveResult r = SolveMaps(d.problem, Likelihood(gel, Limit));
             seconds.push_back(Since(start));
             complete += r.status == SolveStatus::Complete && seconds.back() <= Limit;
             found += RankOf(Weighed(r, d.circular), d) >= 0;
+            start = Clock::now();
+            bool oldDone = false;
+            oldFound += RankOf(FirstVersion(d, oldDone), d) >= 0;
+            oldSeconds.push_back(Since(start));
+            oldComplete += oldDone && oldSeconds.back() <= Limit;
         }
         std::sort(seconds.begin(), seconds.end());
+        std::sort(oldSeconds.begin(), oldSeconds.end());
         state.counters["complete_of_10"] = complete;
         state.counters["found_of_10"] = found;
         state.counters["median_s"] = seconds[seconds.size() / 2];
+        state.counters["v1_complete_of_10"] = oldComplete;
+        state.counters["v1_found_of_10"] = oldFound;
+        state.counters["v1_median_s"] = oldSeconds[oldSeconds.size() / 2];
     }
 }
 BENCHMARK(BM_Scale)
@@ -437,8 +447,10 @@ BENCHMARK(BM_Scale)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
-// The bundled examples from their bands alone (0 lambda, 1 pBR322): the rank of the true map
-// (every site within 1 % of the size), its probability, and the time.
+// The bundled examples from their bands alone (range 0: 0 lambda, 1 pBR322), by likelihood
+// (range 1: 0) and by the first version (1), each searched and ranked (with the polish) as
+// zuben-batch solve does: the rank of the true map (every site within 1 % of the size), its
+// probability, and the time.
 void BM_RealMaps(benchmark::State& state) {
     const char* names[] = {"lambda.map", "pbr322.map"};
     if (LoadWork(work, std::string(ZUBEN_SOURCE_DIR) + "/examples/" + names[state.range(0)]))
@@ -448,23 +460,32 @@ void BM_RealMaps(benchmark::State& state) {
     const SolvedMap truth = MapFromWork(work);
     const bool circular = work.circular;
     const SolveProblem problem = ProblemFromWork(work, false);
+    const Work lanes = work;
     SolveOptions o;
-    o.tolerance = -1;
+    o.mode = state.range(1) == 0 ? SolveMode::Likelihood : SolveMode::Ladder;
+    if (state.range(1) == 0) o.tolerance = -1;
+    RankOptions ranking;
+    ranking.listed = 20;
     SolveResult r;
-    for (auto _ : state)
+    std::vector<RankedMap> ranked;
+    for (auto _ : state) {
         r = SolveMaps(problem, o);
+        ranked = RankMaps(work, cutList, r, circular, ranking);
+        work = lanes;
+    }
     int rank = -1;
     double p = 0;
-    for (size_t k = 0; k < r.maps.size() && rank < 0; ++k)
-        if (solve_test::Distance(r.maps[k], truth, circular) <= 0.01 * truth.size) {
+    for (size_t k = 0; k < ranked.size() && rank < 0; ++k)
+        if (solve_test::Distance(ranked[k].map, truth, circular) <= 0.01 * truth.size) {
             rank = int(k);
-            p = std::exp(r.maps[k].logLikelihood - r.logTotal);
+            p = ranked[k].probability;
         }
     state.counters["truth_rank"] = rank + 1;
     state.counters["truth_probability"] = p;
-    state.counters["maps"] = double(r.counted);
+    state.counters["maps"] =
+        double(o.mode == SolveMode::Likelihood ? r.counted : long(ranked.size()));
     state.counters["complete"] = r.status == SolveStatus::Complete;
 }
-BENCHMARK(BM_RealMaps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealMaps)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
