@@ -154,6 +154,7 @@ int RunBands(BatchRun& run, const Words& args) {
     lanes.newWork = settings.work.empty();
     lanes.names = settings.laneNames;
     lanes.photoName = imagePath;
+    if (Problem problem = CheckLaneNames(gel, lanes)) return Fail(run, problem);
     std::vector<std::string> warnings;
     std::vector<std::string> names = PhotoLaneNames(gel, lanes, run.work);
     if (!out.empty()) {

@@ -1,6 +1,10 @@
 // zuben-batch sites SEQ: where the enzymes cut a sequence, one enzyme a line, separated by tabs:
 // its name, its site in REBASE's notation, the number of cuts and the cut positions (the base
 // after which the top strand is cut, from 1). A header line names the columns.
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "batch/batch.h"
 #include "batch/command_line.h"
 #include "batch/messages.h"
@@ -55,24 +59,45 @@ int RunSites(BatchRun& run, const Words& args) {
     bool circular = false;
     if (int status = LoadSequence(run, files[0], reading, sequence, circular)) return status;
 
-    // Beyond --cutters N no positions are needed: the search keeps none, which bounds its
-    // memory on a genome.
+    // The enzymes are printed one at a time as the search hands them over, so that it holds no
+    // more positions at once than the sequence has bases; beyond --cutters N it keeps none.
     const std::size_t keep = cutters >= 0 ? std::size_t(cutters) : KeepAllCuts;
-    std::vector<EnzymeCuts> cuts = FindCuts(sequence.bases, circular, enzymes, keep);
     run.out << "enzyme\tsite\tcuts\tpositions\n";
-    for (std::size_t e = 0; e < enzymes.size(); ++e) {
-        const EnzymeCuts& found = cuts[e];
-        const std::size_t count = found.positions.size();
-        if (found.overflow) continue; // more than --cutters N
-        if (cutters == 0 ? count != 0 : cutters > 0 && count == 0) continue;
-        std::string line = enzymes[e]->name + "\t" + SiteNotation(*enzymes[e]) + "\t" +
-                           std::to_string(count) + "\t";
-        for (std::size_t k = 0; k < count; ++k) {
-            if (k) line += ' ';
-            line += std::to_string(found.positions[k]);
+    // The positions are written as text into a block of their own and passed on a block at a
+    // time: a genome's take 100 MB.
+    std::vector<char> text(1 << 16);
+    std::size_t used = 0;
+    auto put = [&](std::string_view piece) {
+        if (used + piece.size() > text.size()) {
+            run.out.write(text.data(), std::streamsize(used));
+            used = 0;
         }
-        run.out << line << "\n";
-    }
+        if (piece.size() > text.size()) {
+            run.out.write(piece.data(), std::streamsize(piece.size()));
+            return;
+        }
+        std::copy(piece.begin(), piece.end(), text.data() + used);
+        used += piece.size();
+    };
+    VisitCuts(sequence.bases, circular, enzymes, keep, SitesHeldBytes(sequence.bases.size()),
+              [&](std::size_t e, const PackedCuts& found) {
+                  if (found.overflow) return; // more than --cutters N
+                  if (cutters == 0 ? found.count != 0 : cutters > 0 && found.count == 0) return;
+                  put(enzymes[e]->name + "\t" + SiteNotation(*enzymes[e]) + "\t" +
+                      std::to_string(found.count) + "\t");
+                  char separator = '\0';
+                  ReadCuts(found, [&](std::span<const std::uint32_t> positions) {
+                      for (std::uint32_t position : positions) {
+                          if (used + 1 + IntegerTextRoom > text.size()) put({});
+                          if (separator) text[used++] = separator;
+                          separator = ' ';
+                          used = std::size_t(WriteInteger(text.data() + used, position) -
+                                             text.data());
+                      }
+                  });
+                  put("\n");
+              });
+    run.out.write(text.data(), std::streamsize(used));
     return FinishResults(run);
 }
 

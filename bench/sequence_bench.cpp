@@ -2,11 +2,14 @@
 //   - the sites of every enzyme of the database on a 4.6 Mb sequence (an E. coli-sized genome,
 //     random bases, read from a FASTA file): the time against the 1 s goal and against the time
 //     to read the file, the memory (the peak of the heap in use, counted by the replaced
-//     operator new) against the sequence's length, keeping every cut and keeping none beyond
-//     20 an enzyme (the most a map holds);
+//     operator new) against the sequence's length: handed over enzyme by enzyme as the sites
+//     command prints them, the command itself in-process, and beside them every cut held at
+//     once as numbers and none beyond 20 an enzyme (the most a map holds);
 //   - predict and check of the bundled pPCP1 plasmid (9.6 kb, GenBank) as zuben-batch runs them,
-//     in-process and as the program, against the 10 ms goal, beside the program's start alone
-//     and predict's own work without the saving.
+//     in-process and as the program, against the 10 ms goal, beside the program's start alone,
+//     the start of a program that does nothing (/bin/true), the reading of the built-in enzyme
+//     table, predict's own work without the saving and predict as the program saving into
+//     memory (tmpfs), without the disk's wait.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -14,6 +17,8 @@
 #include <malloc.h>
 #include <new>
 #include <cstdio>
+#include <span>
+#include <streambuf>
 #include <random>
 #include <sstream>
 #include <string>
@@ -103,8 +108,53 @@ Sequence ReadGenome() {
     return s;
 }
 
+// An output stream that counts what it is given and keeps nothing: the sites command's 100 MB
+// of text measured without a disk.
+class CountingBuffer : public std::streambuf {
+  public:
+    std::size_t bytes = 0;
+
+  protected:
+    int overflow(int c) override {
+        if (c != traits_type::eof()) ++bytes;
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        bytes += std::size_t(n);
+        return n;
+    }
+};
+
+// The sites of every enzyme as `zuben-batch sites --all` finds them: handed over enzyme by
+// enzyme, every position read back, no more held at once than the command holds.
+std::size_t StreamedSites(const Sequence& s, const std::vector<const Enzyme*>& enzymes,
+                          std::uint64_t& sum) {
+    std::size_t cuts = 0;
+    VisitCuts(s.bases, true, enzymes, KeepAllCuts, SitesHeldBytes(s.bases.size()),
+              [&](std::size_t, const PackedCuts& found) {
+                  cuts += found.count;
+                  ReadCuts(found, [&](std::span<const std::uint32_t> positions) {
+                      for (std::uint32_t p : positions)
+                          sum += p;
+                  });
+              });
+    return cuts;
+}
+
+// Every cut of every enzyme held at once as numbers, as FindCuts gives them to predict and check.
+std::size_t CutsAsNumbers(const Sequence& s, const std::vector<const Enzyme*>& enzymes,
+                          std::size_t keep) {
+    std::vector<EnzymeCuts> found = FindCuts(s.bases, true, enzymes, keep);
+    std::size_t cuts = 0;
+    for (const EnzymeCuts& c : found)
+        cuts += c.positions.size();
+    benchmark::DoNotOptimize(found.data());
+    return cuts;
+}
+
 // Reading, then the sites of every enzyme, timed in turn, the ratios as counters.
-void SitesOfEveryEnzyme(benchmark::State& state, std::size_t keep) {
+template <typename Sites> void SitesOfEveryEnzyme(benchmark::State& state, Sites sites) {
+    GenomeFile(); // written before the reading is timed
     const std::vector<const Enzyme*> enzymes = EveryEnzyme();
     double read = 0, search = 0;
     std::size_t cuts = 0;
@@ -113,16 +163,12 @@ void SitesOfEveryEnzyme(benchmark::State& state, std::size_t keep) {
         Sequence s = ReadGenome();
         read += Seconds(start);
         start = Clock::now();
-        std::vector<EnzymeCuts> found = FindCuts(s.bases, true, enzymes, keep);
+        cuts = sites(s, enzymes);
         search += Seconds(start);
-        cuts = 0;
-        for (const EnzymeCuts& c : found)
-            cuts += c.positions.size();
-        benchmark::DoNotOptimize(found.data());
     }
     const double n = double(state.iterations());
     state.counters["enzymes"] = double(enzymes.size());
-    state.counters["cuts_kept"] = double(cuts);
+    state.counters["cuts"] = double(cuts);
     state.counters["read_ms"] = read / n * 1000;
     state.counters["sites_ms"] = search / n * 1000;
     state.counters["sites_of_1s_goal"] = search / n / SitesGoalSeconds;
@@ -131,38 +177,103 @@ void SitesOfEveryEnzyme(benchmark::State& state, std::size_t keep) {
 }
 
 void BM_SitesOfEveryEnzymeOnAGenome(benchmark::State& state) {
-    SitesOfEveryEnzyme(state, KeepAllCuts);
+    std::uint64_t sum = 0;
+    SitesOfEveryEnzyme(state, [&](const Sequence& s, const std::vector<const Enzyme*>& enzymes) {
+        return StreamedSites(s, enzymes, sum);
+    });
+    benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_SitesOfEveryEnzymeOnAGenome)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_SitesOfEveryEnzymeOnAGenomeAsNumbers(benchmark::State& state) {
+    SitesOfEveryEnzyme(state, [](const Sequence& s, const std::vector<const Enzyme*>& enzymes) {
+        return CutsAsNumbers(s, enzymes, KeepAllCuts);
+    });
+}
+BENCHMARK(BM_SitesOfEveryEnzymeOnAGenomeAsNumbers)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_SitesOfEveryEnzymeOnAGenomeUpTo20Cuts(benchmark::State& state) {
-    SitesOfEveryEnzyme(state, MapCuts);
+    SitesOfEveryEnzyme(state, [](const Sequence& s, const std::vector<const Enzyme*>& enzymes) {
+        return CutsAsNumbers(s, enzymes, MapCuts);
+    });
 }
 BENCHMARK(BM_SitesOfEveryEnzymeOnAGenomeUpTo20Cuts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// `zuben-batch sites GENOME --all` in-process, its text counted and dropped: the whole command
+// (its own reading of the file and the enzyme table, the search, the printing) against the
+// reading of the file alone.
+void BM_SitesCommandOnAGenome(benchmark::State& state) {
+    const batch::Words call{"sites", GenomeFile(), "--all"};
+    double read = 0, command = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(ReadGenome().bases.size());
+        read += Seconds(start);
+        CountingBuffer counted;
+        std::ostream out(&counted);
+        std::ostringstream err;
+        start = Clock::now();
+        if (batch::RunBatch(call, out, err, false) != 0) std::abort();
+        command += Seconds(start);
+        bytes = counted.bytes;
+    }
+    const double n = double(state.iterations());
+    state.counters["output_MB"] = double(bytes) / 1e6;
+    state.counters["command_ms"] = command / n * 1000;
+    state.counters["command_of_1s"] = command / n / SitesGoalSeconds;
+    state.counters["command_x_read"] = command / read;
+}
+BENCHMARK(BM_SitesCommandOnAGenome)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peak of the heap from before the file is read, against the sequence's length.
+template <typename Run> double PeakAgainstTheSequence(Run run) {
+    const std::size_t before = heapInUse.load();
+    heapPeak = before;
+    run();
+    return double(heapPeak - before) / double(GenomeLength);
+}
 
 void BM_MemoryAgainstTheSequence(benchmark::State& state) {
     GenomeFile();
     const std::vector<const Enzyme*> enzymes = EveryEnzyme();
-    double read = 0, held = 0, all = 0, upTo20 = 0;
+    double read = 0, held = 0, streamed = 0, command = 0, numbers = 0, upTo20 = 0;
     for (auto _ : state) {
-        const std::size_t before = heapInUse.load();
-        heapPeak = before;
-        Sequence s = ReadGenome();
-        read = double(heapPeak - before);
-        held = double(heapInUse.load() - before);
-        for (std::size_t keep : {KeepAllCuts, MapCuts}) {
-            const std::size_t start = heapInUse.load();
-            heapPeak = start;
-            std::vector<EnzymeCuts> found = FindCuts(s.bases, true, enzymes, keep);
-            benchmark::DoNotOptimize(found.data());
-            (keep == MapCuts ? upTo20 : all) = double(heapPeak - before);
-        }
+        read = PeakAgainstTheSequence([&] {
+            const std::size_t before = heapInUse.load();
+            Sequence s = ReadGenome();
+            held = double(heapInUse.load() - before) / double(GenomeLength);
+        });
+        std::uint64_t sum = 0;
+        streamed = PeakAgainstTheSequence([&] {
+            Sequence s = ReadGenome();
+            StreamedSites(s, enzymes, sum);
+        });
+        benchmark::DoNotOptimize(sum);
+        command = PeakAgainstTheSequence([&] {
+            CountingBuffer counted;
+            std::ostream out(&counted);
+            std::ostringstream err;
+            if (batch::RunBatch({"sites", GenomeFile(), "--all"}, out, err, false) != 0)
+                std::abort();
+        });
+        numbers = PeakAgainstTheSequence([&] {
+            Sequence s = ReadGenome();
+            CutsAsNumbers(s, enzymes, KeepAllCuts);
+        });
+        upTo20 = PeakAgainstTheSequence([&] {
+            Sequence s = ReadGenome();
+            CutsAsNumbers(s, enzymes, MapCuts);
+        });
     }
-    const double length = double(GenomeLength);
-    state.counters["read_peak_x_seq"] = read / length;
-    state.counters["read_held_x_seq"] = held / length;
-    state.counters["sites_all_peak_x_seq"] = all / length;
-    state.counters["sites_upto20_peak_x_seq"] = upTo20 / length;
+    state.counters["read_peak_x_seq"] = read;
+    state.counters["read_held_x_seq"] = held;
+    state.counters["sites_peak_x_seq"] = streamed;
+    state.counters["sites_of_3x_goal"] = streamed / 3;
+    state.counters["command_peak_x_seq"] = command;
+    state.counters["command_of_3x_goal"] = command / 3;
+    state.counters["as_numbers_peak_x_seq"] = numbers;
+    state.counters["upto20_peak_x_seq"] = upTo20;
 }
 BENCHMARK(BM_MemoryAgainstTheSequence)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -222,6 +333,20 @@ void BM_PredictPlasmidWithoutSaving(benchmark::State& state) {
 }
 BENCHMARK(BM_PredictPlasmidWithoutSaving)->Unit(benchmark::kMillisecond);
 
+// What each start of the program reads before predict or check: the built-in enzyme table.
+void BM_ReadBuiltInEnzymeTable(benchmark::State& state) {
+    double total = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        EnzymeDatabase database;
+        if (ParseEnzymeDatabase(BundledEnzymeTable(), database)) std::abort();
+        benchmark::DoNotOptimize(database.enzymes.size());
+        total += Seconds(start);
+    }
+    state.counters["of_10ms_goal"] = total / double(state.iterations()) / CommandGoalSeconds;
+}
+BENCHMARK(BM_ReadBuiltInEnzymeTable)->Unit(benchmark::kMillisecond);
+
 void BM_CheckPlasmid(benchmark::State& state) {
     InProcess(state, CheckCall(), 0);
 }
@@ -229,10 +354,10 @@ BENCHMARK(BM_CheckPlasmid)->Unit(benchmark::kMillisecond);
 
 // The same as the program, started anew each time (its start-up, reading the built-in table,
 // included), against the goal.
-void AsProgram(benchmark::State& state, const batch::Words& args) {
+void AsProgram(benchmark::State& state, const batch::Words& args,
+               const std::string& program = std::string(ZUBEN_BINARY_DIR) + "/zuben-batch") {
     std::ostringstream out, err;
     if (batch::RunBatch(PredictCall(), out, err, false) != 0) std::abort();
-    const std::string program = std::string(ZUBEN_BINARY_DIR) + "/zuben-batch";
     double total = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
@@ -255,6 +380,12 @@ void AsProgram(benchmark::State& state, const batch::Words& args) {
     state.counters["of_10ms_goal"] = total / double(state.iterations()) / CommandGoalSeconds;
 }
 
+// The machine's floor: a program that does nothing (/bin/true), started the same way.
+void BM_NothingProgramStart(benchmark::State& state) {
+    AsProgram(state, {}, "/bin/true");
+}
+BENCHMARK(BM_NothingProgramStart)->Unit(benchmark::kMillisecond);
+
 void BM_ProgramStartAlone(benchmark::State& state) {
     AsProgram(state, {"--version"});
 }
@@ -264,6 +395,22 @@ void BM_PredictPlasmidProgram(benchmark::State& state) {
     AsProgram(state, PredictCall());
 }
 BENCHMARK(BM_PredictPlasmidProgram)->Unit(benchmark::kMillisecond);
+
+// predict as the program with the work saved in memory (tmpfs, /dev/shm), where the safe
+// writer's wait for the disk costs nothing: the program's own time, whatever the disk's load.
+void BM_PredictPlasmidProgramSavedInMemory(benchmark::State& state) {
+    const std::string work = "/dev/shm/zuben_sequence_bench_" + std::to_string(getpid()) + ".map";
+    batch::Words call = PredictCall();
+    for (std::string& word : call)
+        if (word == WorkFile) word = work;
+    if (access("/dev/shm", W_OK) != 0) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
+    AsProgram(state, call);
+    unlink(work.c_str());
+}
+BENCHMARK(BM_PredictPlasmidProgramSavedInMemory)->Unit(benchmark::kMillisecond);
 
 void BM_CheckPlasmidProgram(benchmark::State& state) {
     AsProgram(state, CheckCall());

@@ -142,3 +142,17 @@ function(zuben_never_links target)
     endforeach()
   endwhile()
 endfunction()
+
+# zuben_soname(OUT LIBRARIES): the name the loader knows the first of LIBRARIES by (the file
+# found at configure time, /usr/lib/.../libtiff.so -> libtiff.so.6; pkg-config lists the
+# library's own first), for the libraries the programs open when first needed: the one that goes
+# with the headers they were built against.
+function(zuben_soname out libraries)
+  list(GET libraries 0 library)
+  get_filename_component(real "${library}" REALPATH)
+  get_filename_component(name "${real}" NAME)
+  if(NOT name MATCHES "^(.*\\.so\\.[0-9]+)(\\.[0-9]+)*$")
+    message(FATAL_ERROR "${library}: no soname in '${name}'")
+  endif()
+  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()

@@ -5,27 +5,10 @@
 
 #include "editor/program_state.h"
 #include "model/text_lines.h"
+#include "model/work_file.h"
 #include "platform/graphics.h"
 #include "platform/number_text.h"
 #include "toolkit/mouse.h"
-
-MenuDefinition OneColumnMenu(const std::string& title, std::initializer_list<const char*> entries,
-                             int width) {
-    MenuDefinition menu;
-    menu.title = title;
-    for (const char* entry : entries)
-        menu.entries[++menu.entryCount] = std::string(entry).substr(0, MenuEntryShown);
-    menu.rows = menu.entryCount;
-    menu.width = width;
-    return menu;
-}
-
-int EntryNumber(const MenuDefinition& menu, std::string_view text) {
-    const std::string shown = std::string(text).substr(0, MenuEntryShown);
-    for (int k = 1; k <= menu.entryCount; ++k)
-        if (menu.entries[k] == shown) return k;
-    return 0;
-}
 
 int OpenCommandMenu(int x, int y, const MenuDefinition& menu, const ColourSet& colours) {
     HideMouseCursor();
@@ -82,6 +65,8 @@ void CloseCommandMenu(int handle) {
 
 namespace {
 
+constexpr int SizeRefusalWidth = 40;
+
 // The answer of a number field once it reads: an unreadable text is refused with the field's
 // pending message and the field asked again; an empty one stands for 0 and leaves no error.
 template <typename Ask> auto AskUntilRead(int x, int y, Ask ask) {
@@ -106,6 +91,14 @@ double AskReal(int x, int y, double value, const std::string& prompt, const Colo
     double offered = 0;
     ParseReal(TrimmedOfBlanks(RealFieldDefault(value)), offered);
     return answer == offered ? value : answer;
+}
+
+double AskSize(int x, int y, double value, const std::string& prompt, const ColourSet& colours) {
+    for (;;) {
+        const double answer = AskReal(x, y, value, prompt, colours);
+        if (SizeFitsWorkFile(answer)) return answer;
+        RefuseAnswer(x, y, SizeTooLargeMessage, SizeRefusalWidth);
+    }
 }
 
 int AskInteger(int x, int y, int value, const std::string& prompt, const ColourSet& colours) {

@@ -5,12 +5,11 @@
 
 #include <cstddef>
 #include <iterator>
-#include <initializer_list>
 #include <string>
-#include <string_view>
 
 #include "model/configuration.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/menu_items.h"
 #include "toolkit/window_stack.h"
 
 // What every run of a command menu holds: the handle of the open menu (0 once a command has
@@ -21,32 +20,6 @@ struct MenuRun {
     bool close = false;
 };
 
-// One entry of a fixed menu: the text shown and what choosing it does, with the choice (its
-// position on the screen). The entry's number is its place in the table, from 1.
-template <typename Run> struct MenuItem {
-    const char* text;
-    void (*action)(Run& run, const Choice& choice);
-};
-
-// A fixed menu in one column: the title, the entries in order (each cut to MenuEntryShown),
-// one row each, entry width.
-MenuDefinition OneColumnMenu(const std::string& title, std::initializer_list<const char*> entries,
-                             int width);
-// The same for the texts of a table of items (an array of MenuItem).
-template <typename Items>
-MenuDefinition ItemMenu(const std::string& title, const Items& items, int width) {
-    MenuDefinition menu;
-    menu.title = title;
-    for (const auto& item : items)
-        if (menu.entryCount < MaxMenuEntries)
-            menu.entries[++menu.entryCount] = std::string(item.text).substr(0, MenuEntryShown);
-    menu.rows = menu.entryCount;
-    menu.width = width;
-    return menu;
-}
-// The number (from 1) of the entry that reads text, 0 when the menu has none (tests and
-// scripts take entry numbers from the tables this way).
-int EntryNumber(const MenuDefinition& menu, std::string_view text);
 // Opens menu centred on (x, y) in colours and waits for the button release. Returns the
 // handle, or 0 when the toolkit could not open it (the pending error is then shown at the
 // screen centre).
@@ -60,6 +33,10 @@ Choice NextCommand(int handle, int escapeValue);
 // showed it (rounded to 2 decimals) gives value itself, so accepting the offer never changes
 // a value of more decimals.
 double AskReal(int x, int y, double value, const std::string& prompt, const ColourSet& colours);
+// AskReal for a size in kB: an answer the work file could not keep (SizeFitsWorkFile) is
+// refused with SizeTooLargeMessage and the field asked again, so it is never stored. The
+// caller checks the smallest size it takes.
+double AskSize(int x, int y, double value, const std::string& prompt, const ColourSet& colours);
 // InputInteger asked in the same way ("Error in integer conversion").
 int AskInteger(int x, int y, int value, const std::string& prompt, const ColourSet& colours);
 // The refusal of a typed answer: the bell and text in a message box, lines of lineWidth.
@@ -84,21 +61,23 @@ void RunMenu(int x, int y, const MenuDefinition& menu, const Items& items, const
     const int count = int(std::size(items));
     run.handle = OpenCommandMenu(x, y, menu, colours);
     while (run.handle != 0 && !run.close) {
-        const Choice choice = NextCommand(run.handle, count);
-        if (choice.number >= 1 && choice.number <= count)
-            items[size_t(choice.number) - 1].action(run, choice);
+        RunChosenItem(items, 0, run, NextCommand(run.handle, count));
     }
     if (run.handle != 0) CloseCommandMenu(run.handle);
     run.handle = 0;
 }
 
-// A menu of items that answers one choice (ChooseFromMenu) and runs its action: false when
-// nothing was chosen (the menu could not be opened).
+// What Esc chooses in a menu of one choice: its last entry (the menu's own way out), or nothing
+// (a step of a longer dialog that has no quit entry: the caller leaves the dialog).
+enum class EscapeChooses { LastEntry, Nothing };
+
+// A menu of items that answers one choice (ChooseFromMenu, or ChooseOrEscape) and runs its
+// action: false when nothing was chosen (Esc choosing nothing, or a menu that could not open).
 template <typename Run, typename Items>
 bool ChooseAndRun(int x, int y, const MenuDefinition& menu, const Items& items,
-                  const ColourSet& colours, Run& run) {
-    const int k = ChooseFromMenu(x, y, menu, colours);
-    if (k < 1 || k > int(std::size(items))) return false;
-    items[size_t(k) - 1].action(run, Choice{k, false, x, y});
-    return true;
+                  const ColourSet& colours, Run& run,
+                  EscapeChooses escape = EscapeChooses::LastEntry) {
+    const int k = escape == EscapeChooses::Nothing ? ChooseOrEscape(x, y, menu, colours)
+                                                   : ChooseFromMenu(x, y, menu, colours);
+    return RunChosenItem(items, 0, run, Choice{k, false, x, y});
 }

@@ -5,6 +5,7 @@
 
 #include "editor/command_menu.h"
 #include "editor/lane_listing.h"
+#include "editor/enzyme_menus.h"
 #include "editor/lane_menu.h"
 #include "editor/new_work.h"
 #include "editor/program_state.h"
@@ -71,7 +72,7 @@ void AddFragment(LaneMenuRun& run, const Choice& choice) {
     Lane& lane = run.lane();
     if (lane.observedCount >= MaxFragments) return;
     WaitMouseRelease();
-    const double size = AskReal(cx, cy, 0, " add a " + lane.name + " fragment (in kB) ",
+    const double size = AskSize(cx, cy, 0, " add a " + lane.name + " fragment (in kB) ",
                                 zuben.settings.config.c_2_lev);
     if (size == 0) return; // an empty field adds nothing
     if (size < SmallestSize) {
@@ -99,7 +100,7 @@ void MoveFragment(LaneMenuRun& run, const Choice& choice) {
     WaitMouseRelease();
     if (k < 1 || k > lane.observedCount) return;
     const double size =
-        AskReal(run.x, run.y, lane.observed[k], " new size (in kB) ", config.c_2_lev);
+        AskSize(run.x, run.y, lane.observed[k], " new size (in kB) ", config.c_2_lev);
     if (size < SmallestSize) {
         RefuseAnswer(run.x, run.y, SmallSizeMessage, MessageWidth);
         return;

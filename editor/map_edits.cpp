@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mapping/digest.h"
+#include "model/work_file.h"
 #include "platform/number_text.h"
 
 namespace {
@@ -29,10 +30,17 @@ bool SizeUsable(const Work& w, std::string& reason) {
     return reason.empty();
 }
 
+// The size of a map too large for the work file to save.
+constexpr const char* SizeTooLarge = "the map cannot be made larger than 999999.999 kB";
+
 // A size the map is left with must be one the work file can save.
 bool SizeLeftUsable(double size, std::string& reason) {
-    if (size >= SmallestSize) return true;
-    reason = "the map cannot be made smaller than 0.001 kB";
+    if (size < SmallestSize) {
+        reason = "the map cannot be made smaller than 0.001 kB";
+        return false;
+    }
+    if (SizeFitsWorkFile(size)) return true;
+    reason = SizeTooLarge;
     return false;
 }
 
@@ -66,6 +74,10 @@ bool RescaleMap(Work& w, double newSize, std::string& reason) {
     if (!Finite(newSize, reason)) return false;
     if (newSize < SmallestSize) {
         reason = "the new size has to be at least 0.001 kB";
+        return false;
+    }
+    if (!SizeFitsWorkFile(newSize)) {
+        reason = SizeTooLarge;
         return false;
     }
     w.sequenceSize = newSize;

@@ -13,11 +13,13 @@ inline constexpr double CutSelectTolerance = 0.03;
 // Each works on every cut of every map enzyme. A refused value returns false with the reason
 // for the user in `reason` and changes nothing.
 
-// The sequence size becomes newSize (at least SmallestSize); relative positions stay. Works on
-// any old size, so that a size not above 0 (from a work file) can be put right.
+// The sequence size becomes newSize (at least SmallestSize, and one the work file keeps:
+// SizeFitsWorkFile); relative positions stay. Works on any old size, so that a size not above
+// 0 (from a work file) can be put right.
 bool RescaleMap(Work& w, double newSize, std::string& reason);
 // Inserts d kB at w.lastPosition: cuts at or right of it move right by d kB, cuts left of it
-// keep their distance from the left end. Refused when the size would fall below SmallestSize.
+// keep their distance from the left end. Refused when the size would fall below SmallestSize
+// or grow beyond what the work file keeps.
 bool InsertAtPosition(Work& w, double d, std::string& reason);
 // Deletes d kB right of w.lastPosition; cuts inside the deleted stretch leave their enzyme's
 // list (the others keep their order and their fixed-cut flags). Refused when d >= size, or when

@@ -25,18 +25,6 @@ constexpr int ClickTextWidth = 24;
 constexpr int MessageWidth = 40;
 constexpr const char* NoEnzymeMessage = "the map has no enzyme";
 
-MenuDefinition EnzymeMenu() {
-    const Work& work = zuben.map.work;
-    MenuDefinition menu;
-    menu.title = "choose an enzyme";
-    for (int e = 1; e <= work.enzymeCount; ++e)
-        menu.entries[e] = work.enzymes[e].name;
-    menu.entryCount = work.enzymeCount;
-    menu.rows = work.enzymeCount;
-    menu.width = EnzymeMenuWidth;
-    return menu;
-}
-
 // The toolkit's defaults for the number of colours: the colours of the not-implemented box.
 ColourSet NotImplementedColours() {
     ColourSet colours;
@@ -80,16 +68,17 @@ int OpenClickText(const std::string& text) {
     return handle;
 }
 
-// Asks for a value of a "manipulate map" entry (a text that is no number is asked again).
+// Asks for a value in kB of a "manipulate map" entry (a text that is no number, or a number
+// wider than the work file's sizes, is asked again).
 double AskValue(int x, int y, double defaultValue, const std::string& prompt) {
-    return AskReal(x, y, defaultValue, prompt, zuben.settings.config.c_3_lev);
+    return AskSize(x, y, defaultValue, prompt, zuben.settings.config.c_3_lev);
 }
 
 void AddCut(int& handle, int cx, int cy) {
     Work& work = zuben.map.work;
     const Configuration& config = zuben.settings.config;
     // Esc in "choose an enzyme" (or a menu that could not open) adds nothing.
-    int e = work.enzymeCount > 0 ? ChooseOrEscape(cx, cy, EnzymeMenu(), config.c_2_lev) : 0;
+    int e = work.enzymeCount > 0 ? ChooseOrEscape(cx, cy, EnzymeMenu(work), config.c_2_lev) : 0;
     CloseMapMenu(handle);
     if (work.enzymeCount == 0) {
         ShowMouseCursor();
@@ -325,6 +314,17 @@ const MenuItem<MapMenuRun> MapItems[] = {
 };
 
 } // namespace
+
+MenuDefinition EnzymeMenu(const Work& work) {
+    MenuDefinition menu;
+    menu.title = "choose an enzyme";
+    for (int e = 1; e <= work.enzymeCount; ++e)
+        menu.entries[e] = work.enzymes[e].name;
+    menu.entryCount = work.enzymeCount;
+    menu.rows = work.enzymeCount;
+    menu.width = EnzymeMenuWidth;
+    return menu;
+}
 
 MenuDefinition ManipulateMenu() {
     return ItemMenu("manipulate map", ManipulateItems, 20);

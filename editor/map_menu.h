@@ -7,6 +7,8 @@
 
 // The MAP menu's entries, as its table gives them.
 MenuDefinition MapMenu();
+// "choose an enzyme" of "add cut": the enzymes of work's map in their order.
+MenuDefinition EnzymeMenu(const Work& work);
 // The MAP menu at (x, y); the map is redrawn once it closes.
 void RunMapMenu(int x, int y);
 

@@ -4,40 +4,65 @@
 
 #include <algorithm>
 
+#include "editor/command_menu.h"
 #include "editor/program_state.h"
 #include "model/configuration.h"
-#include "model/tables.h"
 #include "model/work.h"
 #include "toolkit/dialogs.h"
 
 namespace {
+
 constexpr int MarkerMenuRows = 10;
 constexpr int MarkerMenuWidth = 15;
+
+int ListedMarkers(const MarkerTable& table) {
+    return std::min(table.count, MaxMarkers);
+}
+
+// One choice: whether one was made (the screen then shows the gel again).
+struct MarkerRun {
+    bool chosen = false;
+};
+
+void NoMarker(MarkerRun& run, const Choice&) {
+    zuben.map.work.markerIndex = 0; // the marker stays as it was
+    run.chosen = true;
+}
+
+void QuitMarkerMenu(MarkerRun&, const Choice&) {}
+
+// After the table's markers.
+const MenuItem<MarkerRun> MarkerItems[] = {
+    {"NO marker", NoMarker},
+    {"* quit menu *", QuitMarkerMenu},
+};
+
 } // namespace
 
-bool ChooseMarker(int x, int y) {
-    Work& work = zuben.map.work;
+MenuDefinition MarkerMenu(const MarkerTable& table) {
     MenuDefinition menu;
     menu.title = "choose a marker";
-    int count = std::min(zuben.tables.markers.count, MaxMarkers);
-    for (int k = 1; k <= count; ++k)
-        menu.entries[k] = zuben.tables.markers.markers[k].name;
-    menu.entries[count + 1] = "NO marker";
-    menu.entries[count + 2] = "* quit menu *";
-    menu.entryCount = count + 2;
+    for (int k = 1; k <= ListedMarkers(table); ++k)
+        menu.entries[++menu.entryCount] = table.markers[k].name;
+    AddItemEntries(menu, MarkerItems);
     menu.rows = std::min(menu.entryCount, MarkerMenuRows);
     menu.width = MarkerMenuWidth;
-    int choice = ChooseFromMenu(x, y, menu, zuben.settings.config.c_2_lev);
-    if (choice >= 1 && choice <= count) {
-        work.markerIndex = choice;
-        PrepareMarker(choice);
+    return menu;
+}
+
+bool ChooseMarker(int x, int y) {
+    const int count = ListedMarkers(zuben.tables.markers);
+    const int k =
+        ChooseFromMenu(x, y, MarkerMenu(zuben.tables.markers), zuben.settings.config.c_2_lev);
+    if (k >= 1 && k <= count) {
+        zuben.map.work.markerIndex = k;
+        PrepareMarker(k);
         return true;
     }
-    if (choice == count + 1) {
-        work.markerIndex = 0; // the marker stays as it was
-        return true;
-    }
-    return false; // "* quit menu *", Esc, or a menu that could not be opened
+    // Esc chooses "* quit menu *"; a menu that could not be opened chooses nothing.
+    MarkerRun run;
+    RunChosenItem(MarkerItems, count, run, Choice{k, false, x, y});
+    return run.chosen;
 }
 
 void PrepareMarker(int index) {

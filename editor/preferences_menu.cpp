@@ -80,18 +80,26 @@ void ChangeColoursMenu(int x, int y) {
 
 // ---- PREFERENCES --------------------------------------------------------------------------
 
+// A printer of the table is chosen by its place in it (the configuration's printer type).
+struct PrinterRun {};
+
+void KeepPrinter(PrinterRun&, const Choice&) {}
+
+// After the printers of the table.
+const MenuItem<PrinterRun> PrinterItems[] = {
+    {"* quit this menu *", KeepPrinter},
+};
+
 void ChoosePrinter(int x, int y) {
     Configuration& config = zuben.settings.config;
-    MenuDefinition menu;
-    menu.title = "choose a printer";
-    for (int k = 1; k <= PrinterTypeCount; k++)
-        menu.entries[k] = PrinterTable().names[k].substr(0, PrinterEntryWidth);
-    menu.entries[PrinterTypeCount + 1] = "* quit this menu *";
-    menu.entryCount = PrinterTypeCount + 1;
-    menu.rows = menu.entryCount;
-    menu.width = PrinterEntryWidth;
-    int choice = ChooseFromMenu(x, y, menu, config.c_3_lev);
-    if (choice >= 1 && choice <= PrinterTypeCount) config.printerType = choice;
+    const int choice = ChooseFromMenu(x, y, PrinterMenu(), config.c_3_lev);
+    if (choice >= 1 && choice <= PrinterTypeCount) {
+        config.printerType = choice;
+        return;
+    }
+    // Esc chooses "* quit this menu *"; a menu that could not be opened chooses nothing.
+    PrinterRun run;
+    RunChosenItem(PrinterItems, PrinterTypeCount, run, Choice{choice, false, x, y});
 }
 
 void SaveConfiguration(int x, int y) {
@@ -186,6 +194,16 @@ const MenuItem<PreferencesRun> PreferencesItems[] = {
 
 MenuDefinition ColourMenu() {
     return ItemMenu("CHANGE COLORS", ColourItems, QuitEntryWidth);
+}
+
+MenuDefinition PrinterMenu() {
+    MenuDefinition menu;
+    menu.title = "choose a printer";
+    for (int k = 1; k <= PrinterTypeCount; k++)
+        menu.entries[++menu.entryCount] = PrinterTable().names[k].substr(0, PrinterEntryWidth);
+    AddItemEntries(menu, PrinterItems);
+    menu.width = PrinterEntryWidth;
+    return menu;
 }
 
 MenuDefinition PreferencesMenu() {

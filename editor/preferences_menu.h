@@ -8,5 +8,8 @@
 MenuDefinition PreferencesMenu();
 // The CHANGE COLORS menu's entries: one per colour set of the configuration, then quit.
 MenuDefinition ColourMenu();
+// "choose a printer": the printers of the printer table in its order (the configuration's
+// printer types 1..PrinterTypeCount), then "* quit this menu *".
+MenuDefinition PrinterMenu();
 // The PREFERENCES menu at (x, y); true asks the caller to redraw the screen.
 bool RunPreferencesMenu(int x, int y);

@@ -16,7 +16,7 @@
 #include "editor/lane_menu.h"
 #include "editor/map_menu.h"
 #include "editor/marker_menu.h"
-#include "editor/new_work.h"
+#include "editor/start_menu.h"
 #include "editor/program_state.h"
 #include "editor/screen.h"
 #include "editor/table_loading.h"
@@ -87,13 +87,6 @@ void TellLeftOutFragments() {
     MessageAtCentre("fragments beyond the " + std::to_string(MaxFragments) +
                         " a lane holds are left out of the gel and the score: " + lanes,
                     MessageWidth);
-}
-
-// True when the configuration names a work-file folder that is not there.
-bool WorkFolderMissing() {
-    const std::string& folder = zuben.settings.config.workFilePath;
-    std::error_code error;
-    return !folder.empty() && !std::filesystem::is_directory(folder, error);
 }
 
 std::string CurrentDirectory() {
@@ -291,6 +284,12 @@ void InitDefaults() {
     RebuildCutList(zuben.map.cuts, work);
 }
 
+bool WorkFolderMissing() {
+    const std::string& folder = zuben.settings.config.workFilePath;
+    std::error_code error;
+    return !folder.empty() && !std::filesystem::is_directory(folder, error);
+}
+
 std::string ExitWorkFile() {
     return zuben.settings.config.workFilePath + "zuben.map";
 }
@@ -369,74 +368,6 @@ void NoteWorkSaved() {
 
 bool WorkChangedSinceSaved() {
     return SavedForm(zuben.map.work) != zuben.session.savedForm;
-}
-
-bool SaveChangesFirst(int x, int y) {
-    if (!WorkChangedSinceSaved()) return true;
-    const Configuration& config = zuben.settings.config;
-    MenuDefinition menu;
-    menu.title = "the work has changed: save it first?";
-    menu.entries[1] = "yes";
-    menu.entries[2] = "no";
-    menu.entries[3] = "* cancel *";
-    menu.entryCount = 3;
-    menu.rows = 3;
-    menu.width = static_cast<int>(menu.entries[3].size());
-    switch (ChooseFromMenu(x, y, menu, config.c_yesno)) { // Esc: "* cancel *"
-    case 1: {
-        const std::string& from = zuben.session.workFile;
-        return AskAndSaveWork(x, y, from.empty() ? config.defaultWorkFile : from);
-    }
-    case 2:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void ResumeOrStartNew(int x, int y) {
-    const Work& work = zuben.map.work;
-    const Configuration& config = zuben.settings.config;
-    MenuDefinition menu;
-    menu.title = "Do you want to";
-    menu.entries[1] = "resume last work";
-    menu.entries[2] = "start new work";
-    menu.entryCount = 2;
-    menu.rows = 2;
-    menu.width = MenuEntryLength;
-    const int choice = ChooseFromMenu(x, y, menu, config.c_globalm);
-    // New work begun here is the session's work only once it is in place: a close on the way
-    // leaves the last session's work file alone, as one before the question does.
-    if (choice != 2) zuben.session.started = true;
-    // The exit saves into the work-file folder: one that is not there is told now, not only
-    // when the work is lost on the way out.
-    const bool folderMissing = WorkFolderMissing();
-    if (folderMissing && (choice == 1 || choice == 2))
-        MessageBox(x, y,
-                   "the work-file folder " + config.workFilePath + " does not exist: " +
-                       (choice == 1 ? "there is no last work to resume, and " : "") +
-                       "the work cannot be saved there",
-                   MessageWidth, config.c_message);
-    if (choice == 2) {
-        ChooseStartAction(x, y);
-        zuben.session.started = true;
-        return;
-    }
-    if (choice != 1) return;
-    std::string name = ExitWorkFile();
-    if (folderMissing) {
-        name.clear(); // nothing to list there: the start-up defaults stay
-    } else if (!files::FileExists(name)) {
-        name = ChooseFile(x, y, config.workFilePath + "*.map", config.c_2_lev);
-        TrimBlanks(name);
-    }
-    const std::string before = FormatWork(work);
-    LoadWorkTold(x, y, name);
-    if (name == ExitWorkFile() && FormatWork(work) == before) {
-        zuben.session.refusedLastWork = name; // not loaded: refused, or unreadable
-        zuben.session.workLeftByRefusal = before;
-    }
-    DrawScreen();
 }
 
 void MainLoop() {

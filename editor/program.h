@@ -1,6 +1,6 @@
 // ZUBEN's start-up, main loop and end: the configuration search in text mode, the first-run
-// prompt, the defaults, the resume-or-new question, the loop that turns clicks and keys into
-// the three menus, and the save of the work on every way out.
+// prompt, the defaults, the start question (start_menu.h), the loop that turns clicks and keys
+// into the three menus, and the save of the work on every way out.
 #pragma once
 
 #include <cstdio>
@@ -33,14 +33,13 @@ const std::string& FirstRunText();
 // The program-start defaults of the configuration, the layout, the work and the cut list.
 void InitDefaults();
 
-// "Do you want to": resume the last work or start new work, centred at (x, y).
-void ResumeOrStartNew(int x, int y);
-
 // Runs until the confirmed exit of the global menu.
 void MainLoop();
 
 // The file every way out saves the work to: workFilePath + "zuben.map".
 std::string ExitWorkFile();
+// True when the configuration names a work-file folder that is not there.
+bool WorkFolderMissing();
 
 // Saves the work to name; a failure is told in a message box at (x, y) naming the file and the
 // reason. True when saved.
@@ -72,12 +71,6 @@ std::string SavedForm(const Work& w);
 // Notes the work in memory as the one saved (or loaded, or the start-up defaults).
 void NoteWorkSaved();
 bool WorkChangedSinceSaved();
-
-// Before the work is replaced ("load saved work", "start new work"): a work changed since it was
-// saved asks first, at (x, y), "the work has changed: save it first?"; "yes" saves it as "save
-// work" does (offering the file it came from). True to go on (saved, not wanted, or nothing to
-// save); false to leave everything as it is (cancel, Esc, or the save did not happen).
-bool SaveChangesFirst(int x, int y);
 
 // The whole program; returns its exit status.
 int RunZuben(int argc, const char* const* argv);

@@ -13,6 +13,7 @@
 #include "model/configuration.h"
 #include "model/tables.h"
 #include "model/work.h"
+#include "model/work_file.h"
 #include "platform/graphics.h"
 #include "platform/number_text.h"
 #include "scan/calibration.h"
@@ -207,9 +208,9 @@ void PickLaneFragments(Lane& lane) {
         buttons = ClickOnGel(x, y, distance);
         if (buttons != LeftButton || i >= MaxFragments) continue;
         double size = CalibratedSize(distance, zuben.scan.calibration);
-        // Far outside the marker the curve can run out of the numbers, or fall below the
-        // smallest size the work file saves: such a click gives no size and is asked for again.
-        if (!std::isfinite(size) || size < SmallestSize) {
+        // Far outside the marker the curve can run out of the numbers, or leave the sizes the
+        // work file saves: such a click gives no size and is asked for again.
+        if (!SizeFitsWorkFile(size) || size < SmallestSize) {
             RingBell();
             continue;
         }

@@ -1,6 +1,7 @@
 // What every fuzz target of a sequence reader checks: a refused input leaves the sequence as it
 // was; an accepted one holds only upper-case IUPAC letters, and the site search and the digest
-// run on it, linear and circular, with cuts in range, in order, and fragments that add up.
+// run on it, linear and circular, with cuts in range, in order, and fragments that add up; the
+// search holding next to nothing at once hands over every enzyme in order with the same cuts.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,16 @@ inline void CheckSitesAndFragments(const std::string& bases,
         for (std::uint32_t piece : Fragments(MergeCuts(lists), n, circular))
             sum += piece;
         if (sum != n && !(circular && sum == 0)) std::abort();
+        std::size_t next = 0;
+        VisitCuts(bases, circular, enzymes, 1000, 1, [&](std::size_t e, const PackedCuts& found) {
+            if (e != next++ || found.overflow != cuts[e].overflow) std::abort();
+            std::vector<std::uint32_t> read;
+            ReadCuts(found, [&](std::span<const std::uint32_t> block) {
+                read.insert(read.end(), block.begin(), block.end());
+            });
+            if (read != cuts[e].positions || found.count != read.size()) std::abort();
+        });
+        if (next != enzymes.size()) std::abort();
     }
 }
 

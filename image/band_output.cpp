@@ -38,17 +38,23 @@ std::vector<double> ObservedSizes(const LaneResult& lane, int& dropped) {
     return sizes;
 }
 
-Problem PutBandsIntoWork(const GelAnalysis& gel, const WorkLanes& lanes, Work& w,
-                         std::vector<std::string>& warnings) {
-    const std::vector<const LaneResult*> samples = SampleLanes(gel);
-    const int count = static_cast<int>(samples.size());
-    if (!lanes.names.empty() && static_cast<int>(lanes.names.size()) != count)
+Problem CheckLaneNames(const GelAnalysis& gel, const WorkLanes& lanes) {
+    const std::size_t count = SampleLanes(gel).size();
+    if (!lanes.names.empty() && lanes.names.size() != count)
         return Fail(ProblemCode::Invalid, std::to_string(lanes.names.size()) + " lane names for " +
                                               std::to_string(count) + " lanes of samples on the photo");
     for (const std::string& name : lanes.names)
         if (name.size() > static_cast<std::size_t>(LaneNameLength))
             return Fail(ProblemCode::Invalid, "lane name '" + name + "' is longer than " +
                                                   std::to_string(LaneNameLength) + " characters");
+    return {};
+}
+
+Problem PutBandsIntoWork(const GelAnalysis& gel, const WorkLanes& lanes, Work& w,
+                         std::vector<std::string>& warnings) {
+    if (Problem problem = CheckLaneNames(gel, lanes)) return problem;
+    const std::vector<const LaneResult*> samples = SampleLanes(gel);
+    const int count = static_cast<int>(samples.size());
     // Which lane of the work each sample lane fills (1..), or 0.
     std::vector<int> target(count, 0);
     Work result = w;
@@ -118,7 +124,9 @@ std::vector<std::string> PhotoLaneNames(const GelAnalysis& gel, const WorkLanes&
     for (std::size_t i = 0; i < gel.lanes.size(); ++i) {
         if (gel.lanes[i].ladder) continue;
         if (!lanes.names.empty())
-            names[i] = lanes.names[sample] == SkippedLane ? "" : lanes.names[sample];
+            names[i] = sample >= static_cast<int>(lanes.names.size()) || lanes.names[sample] == SkippedLane
+                           ? ""
+                           : lanes.names[sample];
         else if (lanes.newWork)
             names[i] = std::to_string(sample + 1);
         else if (sample + 1 <= w.laneCount)

@@ -34,6 +34,9 @@ struct WorkLanes {
 // times, largest first, at most MaxFragments (the largest kept; `dropped` says how many went).
 std::vector<double> ObservedSizes(const LaneResult& lane, int& dropped);
 
+// Invalid when names are given but not one a sample lane, or a name is too long for a work.
+Problem CheckLaneNames(const GelAnalysis& gel, const WorkLanes& lanes);
+
 // Puts the bands into w: a new work (SetDefaultWork, then a lane a sample lane, no enzymes,
 // the sequence size the largest sum of a lane's fragments), or the named or first lanes of w,
 // whose observed fragments they replace. Invalid (w unchanged) when a name is missing from w,
@@ -47,6 +50,6 @@ Problem PutBandsIntoWork(const GelAnalysis& gel, const WorkLanes& lanes, Work& w
 std::string FormatBandTable(const GelAnalysis& gel, const Ladder& ladder,
                             const std::vector<std::string>& laneNames);
 
-// The work lane each lane of the photo goes to under `lanes` ("" for a ladder lane or one left
-// out), for the table.
+// The work lane each lane of the photo goes to under `lanes` ("" for a ladder lane, one left
+// out, or one beyond the names given), for the table.
 std::vector<std::string> PhotoLaneNames(const GelAnalysis& gel, const WorkLanes& lanes, const Work& w);

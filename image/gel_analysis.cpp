@@ -38,7 +38,7 @@ Strips ColumnProfiles(const Signal& signal) {
         for (int i = 0; i < 65536; ++i) t[i] = std::sqrt(static_cast<float>(i));
         return t;
     }();
-    std::vector<double> sample;
+    std::vector<double> sample, row(image.width);
     const int step = std::max(1, image.width / 512);
     for (int k = 0; k < strips.count; ++k) {
         int first = k * image.height / strips.count, last = (k + 1) * image.height / strips.count - 1;
@@ -46,11 +46,12 @@ Strips ColumnProfiles(const Signal& signal) {
         strips.last.push_back(last);
         Profile column(image.width, 0.0);
         for (int y = first; y <= last; ++y) {
+            signal.RowInto(y, row.data());
             sample.clear();
-            for (int x = 0; x < image.width; x += step) sample.push_back(signal.At(x, y));
+            for (int x = 0; x < image.width; x += step) sample.push_back(row[x]);
             const double low = Quantile(sample, 0.3);
             for (int x = 0; x < image.width; ++x) {
-                double above = signal.At(x, y) - low;
+                double above = row[x] - low;
                 if (above > 0) column[x] += root[static_cast<int>(above)];
             }
         }
@@ -369,6 +370,44 @@ void ShareGeometry(std::vector<LaneResult>& lanes, const std::vector<int>& suppo
     }
 }
 
+// The gel's part of the picture: the frame round it is the columns and rows at the picture's
+// edges that lie flat far off the gel's background on the bands' side (a scanner's white margin
+// round bright bands, a grey tray, the black edge of a photo of dark bands). Their edge would
+// be the strongest in the picture and hide the lanes', and their level the bands' top. A
+// lane's column, or a row across the lanes, is mostly background between its bands, so its
+// median stays near the gel's; only runs of them from the picture's edges are taken.
+GelArea FindGelArea(const GreyImage& image, bool bright) {
+    const Signal whole{image, bright, {0, 0, image.width - 1, image.height - 1, 0}};
+    auto median = [&](int x0, int x1, int y0, int y1, std::vector<double>& sample) {
+        sample.clear();
+        const int sx = std::max(1, (x1 - x0 + 1) / 256), sy = std::max(1, (y1 - y0 + 1) / 256);
+        for (int y = y0; y <= y1; y += sy)
+            for (int x = x0; x <= x1; x += sx) sample.push_back(whole.At(x, y));
+        return Median(sample);
+    };
+    std::vector<double> values, sample;
+    const int step = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(image.pixels.size()) / 250000.0)));
+    for (int y = 0; y < image.height; y += step)
+        for (int x = 0; x < image.width; x += step) values.push_back(whole.At(x, y));
+    sample = values;
+    const double background = Median(sample);
+    for (double& v : sample) v = std::fabs(v - background);
+    const double spread = 1.4826 * Median(sample);
+    const double top = Quantile(values, 0.995);
+    const double level = background + std::max(0.25 * (top - background), 20 * spread + 1);
+    GelArea area{0, 0, image.width - 1, image.height - 1, background};
+    const int most = image.width / 4, mostRows = image.height / 4;
+    while (area.left < most && median(area.left, area.left, 0, image.height - 1, sample) > level) ++area.left;
+    while (image.width - 1 - area.right < most && median(area.right, area.right, 0, image.height - 1, sample) > level)
+        --area.right;
+    while (area.top < mostRows && median(area.left, area.right, area.top, area.top, sample) > level) ++area.top;
+    while (image.height - 1 - area.bottom < mostRows &&
+           median(area.left, area.right, area.bottom, area.bottom, sample) > level)
+        --area.bottom;
+    area.background = median(area.left, area.right, area.top, area.bottom, sample);
+    return area;
+}
+
 } // namespace
 
 bool BandsAreBright(const GreyImage& image) {
@@ -394,7 +433,16 @@ Problem AnalyseGel(const GreyImage& image, const GelOptions& options, GelAnalysi
     GelAnalysis result;
     result.brightBands = BandsAreBright(image) != options.invert;
     result.invertedByUser = options.invert;
-    const Signal signal{image, result.brightBands};
+    const Signal signal{image, result.brightBands, FindGelArea(image, result.brightBands)};
+    const GelArea& area = signal.area;
+    result.frame[0] = area.left;
+    result.frame[1] = area.top;
+    result.frame[2] = image.width - 1 - area.right;
+    result.frame[3] = image.height - 1 - area.bottom;
+    if (area.left + area.top + result.frame[2] + result.frame[3] > 0)
+        result.notes.push_back("a frame round the gel is left out (" + std::to_string(area.left) + ", " +
+                               std::to_string(area.top) + ", " + std::to_string(result.frame[2]) + " and " +
+                               std::to_string(result.frame[3]) + " pixels at the left, top, right and bottom)");
 
     const Strips strips = ColumnProfiles(signal);
     const int reach = std::max(2, image.width / 512);
@@ -455,8 +503,12 @@ Problem AnalyseGel(const GreyImage& image, const GelOptions& options, GelAnalysi
     // Saturation: the picture's top signal, when many pixels come within a few levels of it
     // (JPEG leaves a clipped band a little uneven); a sample that high is saturated.
     std::vector<int> histogram(65536, 0);
-    for (std::uint16_t v : image.pixels) ++histogram[result.brightBands ? v : 65535 - v];
-    const std::size_t enough = std::max<std::size_t>(20, image.pixels.size() / 2000);
+    for (int y = area.top; y <= area.bottom; ++y) {
+        const std::uint16_t* row = image.Row(y);
+        for (int x = area.left; x <= area.right; ++x) ++histogram[result.brightBands ? row[x] : 65535 - row[x]];
+    }
+    const std::size_t enough = std::max<std::size_t>(
+        20, static_cast<std::size_t>(area.right - area.left + 1) * static_cast<std::size_t>(area.bottom - area.top + 1) / 2000);
     const int step = 65535 / ((1 << std::clamp(image.sourceBits, 1, 16)) - 1);
     const int closeBy = image.format == "JPEG" ? 8 * step : image.sourceBits <= 8 ? 3 * step : 64;
     int top = 65535;

@@ -58,6 +58,8 @@ struct GelAnalysis {
     double saturation = 65536;   // a signal this high is saturated (65536: nothing is)
     std::vector<LaneResult> lanes; // left to right
     double slope = 0;            // the lanes' common dx/dy (a tilt of the whole gel)
+    // The frame round the gel left out, in pixels from the left, top, right and bottom edges.
+    int frame[4] = {0, 0, 0, 0};
     std::vector<std::string> notes; // what the user should know (said on standard error)
 };
 

@@ -336,6 +336,10 @@ void FindBands(const Signal& signal, GelAnalysis& gel) {
             // A band is never sharper than the blur at its depth: a narrower peak is a step of
             // the background or noise.
             if (!band.saturated && band.width < 0.4 * model.At(band.y)) continue;
+            // Nor is a low plateau wider than three bands of its depth: the background lying a
+            // level higher for a while (the flat blocks of a smooth JPEG, the end of a lane's
+            // glow). A broad band of fragments that ran together stands well above the noise.
+            if (!band.saturated && band.width > 3 * model.At(band.y) && band.height < 12 * p.noise) continue;
             bands.push_back(band);
         }
         // Intensities, splits of broad peaks, and the centre line's place.

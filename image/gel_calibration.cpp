@@ -456,12 +456,19 @@ void SizeBands(LaneResult& lane, const Spline& placeOf, double first, double las
 // light a kB gives differs from lane to lane many times over. Of two bands the fainter for its
 // size is taken for one fragment, and when the other is more than three times as bright for
 // its size, neither tells the other's count (a faint band of noise, a partial digest): both are
-// one; a lone band is one.
+// one; a lone band is one. A band less than CountedHeight times its lane's noise high (a
+// small fragment a few levels above the background of an 8-bit picture or a JPEG) is one too,
+// and is no reference: the rounding of its background moves its intensity by as much as a
+// second fragment would.
+constexpr double CountedHeight = 10;
+
 void CountCopies(GelAnalysis& gel) {
     auto ratio = [](const Band& b) { return b.intensity / b.sizeKb; };
-    auto counts = [](const Band& b) { return !b.saturated && !b.outside && b.sizeKb > 0 && b.intensity > 0; };
     for (LaneResult& lane : gel.lanes) {
         if (lane.ladder) continue;
+        auto counts = [&](const Band& b) {
+            return !b.saturated && !b.outside && b.sizeKb > 0 && b.intensity > 0 && b.height >= CountedHeight * lane.noise;
+        };
         std::vector<double> own;
         for (const Band& b : lane.bands)
             if (counts(b)) own.push_back(ratio(b));

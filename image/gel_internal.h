@@ -2,17 +2,40 @@
 // way round the picture is) and the constants both use.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "image/gel_analysis.h"
+
+// The part of the picture that shows the gel: columns left..right, rows top..bottom. Outside
+// it lies a frame (a scanner's margin, a tray's edge), read as the gel's background.
+struct GelArea {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    double background = 0; // the signal the frame is read as
+    bool Inside(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
 
 // The picture with the bands as the high values.
 struct Signal {
     const GreyImage& image;
     bool bright;
+    GelArea area;
     double At(int x, int y) const {
+        if (!area.Inside(x, y)) return area.background;
         std::uint16_t v = image.At(x, y);
         return bright ? v : 65535.0 - v;
+    }
+    // Row y whole into out (width values): At() for every column, without its tests.
+    void RowInto(int y, double* out) const {
+        const int w = image.width;
+        if (y < area.top || y > area.bottom) {
+            std::fill(out, out + w, area.background);
+            return;
+        }
+        const std::uint16_t* in = image.Row(y);
+        std::fill(out, out + area.left, area.background);
+        for (int x = area.left; x <= area.right; ++x) out[x] = bright ? in[x] : 65535.0 - in[x];
+        std::fill(out + area.right + 1, out + w, area.background);
     }
 };
 

@@ -12,6 +12,7 @@ struct GreyImage {
     int width = 0, height = 0;
     std::vector<std::uint16_t> pixels; // width * height values, 0 (black) .. 65535 (white)
     int sourceBits = 16;               // bits a sample in the file: 8-bit values are scaled by 257
+                                       // (a 16-bit file counts the bits its samples use)
     bool sourceColour = false;         // the file held colour (or a palette), now luminance
     std::string format;                // "TIFF", "PNG" or "JPEG"
 

@@ -2,10 +2,13 @@
 // suite's one file reader, and the size checks every decoder makes before it allocates.
 #include "image/image_reader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "image/decoders.h"
 #include "platform/file_reading.h"
@@ -18,6 +21,34 @@ bool StartsWith(const std::uint8_t* data, std::size_t size, std::string_view mag
 
 std::string Megabytes(std::uint64_t bytes) {
     return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
+}
+
+// The bits a 16-bit file's samples really have: an 8-bit camera's frame exported at 16 bits
+// (each level times 257, or shifted by 8) or a 12-bit camera's in the top bits of 16 uses only
+// every 257th, 256th or 16th level. The noise below that step is lost, and the analysis must
+// not take the picture for a smooth one. The step is the usual gap between neighbouring levels
+// in use, each gap weighed by the pixels of its upper level (the gaps of a real 16-bit picture's
+// sparse bright tail weigh little against its dense background).
+int BitsInUse(const GreyImage& image) {
+    std::vector<std::uint32_t> histogram(65536, 0);
+    for (std::uint16_t v : image.pixels) ++histogram[v];
+    std::vector<std::uint32_t> pixelsAtGap(65536, 0); // pixels: at most MaxImagePixels
+    std::uint64_t total = 0;
+    int previous = -1;
+    for (int v = 0; v < 65536; ++v) {
+        if (histogram[v] == 0) continue;
+        if (previous >= 0) {
+            pixelsAtGap[v - previous] += histogram[v];
+            total += histogram[v];
+        }
+        previous = v;
+    }
+    if (total == 0) return 16; // one level: nothing to tell
+    std::uint64_t seen = 0;
+    int gap = 1;
+    while (seen + pixelsAtGap[gap] < (total + 1) / 2) seen += pixelsAtGap[gap++];
+    const int bits = static_cast<int>(std::lround(std::log2(65535.0 / gap + 1)));
+    return std::clamp(bits, 1, 16);
 }
 
 } // namespace
@@ -82,6 +113,7 @@ Problem DecodeImage(const std::uint8_t* data, std::size_t size, GreyImage& into,
         return Fail(ProblemCode::NoHeader, size == 0 ? "the file is empty" : "not a TIFF, PNG or JPEG image");
     }
     if (problem) return problem;
+    if (image.sourceBits == 16) image.sourceBits = BitsInUse(image);
     into = std::move(image);
     return {};
 }

@@ -7,7 +7,8 @@
 // bits. Only the first image of a multi-page file is read. PNG: every colour type and depth,
 // interlaced or not; the alpha channel is left out. JPEG: grey, YCbCr, RGB and CMYK, baseline
 // and progressive; a warning of damaged data (a file cut short) is a failure. Colour becomes
-// luminance (grey_image.h).
+// luminance (grey_image.h). A 16-bit file whose samples use only every 16th or 257th level (a
+// 12- or 8-bit camera's frame saved at 16 bits) counts as of 12 or 8 bits.
 //
 // Memory is bounded: the header is checked before any pixel memory is taken (capacities.h): an
 // image of more than MaxImagePixels, a side beyond MaxImageSide, or pixel data that would

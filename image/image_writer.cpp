@@ -13,6 +13,8 @@
 
 #include <jpeglib.h>
 
+#include "image/image_libraries.h"
+
 namespace {
 
 Problem Empty() {
@@ -272,6 +274,7 @@ void TintedRgb(std::uint16_t grey, std::uint16_t rgb[3]) {
 
 Problem EncodeTiff(const GreyImage& image, const TiffOptions& options, std::string& out) {
     if (image.width <= 0 || image.height <= 0) return Empty();
+    if (Problem problem = OpenTiffLibrary()) return problem;
     TiffBuffer file;
     TIFFOpenOptions* open = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(open, NoteError, &file);
@@ -291,6 +294,7 @@ Problem EncodeTiff(const GreyImage& image, const TiffOptions& options, std::stri
 
 Problem EncodeJpeg(const GreyImage& image, const JpegOptions& options, std::string& out) {
     if (image.width <= 0 || image.height <= 0) return Empty();
+    if (Problem problem = OpenJpegLibrary()) return problem;
     JpegWriteJob job;
     job.info.err = jpeg_std_error(&job.errors.manager);
     job.errors.manager.error_exit = OnJpegWriteError;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "image/decoders.h"
+#include "image/image_libraries.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ bool Run(JpegJob& job, const std::uint8_t* data, std::size_t size, GreyImage& im
 
 Problem DecodeJpeg(const std::uint8_t* data, std::size_t size, GreyImage& into,
                    const ImageLimits& limits) {
+    if (Problem problem = OpenJpegLibrary()) return problem;
     JpegJob job;
     job.info.err = jpeg_std_error(&job.errors.manager);
     job.errors.manager.error_exit = OnError;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "image/decoders.h"
+#include "image/image_libraries.h"
 
 namespace {
 
@@ -296,6 +297,7 @@ Problem ReadRgba(TIFF* tiff, MemoryFile& file, GreyImage& image) {
 
 Problem DecodeTiff(const std::uint8_t* data, std::size_t size, GreyImage& into,
                    const ImageLimits& limits) {
+    if (Problem problem = OpenTiffLibrary()) return problem;
     MemoryFile file{data, size, 0, {}};
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) return Fail(ProblemCode::OutOfMemory, "not enough memory to open the TIFF");

@@ -1,6 +1,7 @@
 // Writer and reader of the work file (format in work_file.h).
 #include "model/work_file.h"
 
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,12 @@ void Line(std::string& out, const char* label, const std::string& value) {
 Problem AtLine(int line, const std::string& reason) {
     return Fail(ProblemCode::Invalid,
                 line <= 0 ? reason : "line " + std::to_string(line) + ": " + reason);
+}
+
+// True when value is finite and its fixed-point text at decimals is at most MaxNumberWidth wide.
+bool FitsNumberWidth(double value, int decimals) {
+    return std::isfinite(value) &&
+           FormatFixed(value, 0, decimals).size() <= static_cast<size_t>(MaxNumberWidth);
 }
 
 Problem NoHeaderProblem() {
@@ -127,7 +134,7 @@ struct Reader {
             NotANumber(t);
             return 0;
         }
-        if (FormatFixed(value, 0, decimals).size() > static_cast<size_t>(MaxNumberWidth)) {
+        if (!FitsNumberWidth(value, decimals)) {
             Fail(std::string(what) + " too large: '" + t.substr(0, 20) + "' (at most " + most +
                  ")");
             return 0;
@@ -147,6 +154,10 @@ struct Reader {
 };
 
 } // namespace
+
+bool SizeFitsWorkFile(double size) {
+    return FitsNumberWidth(size, SizeDecimals);
+}
 
 std::string FormatWork(const Work& w) {
     std::string out;

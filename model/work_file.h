@@ -36,6 +36,14 @@
 // (IsInvalidWorkFile), shown with the console bell.
 inline constexpr const char* InvalidWorkFileMessage = "invalid work-file";
 
+// True when size (in kB) is one the work file keeps: finite, and its text at the file's three
+// decimals at most MaxNumberWidth characters wide (up to 999999.999 kB, down to -99999.999).
+// ParseWork refuses a file with any other size; the dialogs refuse it when it is typed.
+bool SizeFitsWorkFile(double size);
+// The refusal of a typed size that does not fit.
+inline constexpr const char* SizeTooLargeMessage =
+    "that number is too large: the work file keeps sizes up to 999999.999 kB";
+
 // The text of the work file of w, byte for byte.
 std::string FormatWork(const Work& w);
 

@@ -1,6 +1,6 @@
 // The display: an SDL2 window that shows the framebuffer scaled by a whole factor (nearest
 // neighbour, letterboxed), turns the window's events into mouse and keyboard input, and carries
-// the close request. Headless, none of it opens.
+// the close request. Headless, none of it opens, and SDL is not even loaded.
 #include "platform/display.h"
 
 #include <SDL.h>
@@ -17,6 +17,7 @@
 #include "platform/event_script.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/library_loading.h"
 #include "platform/number_text.h"
 
 namespace display {
@@ -25,6 +26,71 @@ namespace {
 
 constexpr int MaxScale = 16;
 constexpr int DefaultRefreshHz = 60;
+
+// SDL2, loaded when the first window is opened (not linked): a program that only draws into
+// memory (zuben-batch, a scripted session, the tests) never loads the window system's dozens of
+// libraries, which would take longer than most of its runs.
+#define ZUBEN_SDL_FUNCTIONS(X) \
+    X(CreateRenderer) \
+    X(CreateTexture) \
+    X(CreateWindow) \
+    X(DestroyRenderer) \
+    X(DestroyTexture) \
+    X(DestroyWindow) \
+    X(GetCurrentDisplayMode) \
+    X(GetCurrentVideoDriver) \
+    X(GetDisplayUsableBounds) \
+    X(GetError) \
+    X(GetRendererInfo) \
+    X(GetRendererOutputSize) \
+    X(GetTicks64) \
+    X(GetWindowDisplayIndex) \
+    X(GetWindowSize) \
+    X(HideWindow) \
+    X(InitSubSystem) \
+    X(LockTexture) \
+    X(PollEvent) \
+    X(QuitSubSystem) \
+    X(RaiseWindow) \
+    X(RenderClear) \
+    X(RenderCopy) \
+    X(RenderPresent) \
+    X(SetHint) \
+    X(SetRenderDrawColor) \
+    X(SetWindowSize) \
+    X(ShowCursor) \
+    X(ShowWindow) \
+    X(UnlockTexture) \
+    X(WaitEventTimeout)
+
+struct SdlFunctions {
+#define ZUBEN_SDL_SLOT(name) decltype(&SDL_##name) name = nullptr;
+    ZUBEN_SDL_FUNCTIONS(ZUBEN_SDL_SLOT)
+#undef ZUBEN_SDL_SLOT
+};
+
+SdlFunctions sdl;
+
+// Loads the library once; false (said on the error stream) when it or a function is missing.
+bool LoadSdl() {
+    static bool loaded = false;
+    if (loaded) return true;
+    constexpr const char* Soname = "libSDL2-2.0.so.0";
+    void* library = nullptr;
+    Problem problem = libraries::OpenLibrary(Soname, library);
+#define ZUBEN_SDL_LOAD(name)                                                                   \
+    if (!problem) problem = libraries::LoadFunction(library, Soname, "SDL_" #name, sdl.name);
+    ZUBEN_SDL_FUNCTIONS(ZUBEN_SDL_LOAD)
+#undef ZUBEN_SDL_LOAD
+    if (problem) {
+        std::fprintf(stderr, "display: no window can be opened: %s\n", problem.reason.c_str());
+        if (library != nullptr) dlclose(library);
+        sdl = SdlFunctions{};
+        return false;
+    }
+    loaded = true;
+    return true;
+}
 
 struct DisplayState {
     bool videoStarted = false;
@@ -81,7 +147,7 @@ int DisplayLost(void* /*display*/) {
 // The SDL window runs on Xlib, which SDL loads itself: its handler is set through the library
 // already in memory.
 void WatchDisplayConnection() {
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = sdl.GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
     void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
     if (xlib == nullptr) return;
@@ -112,31 +178,31 @@ void SleepMs(int ms) {
 
 bool StartVideo() {
     if (state.videoStarted) return true;
-    // Ctrl-C keeps ending the program; SDL would turn it into a quit event.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    // One close button, one request: no extra quit event when the window closes.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     bool x11 = EnvironmentSet("DISPLAY"), wayland = EnvironmentSet("WAYLAND_DISPLAY");
-    if (!EnvironmentSet("SDL_VIDEODRIVER")) {
-        if (!x11 && !wayland) {
-            std::fprintf(stderr, "display: no window can be opened: no display (DISPLAY is not "
-                                 "set)\n");
-            return false;
-        }
-        if (!wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11"); // no probing of other systems
+    const bool named = EnvironmentSet("SDL_VIDEODRIVER");
+    if (!named && !x11 && !wayland) {
+        std::fprintf(stderr, "display: no window can be opened: no display (DISPLAY is not "
+                             "set)\n");
+        return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "display: no window can be opened: %s\n", SDL_GetError());
+    if (!LoadSdl()) return false;
+    // Ctrl-C keeps ending the program; SDL would turn it into a quit event.
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // One close button, one request: no extra quit event when the window closes.
+    sdl.SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (!named && !wayland) sdl.SetHint(SDL_HINT_VIDEODRIVER, "x11"); // no probing of others
+    if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "display: no window can be opened: %s\n", sdl.GetError());
         return false;
     }
     // SDL falls back to drivers that show nothing; only asked for by name (SDL_VIDEODRIVER)
     // do they count as a display.
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = sdl.GetCurrentVideoDriver();
     bool invisible = driver != nullptr &&
                      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (invisible && !EnvironmentSet("SDL_VIDEODRIVER")) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdl.QuitSubSystem(SDL_INIT_VIDEO);
         std::fprintf(stderr, "display: no window can be opened: no display\n");
         return false;
     }
@@ -145,7 +211,7 @@ bool StartVideo() {
 }
 
 void DestroyTexture() {
-    if (state.texture != nullptr) SDL_DestroyTexture(state.texture);
+    if (state.texture != nullptr) sdl.DestroyTexture(state.texture);
     state.texture = nullptr;
     state.textureW = state.textureH = 0;
 }
@@ -153,7 +219,7 @@ void DestroyTexture() {
 bool EnsureTexture(int w, int h) {
     if (state.texture != nullptr && state.textureW == w && state.textureH == h) return true;
     DestroyTexture();
-    state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_RGB888,
+    state.texture = sdl.CreateTexture(state.renderer, SDL_PIXELFORMAT_RGB888,
                                       SDL_TEXTUREACCESS_STREAMING, w, h);
     if (state.texture == nullptr) return false;
     state.textureW = w;
@@ -165,24 +231,24 @@ int WindowScale(int frameW, int frameH) {
     int forced = ForcedScale();
     if (forced > 0) return forced;
     SDL_Rect bounds;
-    int index = state.window != nullptr ? SDL_GetWindowDisplayIndex(state.window) : 0;
-    if (SDL_GetDisplayUsableBounds(index < 0 ? 0 : index, &bounds) != 0) return 1;
+    int index = state.window != nullptr ? sdl.GetWindowDisplayIndex(state.window) : 0;
+    if (sdl.GetDisplayUsableBounds(index < 0 ? 0 : index, &bounds) != 0) return 1;
     return ChooseScale(bounds.w, bounds.h, frameW, frameH);
 }
 
 void ReadRefreshRate() {
     SDL_DisplayMode mode;
-    int index = SDL_GetWindowDisplayIndex(state.window);
+    int index = sdl.GetWindowDisplayIndex(state.window);
     int hz = DefaultRefreshHz;
-    if (SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 && mode.refresh_rate > 0)
+    if (sdl.GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 && mode.refresh_rate > 0)
         hz = mode.refresh_rate;
     state.frameIntervalMs = static_cast<Uint64>(1000 / hz);
 }
 
 // The picture's place in the renderer's output (which may differ from window units).
 Placement OutputPlacement(int& outW, int& outH) {
-    if (SDL_GetRendererOutputSize(state.renderer, &outW, &outH) != 0) {
-        SDL_GetWindowSize(state.window, &outW, &outH);
+    if (sdl.GetRendererOutputSize(state.renderer, &outW, &outH) != 0) {
+        sdl.GetWindowSize(state.window, &outW, &outH);
     }
     return PlaceFrame(outW, outH, state.frameW, state.frameH);
 }
@@ -191,7 +257,7 @@ Placement OutputPlacement(int& outW, int& outH) {
 void MapPointer(int wx, int wy, int& fx, int& fy) {
     int outW = 0, outH = 0, winW = 0, winH = 0;
     Placement placement = OutputPlacement(outW, outH);
-    SDL_GetWindowSize(state.window, &winW, &winH);
+    sdl.GetWindowSize(state.window, &winW, &winH);
     if (winW > 0 && winH > 0 && (winW != outW || winH != outH)) {
         wx = static_cast<int>(static_cast<long long>(wx) * outW / winW);
         wy = static_cast<int>(static_cast<long long>(wy) * outH / winH);
@@ -309,7 +375,7 @@ void PresentIfDue() {
     if (state.window == nullptr || !state.shown) return;
     std::uint64_t version = gfx::FrameVersion();
     if (state.presentedOnce && version == state.presentedVersion && !state.dirty) return;
-    Uint64 now = SDL_GetTicks64();
+    Uint64 now = sdl.GetTicks64();
     if (state.presentedOnce && now - state.lastPresentMs < state.frameIntervalMs) return;
     gfx::FrameView frame;
     gfx::GetVisualFrame(frame);
@@ -344,17 +410,17 @@ bool Open(int width, int height) {
     if (state.window == nullptr) {
         int scale = WindowScale(width, height);
         // Titled by the program's name: zuben, orvaview, ...
-        state.window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
+        state.window = sdl.CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, width * scale, height * scale,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (state.window == nullptr) {
-            std::fprintf(stderr, "display: no window can be opened: %s\n", SDL_GetError());
+            std::fprintf(stderr, "display: no window can be opened: %s\n", sdl.GetError());
             return false;
         }
-        state.renderer = SDL_CreateRenderer(state.window, -1, 0);
+        state.renderer = sdl.CreateRenderer(state.window, -1, 0);
         if (state.renderer == nullptr) {
-            std::fprintf(stderr, "display: no renderer: %s\n", SDL_GetError());
-            SDL_DestroyWindow(state.window);
+            std::fprintf(stderr, "display: no renderer: %s\n", sdl.GetError());
+            sdl.DestroyWindow(state.window);
             state.window = nullptr;
             return false;
         }
@@ -362,23 +428,23 @@ bool Open(int width, int height) {
         WatchDisplayConnection();
     } else if (resize) {
         int scale = WindowScale(width, height);
-        SDL_SetWindowSize(state.window, width * scale, height * scale);
+        sdl.SetWindowSize(state.window, width * scale, height * scale);
     }
-    SDL_ShowCursor(state.pointerVisible ? SDL_ENABLE : SDL_DISABLE);
+    sdl.ShowCursor(state.pointerVisible ? SDL_ENABLE : SDL_DISABLE);
     Show();
     return true;
 }
 
 void Hide() {
     if (state.window == nullptr) return;
-    SDL_HideWindow(state.window);
+    sdl.HideWindow(state.window);
     state.shown = false;
 }
 
 void Show() {
     if (state.window == nullptr) return;
-    SDL_ShowWindow(state.window);
-    SDL_RaiseWindow(state.window);
+    sdl.ShowWindow(state.window);
+    sdl.RaiseWindow(state.window);
     state.shown = true;
     state.dirty = true;
     Pump();
@@ -386,8 +452,8 @@ void Show() {
 
 void Close() {
     DestroyTexture();
-    if (state.renderer != nullptr) SDL_DestroyRenderer(state.renderer);
-    if (state.window != nullptr) SDL_DestroyWindow(state.window);
+    if (state.renderer != nullptr) sdl.DestroyRenderer(state.renderer);
+    if (state.window != nullptr) sdl.DestroyWindow(state.window);
     state.renderer = nullptr;
     state.window = nullptr;
     state.shown = false;
@@ -401,7 +467,7 @@ void Pump() {
     if (state.window == nullptr || state.inPump) return;
     state.inPump = true;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (sdl.PollEvent(&event))
         HandleEvent(event);
     state.inPump = false;
     PresentIfDue();
@@ -467,7 +533,7 @@ bool WindowShown() {
 
 void ShowPointer(bool visible) {
     state.pointerVisible = visible;
-    if (state.window != nullptr) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    if (state.window != nullptr) sdl.ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void WaitForEvents(int maxMilliseconds) {
@@ -479,11 +545,11 @@ void WaitForEvents(int maxMilliseconds) {
     if (state.shown && state.presentedOnce &&
         (gfx::FrameVersion() != state.presentedVersion || state.dirty)) {
         // A present is due once the refresh interval has passed: wake for it.
-        Uint64 since = SDL_GetTicks64() - state.lastPresentMs;
+        Uint64 since = sdl.GetTicks64() - state.lastPresentMs;
         Uint64 left = since < state.frameIntervalMs ? state.frameIntervalMs - since : 0;
         if (static_cast<int>(left) < wait) wait = static_cast<int>(left);
     }
-    if (wait > 0) SDL_WaitEventTimeout(nullptr, wait);
+    if (wait > 0) sdl.WaitEventTimeout(nullptr, wait);
 }
 
 int ChooseScale(int desktopW, int desktopH, int frameW, int frameH) {
@@ -539,8 +605,8 @@ void ConvertFrame(const gfx::FrameView& frame, unsigned* dst, int pitch) {
 const char* DriverName() {
     static char name[64];
     SDL_RendererInfo info;
-    if (state.renderer == nullptr || SDL_GetRendererInfo(state.renderer, &info) != 0) return "";
-    std::snprintf(name, sizeof name, "%s / %s", SDL_GetCurrentVideoDriver(), info.name);
+    if (state.renderer == nullptr || sdl.GetRendererInfo(state.renderer, &info) != 0) return "";
+    std::snprintf(name, sizeof name, "%s / %s", sdl.GetCurrentVideoDriver(), info.name);
     return name;
 }
 
@@ -548,18 +614,18 @@ bool PresentFrame(const gfx::FrameView& frame) {
     if (state.renderer == nullptr || !EnsureTexture(frame.width, frame.height)) return false;
     void* pixels = nullptr;
     int pitchBytes = 0;
-    if (SDL_LockTexture(state.texture, nullptr, &pixels, &pitchBytes) != 0) return false;
+    if (sdl.LockTexture(state.texture, nullptr, &pixels, &pitchBytes) != 0) return false;
     ConvertFrame(frame, static_cast<unsigned*>(pixels), pitchBytes / 4);
-    SDL_UnlockTexture(state.texture);
+    sdl.UnlockTexture(state.texture);
     int outW = 0, outH = 0;
     Placement p = OutputPlacement(outW, outH);
     if (state.frameW != frame.width || state.frameH != frame.height)
         p = PlaceFrame(outW, outH, frame.width, frame.height);
     SDL_Rect target{p.x, p.y, p.w, p.h};
-    SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(state.renderer);
-    SDL_RenderCopy(state.renderer, state.texture, nullptr, &target);
-    SDL_RenderPresent(state.renderer);
+    sdl.SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
+    sdl.RenderClear(state.renderer);
+    sdl.RenderCopy(state.renderer, state.texture, nullptr, &target);
+    sdl.RenderPresent(state.renderer);
     return true;
 }
 

@@ -84,6 +84,10 @@ std::string FormatInteger(long value, int width) {
     return text;
 }
 
+char* WriteInteger(char* at, long value) {
+    return std::to_chars(at, at + IntegerTextRoom, value).ptr;
+}
+
 namespace {
 
 std::size_t Digits(std::string_view text, std::size_t at) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ void AppendFixed(std::string& out, double value, int width, int decimals);
 
 // Text of an integer right-aligned in width (wider when needed); width 0 gives its shortest form.
 std::string FormatInteger(long value, int width = 0);
+
+// Writes FormatInteger(value) at `at`, which has room for IntegerTextRoom characters, and
+// returns the end of what it wrote; for writers of millions of numbers.
+inline constexpr std::size_t IntegerTextRoom = 20;
+char* WriteInteger(char* at, long value);
 
 // The strict reader. A number is the whole text, with no blanks around it (callers trim what
 // their format allows): an optional sign and decimal digits, for a real also an optional point

@@ -13,6 +13,11 @@ inline constexpr std::size_t MaxEnzymeFileBytes = std::size_t(1) << 27;
 
 // Longest recognition site taken (REBASE's longest Type II sites have about 20 bases).
 inline constexpr int MaxSiteLength = 40;
+// The packed cut positions a search of many enzymes over a sequence holds at once (see
+// VisitCuts): no more bytes than the sequence has bases, but at least this much, which any
+// plasmid's cuts fit in.
+inline constexpr std::size_t SitesHeldBytesAtLeast = std::size_t(1) << 20;
+
 // Longest enzyme name taken from an enzyme file.
 inline constexpr int MaxEnzymeNameLength = 40;
 

@@ -2,6 +2,7 @@
 #include "sequence/text_reading.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "platform/file_reading.h"
@@ -54,10 +55,17 @@ std::vector<std::string_view> BlankSeparatedWords(std::string_view line) {
 }
 
 std::vector<std::string_view> ListItems(std::string_view text, std::string_view separators) {
+    // The separators as a table of the 256 bytes: find_first_of would search them anew (a call
+    // of memchr) for every character of the text, which was most of reading the enzyme table.
+    std::array<bool, 256> separator{};
+    for (char c : separators)
+        separator[static_cast<unsigned char>(c)] = true;
     std::vector<std::string_view> items;
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t end = std::min(text.find_first_of(separators, i), text.size());
+        std::size_t end = i;
+        while (end < text.size() && !separator[static_cast<unsigned char>(text[end])])
+            ++end;
         if (end > i) items.push_back(text.substr(i, end - i));
         i = end + 1;
     }

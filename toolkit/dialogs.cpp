@@ -10,6 +10,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/number_text.h"
+#include "toolkit/menu_items.h"
 #include "toolkit/mouse.h"
 
 namespace {
@@ -161,16 +162,44 @@ bool MessageBox(int x, int y, const std::string& text, int lineWidth, const Colo
     return CloseItem(handle);
 }
 
+namespace {
+
+// One answer to a yes/no question.
+struct YesNoRun {
+    bool answer = false;
+};
+
+void AnswerYes(YesNoRun& run, const Choice&) {
+    run.answer = true;
+}
+
+void AnswerNo(YesNoRun& run, const Choice&) {
+    run.answer = false;
+}
+
+// The other answer first, the default second (what Esc chooses).
+const MenuItem<YesNoRun> DefaultNoItems[] = {{"yes", AnswerYes}, {"no", AnswerNo}};
+const MenuItem<YesNoRun> DefaultYesItems[] = {{"no", AnswerNo}, {"yes", AnswerYes}};
+
+} // namespace
+
+MenuDefinition YesNoMenu(const std::string& question, bool defaultAnswer) {
+    const std::string title = question.substr(0, MenuTitleLength);
+    MenuDefinition menu =
+        defaultAnswer ? ItemMenu(title, DefaultYesItems, 0) : ItemMenu(title, DefaultNoItems, 0);
+    menu.width = IntMin(((static_cast<int>(title.size()) + 2) / 2) * 2, MenuEntryLength);
+    return menu;
+}
+
 bool AskYesNo(int x, int y, bool defaultAnswer, const std::string& question,
               const ColourSet& colours) {
-    MenuDefinition menu;
-    menu.title = question.substr(0, MenuTitleLength);
-    menu.entryCount = 2;
-    menu.rows = 2;
-    menu.width = IntMin(((static_cast<int>(menu.title.size()) + 2) / 2) * 2, MenuEntryLength);
-    menu.entries[1] = defaultAnswer ? "no" : "yes";
-    menu.entries[2] = defaultAnswer ? "yes" : "no";
-    return ChooseFromMenu(x, y, menu, colours) == 2 ? defaultAnswer : !defaultAnswer;
+    const int k = ChooseFromMenu(x, y, YesNoMenu(question, defaultAnswer), colours);
+    YesNoRun run{!defaultAnswer}; // a menu that could not be opened
+    if (defaultAnswer)
+        RunChosenItem(DefaultYesItems, 0, run, Choice{k, false, x, y});
+    else
+        RunChosenItem(DefaultNoItems, 0, run, Choice{k, false, x, y});
+    return run.answer;
 }
 
 void NotImplementedBox(int x, int y, const ColourSet& colours) {
@@ -342,52 +371,74 @@ int ChooseColour(int x, int y, int colourCount, int current, const std::string& 
     return choice.number <= n ? choice.number - 1 : current;
 }
 
+namespace {
+
+// One run of the colour-set menu: the set edited, the colours offered, and the open menu.
+struct ColourSetRun {
+    ColourSet& set;
+    const ColourSet& palette;
+    const MenuDefinition& menu;
+    int handle = 0;
+    bool close = false;
+};
+
+int PickColour(ColourSetRun& run, const Choice& c, int current, const char* title) {
+    return ChooseColour(c.x, c.y, gfx::GetMaxColor() + 1, current, title, run.palette);
+}
+
+void BackgroundColour(ColourSetRun& run, const Choice& c) {
+    run.set.background = PickColour(run, c, run.set.background, "BACKGROUND");
+}
+
+void BorderColour(ColourSetRun& run, const Choice& c) {
+    run.set.border = PickColour(run, c, run.set.border, "  BORDER  ");
+}
+
+void HighlightColour(ColourSetRun& run, const Choice& c) {
+    run.set.highlight = PickColour(run, c, run.set.highlight, " HILIGHT  ");
+}
+
+void StandardColour(ColourSetRun& run, const Choice& c) {
+    run.set.standard = PickColour(run, c, run.set.standard, " STANDARD ");
+}
+
+// The menu drawn again in the set's colours as they now stand.
+void TestColours(ColourSetRun& run, const Choice&) {
+    HideMouseCursor();
+    RedrawMenuItem(run.handle, run.menu, run.set);
+    ShowMouseCursor();
+    WaitMouseRelease();
+}
+
+void QuitColourSet(ColourSetRun& run, const Choice&) {
+    run.close = true;
+}
+
+const MenuItem<ColourSetRun> ColourSetItems[] = {
+    {"background color", BackgroundColour}, {"border color", BorderColour},
+    {"hilight color", HighlightColour},     {"standard color", StandardColour},
+    {"* test colors *", TestColours},       {"* quit this menu *", QuitColourSet},
+};
+
+} // namespace
+
+MenuDefinition ColourSetMenu(const std::string& title) {
+    const std::string shown = title.substr(0, MenuTitleLength);
+    MenuDefinition menu = ItemMenu(shown, ColourSetItems, 0);
+    menu.width = IntMin(IntMax(18, static_cast<int>(shown.size())), MenuEntryLength);
+    return menu;
+}
+
 bool EditColourSet(int x, int y, const std::string& title, const ColourSet& paletteColours,
                    ColourSet& set) {
-    MenuDefinition menu;
-    menu.title = title.substr(0, MenuTitleLength);
-    menu.entryCount = 6;
-    menu.rows = 6;
-    menu.width = IntMin(IntMax(18, static_cast<int>(menu.title.size())), MenuEntryLength);
-    menu.entries[1] = "background color";
-    menu.entries[2] = "border color";
-    menu.entries[3] = "hilight color";
-    menu.entries[4] = "standard color";
-    menu.entries[5] = "* test colors *";
-    menu.entries[6] = "* quit this menu *";
+    const MenuDefinition menu = ColourSetMenu(title);
     HideMouseCursor();
-    int handle = OpenMenuItem(x, y, menu, set);
+    ColourSetRun run{set, paletteColours, menu};
+    run.handle = OpenMenuItem(x, y, menu, set);
     if (!FinishOpen()) return true;
-    int colours = gfx::GetMaxColor() + 1;
-    for (;;) {
-        Choice c = GetChoice(handle, 6);
-        if (c.help) continue;
-        if (c.number == 6) break;
-        switch (c.number) {
-        case 1:
-            set.background =
-                ChooseColour(c.x, c.y, colours, set.background, "BACKGROUND", paletteColours);
-            break;
-        case 2:
-            set.border = ChooseColour(c.x, c.y, colours, set.border, "  BORDER  ", paletteColours);
-            break;
-        case 3:
-            set.highlight =
-                ChooseColour(c.x, c.y, colours, set.highlight, " HILIGHT  ", paletteColours);
-            break;
-        case 4:
-            set.standard =
-                ChooseColour(c.x, c.y, colours, set.standard, " STANDARD ", paletteColours);
-            break;
-        case 5:
-            HideMouseCursor();
-            RedrawMenuItem(handle, menu, set);
-            ShowMouseCursor();
-            WaitMouseRelease();
-            break;
-        default:
-            break;
-        }
+    while (!run.close) {
+        Choice c = GetChoice(run.handle, menu.entryCount);
+        if (!c.help) RunChosenItem(ColourSetItems, 0, run, c);
     }
-    return CloseItem(handle);
+    return CloseItem(run.handle);
 }

@@ -53,8 +53,11 @@ int ChooseOrEscape(int x, int y, const MenuDefinition& menu, const ColourSet& co
 // Shows text in lines of lineWidth characters until a left click inside the box or a key.
 // True when a pending error was shown (also when the box cannot be opened).
 bool MessageBox(int x, int y, const std::string& text, int lineWidth, const ColourSet& colours);
-// Asks a yes/no question; the default is the second entry (and Esc). When the menu cannot be
-// opened the answer is the opposite of the default.
+// The menu of a yes/no question: the other answer first, the default second (what Esc
+// chooses).
+MenuDefinition YesNoMenu(const std::string& question, bool defaultAnswer);
+// Asks a yes/no question (YesNoMenu): true for "yes". When the menu cannot be opened the
+// answer is the opposite of the default.
 bool AskYesNo(int x, int y, bool defaultAnswer, const std::string& question,
               const ColourSet& colours);
 // The input field shared by the three input dialogs: the first accepted key replaces the
@@ -80,9 +83,12 @@ double InputReal(int x, int y, double defaultValue, const std::string& prompt,
 // palette cannot be opened.
 int ChooseColour(int x, int y, int colourCount, int current, const std::string& title,
                  const ColourSet& paletteColours);
-// Edits the four colours of set in place through palettes. True when a pending error was shown.
+// Edits the four colours of set in place through palettes (ColourSetMenu): each chosen
+// colour is the set's at once. True when a pending error was shown.
 bool EditColourSet(int x, int y, const std::string& title, const ColourSet& paletteColours,
                    ColourSet& set);
+// The menu of EditColourSet under title, as its table gives it.
+MenuDefinition ColourSetMenu(const std::string& title);
 // Tells the user the function is not there yet.
 void NotImplementedBox(int x, int y, const ColourSet& colours);
 // Shows the pending error with a bell; false when there is none. A failure while showing it

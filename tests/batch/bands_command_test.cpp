@@ -166,10 +166,11 @@ TEST(BandsCommand, CallsThatCannotBeDoneAreRefusedWithTheReasonAndNothingWritten
     SyntheticGelSpec spec;
     spec.width = 400;
     spec.height = 300;
-    spec.lanes = {LadderLane(*FindLadder("neb-1kb"), 500), DigestLane({6.0, 1.2}, 7.2, 400)};
+    spec.lanes = {LadderLane(*FindLadder("neb-1kb"), 500), DigestLane({6.0, 1.2}, 7.2, 400), DigestLane({4.0, 3.2}, 7.2, 400)};
     std::string bytes;
     ASSERT_FALSE(EncodeGreyPng(MakeSyntheticGel(spec).image, 8, bytes));
     const std::string png = folder.Write("gel.png", bytes);
+    const std::string tsv = folder.File("out.tsv");
     const std::string out = folder.File("out.map");
     struct Case {
         batch::Words args;
@@ -181,11 +182,15 @@ TEST(BandsCommand, CallsThatCannotBeDoneAreRefusedWithTheReasonAndNothingWritten
         {{"bands", png, out, "--ladder", "hyperladder"}, 1, "zuben-batch: --ladder hyperladder: no such ladder; the built-in ones are neb-1kb,"},
         {{"bands", png, out, "--ladder", "neb-1kb", "--ladder-sizes", "1,2"}, 1, "zuben-batch: give --ladder or --ladder-sizes, not both"},
         {{"bands", folder.File("none.png"), out, "--ladder", "neb-1kb"}, 1, "not found"},
-        {{"bands", png, out, "--ladder", "neb-1kb", "--ladder-lane", "5"}, 1, "there is no lane 5: the picture shows 2 lanes"},
+        {{"bands", png, out, "--ladder", "neb-1kb", "--ladder-lane", "5"}, 1, "there is no lane 5: the picture shows 3 lanes"},
         {{"bands", png, out, "--ladder", "neb-1kb", "--ladder-lane", "1,2,3"}, 1, "--ladder-lane 1,2,3: give one or two lane numbers"},
         {{"bands", png, out, "--ladder", "neb-1kb", "--lanes", "0"}, 1, "--lanes 0: give a number of lanes from 1 to 64"},
-        {{"bands", png, out, "--ladder", "neb-1kb", "--work", ExamplePath("lambda.map"), "--lane-names", "EcoRI,BamHI"}, 1,
-         "2 lane names for 1 lanes of samples"},
+        {{"bands", png, out, "--ladder", "neb-1kb", "--work", ExamplePath("lambda.map"), "--lane-names", "EcoRI,BamHI,HindIII"}, 1,
+         "3 lane names for 2 lanes of samples"},
+        {{"bands", png, out, "--ladder", "neb-1kb", "--work", ExamplePath("lambda.map"), "--lane-names", "EcoRI"}, 1,
+         "1 lane names for 2 lanes of samples"},
+        {{"bands", png, out, "--ladder", "neb-1kb", "--lane-names", "A"}, 1, "1 lane names for 2 lanes of samples"},
+        {{"bands", png, "--tsv", tsv, "--ladder", "neb-1kb", "--lane-names", "A"}, 1, "1 lane names for 2 lanes of samples"},
         {{"bands", png, out, "--ladder", "neb-1kb", "--overlay", folder.Path()}, 1, "cannot write"},
     };
     for (const Case& c : cases) {
@@ -194,6 +199,7 @@ TEST(BandsCommand, CallsThatCannotBeDoneAreRefusedWithTheReasonAndNothingWritten
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_NE(outcome.err.find(c.err), std::string::npos) << outcome.err;
         EXPECT_FALSE(Exists(out)) << "nothing is written";
+        EXPECT_FALSE(Exists(tsv)) << "nothing is written";
     }
 }
 

@@ -22,7 +22,7 @@ std::string Type(const std::string& text) {
 }
 
 // "start new work" of "choose:" from the GLOBAL MENU; the name, size and enzyme count kept.
-const std::string StartNewWork = "key g\n" + Choose(global::NewMap) + Choose(1);
+const std::string StartNewWork = "key g\n" + Choose(global::NewMap) + Choose(choose::StartNewWork);
 const std::string ThreeFields = Esc + Esc + Esc;
 
 TEST(DialogExitSession, EscLeavesEachDialogWithNothingChanged) {
@@ -32,9 +32,11 @@ TEST(DialogExitSession, EscLeavesEachDialogWithNothingChanged) {
         std::string script; // after the snapshot of the screen before
     } cases[] = {
         {"choose", "key g\n" + Choose(global::NewMap) + Esc},
-        {"map_enzymes", StartNewWork + ThreeFields + Choose(1) + Esc},
-        {"lane_enzymes", StartNewWork + ThreeFields + Choose(1) + Choose(2) + Choose(3) +
-                             Type("7") + Choose(1) + Esc},
+        {"map_enzymes", StartNewWork + ThreeFields + Choose(TableEnzymeEntry("EcoRI")) + Esc},
+        {"lane_enzymes", StartNewWork + ThreeFields + Choose(TableEnzymeEntry("EcoRI")) +
+                             Choose(TableEnzymeEntry("HindIII")) +
+                             Choose(TableEnzymeEntry("BamHI")) + Type("7") +
+                             Choose(LaneEnzymeEntry({"EcoRI", "HindIII", "BamHI"}, "EcoRI")) + Esc},
         {"choose_an_enzyme", "click left 300 430\n" + Choose(map::AddCut) + Esc},
     };
     for (const Case& c : cases) {
@@ -59,7 +61,8 @@ TEST(DialogExitSession, EscLeavesChangeCompleteLaneAndTheLaneMenuStaysOpen) {
     session.UseRunFolder();
     ZubenRun run =
         session.Run(ResumeLastWork + "click left 208 250\n" + Choose(lane::ChangeCompleteLane) +
-                    Choose(2) + Esc + "snapshot menu.png\n" + Choose(lane::Quit) + ExitYes);
+                    Choose(LaneEnzymeEntry({"EcoRI", "HindIII", "BamHI"}, "HindIII")) + Esc +
+                    "snapshot menu.png\n" + Choose(lane::Quit) + ExitYes);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(session.Snapshot("menu.png").Shows("lane: EcoRI"));
     EXPECT_EQ(session.Read("zuben.map"), untouched);
@@ -89,8 +92,8 @@ TEST(DialogExitSession, LoadSavedWorkOverAChangedWorkAsksToSaveItFirst) {
         bool kept;          // the changed work was saved as kept.map
     } cases[] = {
         {"unchanged", false, "", true, false},
-        {"yes", true, Choose(1) + Type("kept"), true, true},
-        {"no", true, Choose(2), true, false},
+        {"yes", true, Choose(save_first::Yes) + Type("kept"), true, true},
+        {"no", true, Choose(save_first::No), true, false},
         {"cancel", true, Esc, false, false},
     };
     for (const Case& c : cases) {

@@ -40,6 +40,8 @@ const std::string FixCuts = EntryKey(evaluate::FixCuts);
 const std::string FixSize = EntryKey(evaluate::FixSize);
 const std::string StartOptimisation = EntryKey(evaluate::StartOptimisation);
 const std::string Quit = EntryKey(evaluate::Quit);
+// "fix sequence size ?" answered yes (its default is no).
+using zubentest::Yes;
 
 std::string Choose(int k) {
     return "key " + std::to_string(k) + "{Enter}\n";
@@ -223,7 +225,7 @@ TEST_F(EvaluateMenuTest, FixSomeCutsWithoutAnEnzymeReturnsAtOnce) {
 
 TEST_F(EvaluateMenuTest, SizeQuestionDefaultsToNoWhateverTheState) {
     const Work& work = zuben.map.work;
-    Run(FixSize + "key 1{Enter}\n" + Quit); // "yes" is the first entry
+    Run(FixSize + Yes + Quit);
     EXPECT_TRUE(work.sizeFixed);
     Run(FixSize + "key {Esc}\n" + Quit);
     EXPECT_FALSE(work.sizeFixed);
@@ -338,8 +340,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BatchCase{"lambdaFixedAndWeighted",
                                 "lambda-perturbed.map",
                                 2000,
-                                FixCuts + Choose(2) + Choose(27) + FixSize + "key 1{Enter}\n" +
-                                    LaneWeights + Choose(10) + "key 3{Enter}\n" + Choose(16),
+                                FixCuts + Choose(2) + Choose(27) + FixSize + Yes + LaneWeights +
+                                    Choose(10) + "key 3{Enter}\n" + Choose(16),
                                 {"--fix", "1.1", "--fix-size", "--weight", "2=3"}}),
     [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
 

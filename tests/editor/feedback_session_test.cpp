@@ -32,7 +32,9 @@ TEST(FeedbackSession, EveryFileWrittenIsToldWithItsPlace) {
         const char* file;
     } cases[] = {
         {"save_work", Choose(global::SaveWork) + Type("puc19"), "puc19.map"},
-        {"report", Choose(global::ReportResults) + Choose(2) + Type("results.txt") + "key {Esc}\n",
+        {"report",
+         Choose(global::ReportResults) + Choose(report::ToFile) + Type("results.txt") +
+             "key {Esc}\n",
          "results.txt"},
         {"orva", Choose(global::HardcopyScreen) + Choose(print::OrvaToFile) + Type("screen.orv"),
          "screen.orv"},

@@ -203,8 +203,7 @@ TEST(HardcopySession, SpecialPrintAsksBeforeZuPrintReplacesAFile) {
     EXPECT_EQ(session.Read("figure.eps"), "my figure\n");
     EXPECT_EQ(session.Read("zuben.map"), work);
     EXPECT_FALSE(session.Exists("zuben.orv")) << "nothing was recorded for zu_print";
-    const MenuDefinition question =
-        OneColumnMenu("figure.eps exists: replace it?", {"yes", "no"}, 20);
+    const MenuDefinition question = YesNoMenu("figure.eps exists: replace it?", false);
     EXPECT_TRUE(command_test::WithConfiguration(session.Read("zuben.cfg"), [&](std::string& why) {
         return command_test::ShowsMenu(session.Path("asked.png"), 320, 200, question,
                                        zuben.settings.config.c_yesno, why);
@@ -251,18 +250,22 @@ TEST(HardcopySession, QueueThatRefusesTheJobIsToldAndFilesGetTheBytes) {
 TEST(HardcopySession, PreferencesAreSavedAndAFailedSaveIsTold) {
     ZubenSession session("preferences_save");
     session.UseRunFolder();
-    // PREFERENCES: choose printer 4, save in "lab.cfg", save in a folder that is not there,
-    // quit; then the GLOBAL MENU is quit too. The pointer stays at (320, 200).
+    // PREFERENCES: choose the HP printer of 90 dpi, save in "lab.cfg", save in a folder that is
+    // not there, quit; then the GLOBAL MENU is quit too. The pointer stays at (320, 200).
+    const int printer = PrinterEntry("HP-PCL 90dpi");
     const std::string script = ResumeLastWork + "move 320 200\nkey g\n" +
                                Choose(global::Preferences) + Choose(preferences::Printer) +
-                               Choose(4) + Choose(preferences::SaveConfiguration) +
+                               Choose(printer) + Choose(preferences::SaveConfiguration) +
                                "key lab.cfg{Enter}\n" + Choose(preferences::SaveConfiguration) +
                                "key no/lab.cfg{Enter}\nsnapshot told.png\nkey x\n" +
                                Choose(preferences::Quit) + Choose(global::QuitThisMenu) + ExitYes;
     ZubenRun run = session.Run(script);
     ASSERT_EQ(run.status, 0) << run.err;
     std::string saved = session.Read("lab.cfg");
-    EXPECT_NE(saved.find("      printer type: 4\r\n"), std::string::npos) << saved;
+    // The printer's type is its place in the printer table.
+    EXPECT_NE(saved.find("      printer type: " + std::to_string(printer) + "\r\n"),
+              std::string::npos)
+        << saved;
     EXPECT_FALSE(session.Exists("no"));
     EXPECT_TRUE(ShowsMessageAt(session, "told.png", 320, 200,
                                "The configuration could not be written to no/lab.cfg.", 40));
@@ -276,13 +279,17 @@ TEST(HardcopySession, ConfigurationSavedAfterMonochromeIsTheOneReadWithEveryChan
     ZubenSession session("monochrome_then_save");
     session.UseRunFolder();
     const std::string started = session.Read("zuben.cfg");
-    const std::string yes = Choose(1); // the yes/no questions offer the other answer first
+    // Monochrome on (its default no), "special mark for calculated fragments" yes (its default
+    // no), monochrome off again (its default yes now).
+    const int printer = PrinterEntry("HP-PCL 90dpi");
     const std::string script =
         ResumeLastWork + Hardcopy(HardcopyToFile, "screen.prn") + "key x\n" + "key g\n" +
-        Choose(global::Preferences) + Choose(preferences::Monochrome) + yes +
-        Choose(preferences::Printer) + Choose(4) + Choose(preferences::FragmentDisplay) + yes +
-        Choose(preferences::Monochrome) + yes + Choose(preferences::SaveConfiguration) +
-        "key {Enter}\n" + Choose(preferences::Quit) + Choose(global::QuitThisMenu) + ExitYes;
+        Choose(global::Preferences) + Choose(preferences::Monochrome) +
+        Choose(AnswerEntry(true, false)) + Choose(preferences::Printer) + Choose(printer) +
+        Choose(preferences::FragmentDisplay) + Choose(AnswerEntry(true, false)) +
+        Choose(preferences::Monochrome) + Choose(AnswerEntry(false, true)) +
+        Choose(preferences::SaveConfiguration) + "key {Enter}\n" + Choose(preferences::Quit) +
+        Choose(global::QuitThisMenu) + ExitYes;
     ZubenRun run = session.Run(script);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(session.Exists("screen.prn"));
@@ -294,7 +301,7 @@ TEST(HardcopySession, ConfigurationSavedAfterMonochromeIsTheOneReadWithEveryChan
         at += key.size();
         expected.replace(at, expected.find('\r', at) - at, value);
     };
-    set("      printer type: ", "4");
+    set("      printer type: ", std::to_string(printer));
     set("      fraglinemode: ", "false");
     EXPECT_EQ(session.Read("zuben.cfg"), expected);
 }
@@ -316,7 +323,7 @@ TEST(HardcopySession, AnExistingFileIsAskedForAndTheWorkFileIsNeverReplaced) {
         if (listing.names[k] == "pbr322.map") entry = k;
     ASSERT_GT(entry, 0);
     const std::string load = "key g\n" + Choose(global::LoadSavedWork) + Choose(entry);
-    const std::string no = "key {Esc}\n", yes = Choose(1);
+    const std::string no = "key {Esc}\n";
     const std::string script =
         "move 320 200\n" + ResumeLastWork + load +
         // The work file by name, as a metafile and as a raster file: told, nothing asked.
@@ -325,7 +332,7 @@ TEST(HardcopySession, AnExistingFileIsAskedForAndTheWorkFileIsNeverReplaced) {
         Choose(global::QuitThisMenu) +
         // Another map: asked, and no keeps it; yes replaces it with the raster hardcopy.
         Hardcopy(HardcopyToFile, "lambda-perturbed.map") + "snapshot asked.png\n" + no +
-        Choose(global::QuitThisMenu) + Hardcopy(HardcopyToFile, "lambda-perturbed.map") + yes +
+        Choose(global::QuitThisMenu) + Hardcopy(HardcopyToFile, "lambda-perturbed.map") + Yes +
         "key x\n" +
         // Preferences saved over another file: asked, and no keeps it.
         "key g\n" + Choose(global::Preferences) + Choose(preferences::SaveConfiguration) +
@@ -340,9 +347,8 @@ TEST(HardcopySession, AnExistingFileIsAskedForAndTheWorkFileIsNeverReplaced) {
     EXPECT_EQ(session.Read("mine.cfg"), "my own settings\r\n");
     EXPECT_TRUE(ShowsMessageAt(session, "told.png", 320, 200,
                                "pbr322.map is the work file: only \"save work\" writes it", 40));
-    // The question: AskYesNo's menu with no offered (entry 2).
-    const MenuDefinition question =
-        OneColumnMenu("lambda-perturbed.map exists: replace it?", {"yes", "no"}, 20);
+    // The question: AskYesNo's menu with no offered.
+    const MenuDefinition question = YesNoMenu("lambda-perturbed.map exists: replace it?", false);
     ::testing::AssertionResult asked =
         command_test::WithConfiguration(session.Read("zuben.cfg"), [&](std::string& why) {
             return command_test::ShowsMenu(session.Path("asked.png"), 320, 200, question,

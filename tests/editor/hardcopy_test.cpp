@@ -26,6 +26,7 @@
 #include "platform/graphics.h"
 #include "tests/editor/command_support.h"
 #include "tests/editor/screen_support.h"
+#include "tests/support/menu_entries.h"
 #include "tests/support/scripted_screen.h"
 
 namespace fs = std::filesystem;
@@ -135,25 +136,28 @@ class HardcopyTest : public ::testing::Test {
 };
 
 TEST_F(HardcopyTest, MenuAsksForWhatWasChosen) {
+    namespace print = zubentest::print;
+    const auto Entry = zubentest::EntryKey;
     const MenuCase cases[] = {
-        {"printer keeps the name", "key 1{Enter}\n", true, true, false, false, false, "old", true},
-        {"file, name trimmed", "key 2{Enter}\nkey   screen.prn {Enter}\n", true, false, false,
-         false, false, "screen.prn", true},
-        {"file without a name", "key 2{Enter}\nkey {Enter}\n", true, false, false, false, false,
-         "", false},
-        {"ORVA", "key 3{Enter}\nkey gel.orv{Enter}\n", false, false, true, false, false,
-         "gel.orv", true},
-        {"Monochrome ORVA", "key 4{Enter}\nkey gel.orv{Enter}\n", false, false, true, false, true,
-         "gel.orv", true},
-        {"ORVA without a name", "key 3{Enter}\nkey    {Enter}\n", false, false, false, false,
-         false, "", false},
-        {"special PRINT", "key 5{Enter}\nkey LPT1{Enter}\n", false, false, false, true, false,
-         "LPT1", true},
-        {"Mono special PRINT", "key 6{Enter}\nkey a b{Enter}\n", false, false, false, true, true,
-         "a b", true},
-        {"special PRINT without a name", "key 6{Enter}\nkey {Esc}\n", false, false, false, false,
-         false, "", false},
-        {"quit", "key 7{Enter}\n", false, false, false, false, false, "old", false},
+        {"printer keeps the name", Entry(print::HardcopyToPrinter), true, true, false, false, false,
+         "old", true},
+        {"file, name trimmed", Entry(print::HardcopyToFile) + "key   screen.prn {Enter}\n", true,
+         false, false, false, false, "screen.prn", true},
+        {"file without a name", Entry(print::HardcopyToFile) + "key {Enter}\n", true, false, false,
+         false, false, "", false},
+        {"ORVA", Entry(print::OrvaToFile) + "key gel.orv{Enter}\n", false, false, true, false,
+         false, "gel.orv", true},
+        {"Monochrome ORVA", Entry(print::MonochromeOrva) + "key gel.orv{Enter}\n", false, false,
+         true, false, true, "gel.orv", true},
+        {"ORVA without a name", Entry(print::OrvaToFile) + "key    {Enter}\n", false, false, false,
+         false, false, "", false},
+        {"special PRINT", Entry(print::SpecialPrint) + "key LPT1{Enter}\n", false, false, false,
+         true, false, "LPT1", true},
+        {"Mono special PRINT", Entry(print::MonochromeSpecialPrint) + "key a b{Enter}\n", false,
+         false, false, true, true, "a b", true},
+        {"special PRINT without a name", Entry(print::MonochromeSpecialPrint) + "key {Esc}\n",
+         false, false, false, false, false, "", false},
+        {"quit", Entry(print::Quit), false, false, false, false, false, "old", false},
         {"Esc", "key {Esc}\n", false, false, false, false, false, "old", false},
     };
     for (const MenuCase& c : cases) {

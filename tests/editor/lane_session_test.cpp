@@ -38,6 +38,11 @@ using zubentest::lane::AddFragment, zubentest::lane::ChangeCompleteLane,
     zubentest::lane::DeleteFragment, zubentest::lane::ExplainFragment,
     zubentest::lane::MoveFragment;
 const int QuitLaneMenu = zubentest::lane::Quit;
+// The entries of "change complete lane" on lambda's map.
+std::string LaneEnzyme(const char* text) {
+    return Choose(LaneEnzymeEntry({"EcoRI", "HindIII", "BamHI"}, text));
+}
+const std::string Finished = LaneEnzyme("* finished *");
 // Any key takes a message box away.
 const std::string Dismiss = "key x\n";
 
@@ -96,7 +101,7 @@ TEST_F(LaneSession, DeletedSecondFragmentTheRestMoveDown) {
 TEST_F(LaneSession, MiddleOfThreeDeletedTheThirdTakesItsPlace) {
     // "* finished *" at once keeps lane 1's EcoRI digest and names it by its letter; three
     // fragments typed over the old ones; the middle one deleted in the same menu.
-    RunAndLoad(OpenLane(1) + Choose(ChangeCompleteLane) + Choose(4) +
+    RunAndLoad(OpenLane(1) + Choose(ChangeCompleteLane) + Finished +
                "key 8{Enter}\nkey 6{Enter}\nkey 4{Enter}\nkey 0{Enter}\n" + Choose(DeleteFragment) +
                Choose(2) + Choose(QuitLaneMenu));
     const Lane& lane = zuben.map.work.lanes[1];
@@ -176,8 +181,9 @@ TEST_F(LaneSession, ClicksBesideTheSampleLanes) {
 TEST_F(LaneSession, ChangedCompleteLaneIsFoundByItsNewName) {
     // Lane 1 becomes a HindIII digest (after one "RESTART choice") with two typed fragments,
     // which renames it "H"; the key L with "H" opens its menu, where one more is added.
-    RunAndLoad(OpenLane(1) + Choose(ChangeCompleteLane) + Choose(3) + Choose(5) + Choose(2) +
-               Choose(4) + "key 9{Enter}\nkey 4.5{Enter}\nkey 0{Enter}\n" + Choose(QuitLaneMenu) +
+    RunAndLoad(OpenLane(1) + Choose(ChangeCompleteLane) + LaneEnzyme("BamHI") +
+               LaneEnzyme("RESTART choice") + LaneEnzyme("HindIII") + Finished +
+               "key 9{Enter}\nkey 4.5{Enter}\nkey 0{Enter}\n" + Choose(QuitLaneMenu) +
                "key l\nkey h{Enter}\n" + Choose(AddFragment) + "key 2{Enter}\n" +
                Choose(QuitLaneMenu));
     const Lane& lane = zuben.map.work.lanes[1];
@@ -193,7 +199,7 @@ TEST_F(LaneSession, ListingAfterAChangeShowsTheNewDigest) {
     CutList& cutList = zuben.map.cuts;
     // Lane 1 becomes a BamHI digest, its six fragments kept as offered; the listing in the same
     // menu already pairs them with BamHI's fragments, though the gel is not redrawn yet.
-    RunAndLoad(OpenLane(1) + Choose(ChangeCompleteLane) + Choose(3) + Choose(4) +
+    RunAndLoad(OpenLane(1) + Choose(ChangeCompleteLane) + LaneEnzyme("BamHI") + Finished +
                "key {Enter}\nkey {Enter}\nkey {Enter}\nkey {Enter}\nkey {Enter}\n"
                "key {Enter}\nkey {Enter}\n" +
                Choose(ExplainFragment) + "snapshot listing.png\nkey {Esc}\n" +

@@ -39,7 +39,7 @@ const std::string ReportPosition = EntryKey(map::ReportPosition);
 const std::string EnzymeProperties = EntryKey(map::EnzymeProperties);
 const std::string PrintMap = EntryKey(map::PrintMap);
 const std::string Quit = EntryKey(map::Quit);
-const std::string Yes = "key 1{Enter}\n"; // "yes" is the first entry of a question
+using zubentest::Yes;                     // "delete ... ?" answered yes
 const std::string No = "key {Esc}\n";     // the default
 const std::string Dismiss = "key x\n";    // closes a message box
 
@@ -234,16 +234,16 @@ TEST_F(MapMenuTest, ManipulateMapThroughTheMenu) {
     Work& work = zuben.map.work;
     Cuts(1, {0.2, 0.6});
     work.lastPosition = 0.5;
-    Run(Resize + Choose(2) + "key 2{Enter}\n"); // insert 2 kB at 0.5
+    Run(Resize + Choose(map::Insert) + "key 2{Enter}\n"); // insert 2 kB at 0.5
     EXPECT_EQ(work.sequenceSize, 12);
     ASSERT_EQ(work.enzymes[1].cutCount, 2);
     EXPECT_NEAR(work.enzymes[1].cuts[1], 2.0 / 12, 1e-12);
     EXPECT_NEAR(work.enzymes[1].cuts[2], 8.0 / 12, 1e-12);
-    Run(Resize + Choose(5)); // invert
+    Run(Resize + Choose(map::Invert)); // invert
     EXPECT_NEAR(work.enzymes[1].cuts[1], 10.0 / 12, 1e-12);
-    Run(Resize + Choose(1) + "key {Esc}\n"); // rescale offers the size itself
+    Run(Resize + Choose(map::Rescale) + "key {Esc}\n"); // rescale offers the size itself
     EXPECT_EQ(work.sequenceSize, 12);
-    Run(Resize + Choose(1) + "key 24{Enter}\n");
+    Run(Resize + Choose(map::Rescale) + "key 24{Enter}\n");
     EXPECT_EQ(work.sequenceSize, 24);
     EXPECT_NEAR(work.enzymes[1].cuts[1], 10.0 / 12, 1e-12);
     EXPECT_EQ(work.lastPosition, 0.5);
@@ -252,11 +252,11 @@ TEST_F(MapMenuTest, ManipulateMapThroughTheMenu) {
 TEST_F(MapMenuTest, AcceptingTheOfferedSizeKeepsItsEveryDecimal) {
     Work& work = zuben.map.work;
     work.sequenceSize = 48.502; // offered as "48.50"
-    Run(Resize + Choose(1) + "key {Esc}\n");
+    Run(Resize + Choose(map::Rescale) + "key {Esc}\n");
     EXPECT_EQ(work.sequenceSize, 48.502);
-    Run(Resize + Choose(1) + "key {Enter}\n");
+    Run(Resize + Choose(map::Rescale) + "key {Enter}\n");
     EXPECT_EQ(work.sequenceSize, 48.502);
-    Run(Resize + Choose(1) + "key 48.49{Enter}\n"); // anything else is taken as typed
+    Run(Resize + Choose(map::Rescale) + "key 48.49{Enter}\n"); // anything else is taken as typed
     EXPECT_EQ(work.sequenceSize, 48.49);
 }
 
@@ -265,13 +265,13 @@ TEST_F(MapMenuTest, RefusedAnswersChangeNothing) {
     Cuts(1, {0.2, 0.6});
     work.lastPosition = 0.5;
     const std::vector<std::string> refused = {
-        Resize + Choose(3) + "key 10{Enter}\n" + Dismiss,  // delete the whole size
-        Resize + Choose(2) + "key -10{Enter}\n" + Dismiss, // insert minus the whole size
-        Resize + Choose(1) + "key 0{Enter}\n" + Dismiss,   // new size 0
-        Resize + Choose(1) + "key -4{Enter}\n" + Dismiss,  // new size below 0
-        Resize + Choose(6) + "key x{Enter}\n" + Dismiss,   // no number: the pending error
-        Resize + Choose(4) + Dismiss,                      // insert from file: not built
-        Resize + Choose(7),                                // quit
+        Resize + Choose(map::Delete) + "key 10{Enter}\n" + Dismiss,  // delete the whole size
+        Resize + Choose(map::Insert) + "key -10{Enter}\n" + Dismiss, // insert minus the whole size
+        Resize + Choose(map::Rescale) + "key 0{Enter}\n" + Dismiss,  // new size 0
+        Resize + Choose(map::Rescale) + "key -4{Enter}\n" + Dismiss, // new size below 0
+        Resize + Choose(map::Rotate) + "key x{Enter}\n" + Dismiss,   // no number: the pending error
+        Resize + Choose(map::InsertFile) + Dismiss,                  // insert from file: not built
+        Resize + Choose(map::ManipulateQuit),                        // quit
     };
     for (const std::string& script : refused) {
         SCOPED_TRACE(script);
@@ -287,11 +287,11 @@ TEST_F(MapMenuTest, SizeNotAboveZeroRefusesEverythingButRescaling) {
     work.sequenceSize = 0;
     Run(AddCut + Dismiss + DeleteCut + Dismiss + MoveCut + Dismiss + SetPosition + Dismiss + Clear +
         Dismiss + Quit);
-    Run(Resize + Choose(2) + Dismiss); // insert: refused before it asks
-    Run(Resize + Choose(6) + Dismiss); // rotate
+    Run(Resize + Choose(map::Insert) + Dismiss); // insert: refused before it asks
+    Run(Resize + Choose(map::Rotate) + Dismiss); // rotate
     EXPECT_EQ(work.sequenceSize, 0);
     EXPECT_EQ(CutsOf(1), (std::vector<double>{0.2}));
-    Run(Resize + Choose(1) + "key 5{Enter}\n");
+    Run(Resize + Choose(map::Rescale) + "key 5{Enter}\n");
     EXPECT_EQ(work.sequenceSize, 5);
     EXPECT_EQ(CutsOf(1), (std::vector<double>{0.2}));
 }

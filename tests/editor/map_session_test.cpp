@@ -31,7 +31,6 @@ const std::string OpenMapMenu = "click left 300 430\n";
 // Its entries.
 using zubentest::map::AddCut, zubentest::map::DeleteCut, zubentest::map::MoveCut,
     zubentest::map::SetPosition;
-const std::string Yes = Choose(1);
 
 int Column(double p) {
     return LineStart + static_cast<int>(std::lround(p * L));
@@ -48,6 +47,8 @@ std::string MoveTo(int x) {
 
 // The lambda map's cuts, from the bundled file: EcoRI (1), HindIII (2), BamHI (3).
 const double Bam1 = 5505.0 / 48502, Eco5 = 44972.0 / 48502;
+// BamHI in "choose an enzyme" of "add cut".
+const std::string BamHI = Choose(MapEnzymeEntry(tables::Lambda(), "BamHI"));
 
 // Loads the work the session saved on its way out into the program's Work.
 void LoadSaved(const ZubenSession& session) {
@@ -59,8 +60,8 @@ TEST(MapSession, AddedCutIsSavedAtTheColumnOfTheClick) {
     ZubenSession session("map_add_cut");
     session.UseRunFolder();
     const int x = 401;
-    ZubenRun run = session.Run(ResumeLastWork + OpenMapMenu + Choose(AddCut) + Choose(3) +
-                               MoveTo(x) + "click left\n" + ExitYes);
+    ZubenRun run = session.Run(ResumeLastWork + OpenMapMenu + Choose(AddCut) + BamHI + MoveTo(x) +
+                               "click left\n" + ExitYes);
     ASSERT_EQ(run.status, 0) << run.err;
     LoadSaved(session);
     ASSERT_EQ(work.enzymes[3].cutCount, 6);
@@ -175,7 +176,7 @@ TEST(MapSession, KeyTypedWhileTheMapWaitsForAClickLeavesTheClickInCharge) {
         int cut;         // BamHI's cut that lands at the click; 0: the position marker
         double expected; // where it is saved
     } cases[] = {
-        {"add", OpenMapMenu + Choose(AddCut) + Choose(3) + Typed + MoveTo(to) + "click left\n", 6,
+        {"add", OpenMapMenu + Choose(AddCut) + BamHI + Typed + MoveTo(to) + "click left\n", 6,
          PositionOf(to)},
         {"move",
          OpenMapMenu + Choose(MoveCut) + Typed + ClickAt(Column(Bam1)) + Typed + MoveTo(to) +
@@ -230,9 +231,10 @@ TEST(MapSession, DudovorWithABudgetSavesWhatTheBatchToolSaves) {
         session.CopyExample(c.example, "zuben.map");
         session.UseRunFolder(); // keeps that zuben.map
         const std::string budget = std::to_string(c.budget);
-        ZubenRun run = session.Run(ResumeLastWork + "key g\n" + Choose(global::Dudovor) +
-                                       Choose(7) + Choose(8) + ExitYes,
-                                   "", {}, {"ZUBEN_MAX_EVALS=" + budget});
+        ZubenRun run =
+            session.Run(ResumeLastWork + "key g\n" + Choose(global::Dudovor) +
+                            Choose(evaluate::StartOptimisation) + Choose(evaluate::Quit) + ExitYes,
+                        "", {}, {"ZUBEN_MAX_EVALS=" + budget});
         ASSERT_EQ(run.status, 0) << run.err;
         process::Options quiet;
         quiet.quiet = true;
@@ -253,9 +255,10 @@ TEST(MapSession, DudovorWithABudgetSavesWhatTheBatchToolSaves) {
 TEST(MapSession, DudovorNeverLeavesAMapWorseThanTheStartAsSaved) {
     ZubenSession session("dudovor_kept_start");
     session.UseRunFolder(); // lambda.map as the last work
-    ZubenRun run = session.Run(ResumeLastWork + "key g\n" + Choose(global::Dudovor) +
-                                   Choose(evaluate::StartOptimisation) + Choose(8) + ExitYes,
-                               "", {}, {"ZUBEN_MAX_EVALS=1500"});
+    ZubenRun run =
+        session.Run(ResumeLastWork + "key g\n" + Choose(global::Dudovor) +
+                        Choose(evaluate::StartOptimisation) + Choose(evaluate::Quit) + ExitYes,
+                    "", {}, {"ZUBEN_MAX_EVALS=1500"});
     ASSERT_EQ(run.status, 0) << run.err;
     process::Options quiet;
     quiet.quiet = true;
@@ -284,9 +287,9 @@ TEST(MapSession, AKeyDuringTheOptimisationStopsIt) {
     ZubenSession session("dudovor_key");
     session.CopyExample("lambda-perturbed.map", "zuben.map");
     session.UseRunFolder();
-    ZubenRun run =
-        session.Run(ResumeLastWork + "key g\n" + Choose(global::Dudovor) +
-                    Choose(evaluate::StartOptimisation) + "keytest x\n" + Choose(8) + ExitYes);
+    ZubenRun run = session.Run(ResumeLastWork + "key g\n" + Choose(global::Dudovor) +
+                               Choose(evaluate::StartOptimisation) + "keytest x\n" +
+                               Choose(evaluate::Quit) + ExitYes);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_LT(Score(session.Path("zuben.map")), Score(ExampleFile("lambda-perturbed.map")));
 }

@@ -1,4 +1,5 @@
-// "choose a marker" driven by typed entry numbers: a marker of the table, "NO marker",
+// "choose a marker" driven by typed entry numbers (taken from its menu): a marker of the table, "NO
+// marker",
 // "* quit menu *" and Esc; and the copy a marker number makes into the program's marker.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "model/tables.h"
 #include "model/work.h"
 #include "tests/editor/screen_support.h"
+#include "tests/support/menu_entries.h"
 #include "tests/support/scripted_screen.h"
 
 namespace {
@@ -34,10 +36,14 @@ class MarkerMenuTest : public ::testing::Test {
         PrepareMarker(1);
     }
     void TearDown() override { events::Clear(); }
+    // Typing the number of the entry that reads text.
+    static std::string Entry(const char* text) {
+        return zubentest::EntryKey(zubentest::MenuEntry(MarkerMenu(zuben.tables.markers), text));
+    }
 };
 
 TEST_F(MarkerMenuTest, AMarkerOfTheTableBecomesTheCurrentMarker) {
-    stack_test::Script("key 2{Enter}\n");
+    stack_test::Script(Entry("ladder"));
     EXPECT_TRUE(ChooseMarker(320, 240));
     EXPECT_EQ(zuben.map.work.markerIndex, 2);
     EXPECT_EQ(zuben.tables.marker.name, "ladder");
@@ -46,7 +52,7 @@ TEST_F(MarkerMenuTest, AMarkerOfTheTableBecomesTheCurrentMarker) {
 }
 
 TEST_F(MarkerMenuTest, NoMarkerHidesTheLaneAndKeepsTheCurrentMarker) {
-    stack_test::Script("key 4{Enter}\n"); // the entry after the three markers
+    stack_test::Script(Entry("NO marker"));
     EXPECT_TRUE(ChooseMarker(320, 240));
     EXPECT_EQ(zuben.map.work.markerIndex, 0);
     EXPECT_EQ(zuben.tables.marker.name, "lambda");
@@ -54,7 +60,7 @@ TEST_F(MarkerMenuTest, NoMarkerHidesTheLaneAndKeepsTheCurrentMarker) {
 }
 
 TEST_F(MarkerMenuTest, QuitAndEscChangeNothing) {
-    for (const char* keys : {"key 5{Enter}\n", "key {Esc}\n"}) {
+    for (const std::string& keys : {Entry("* quit menu *"), std::string("key {Esc}\n")}) {
         stack_test::Script(keys);
         EXPECT_FALSE(ChooseMarker(320, 240)) << keys;
         EXPECT_EQ(zuben.map.work.markerIndex, 1) << keys;

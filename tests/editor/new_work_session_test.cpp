@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "editor/program_state.h"
@@ -19,38 +20,40 @@ using namespace zubentest;
 
 // Entries of the enzyme menus: the table's (examples/zuben.enz), then "other enzyme" and
 // "RESTART choice".
-constexpr int EcoRI = 1, HindIII = 2, BamHI = 3, PstI = 5;
+const int EcoRI = TableEnzymeEntry("EcoRI"), HindIII = TableEnzymeEntry("HindIII"),
+          BamHI = TableEnzymeEntry("BamHI"), PstI = TableEnzymeEntry("PstI"),
+          SalI = TableEnzymeEntry("SalI"), OtherEnzyme = TableEnzymeEntry("other enzyme"),
+          RestartMapChoice = TableEnzymeEntry("RESTART choice");
 
-int TableEnzymes() {
-    EnzymeTable table;
-    std::string note;
-    EXPECT_FALSE(ParseEnzymeTable(FileContent(ExampleFile("zuben.enz")), "zuben.enz", table, note));
-    return table.count;
+// Choosing the named entry of a lane's digest on a map of the enzymes mapEnzymes.
+std::string LaneChoice(std::initializer_list<const char*> mapEnzymes, const char* text) {
+    return Choose(LaneEnzymeEntry(mapEnzymes, text));
 }
-const int OtherEnzyme = TableEnzymes() + 1, RestartMapChoice = TableEnzymes() + 2;
 
 std::string Type(const std::string& text) {
     return "key " + text + "{Enter}\n";
 }
 
 // The start-up question answered "start new work", then "start new work" of "choose:".
-const std::string NewWork = StartNewWork + Choose(1);
+const std::string NewWork = StartNewWork + Choose(choose::StartNewWork);
+const std::string Manually = Choose(choose::Manually);
 
 TEST(ZubenNewWork, AWholeWorkThroughTheDialogsIsSavedAsExpected) {
     ZubenSession session("new_work_whole");
     session.UseRunFolder();
-    // Lane menus: the three map enzymes, then "* finished *" (4) and "RESTART choice" (5).
+    // Lane menus: the three map enzymes, then "* finished *" and "RESTART choice".
+    const auto lane = [](const char* text) { return LaneChoice({"EcoRI", "PstI", "AatII"}, text); };
+    const std::string E = lane("EcoRI"), P = lane("PstI"), W = lane("AatII"),
+                      finished = lane("* finished *"), restart = lane("RESTART choice");
     const std::string script = NewWork + Type("pUC19 digests") + Type("2.686") + Type("3") +
                                // BamHI, then RESTART: the choice starts over.
                                Choose(EcoRI) + Choose(BamHI) + Choose(RestartMapChoice) +
                                Choose(EcoRI) + Choose(PstI) + Choose(OtherEnzyme) + Type("AatII") +
-                               Type("W") + Type("4") + Choose(1) + Choose(4) + // lane 1: E
-                               Choose(2) + Choose(4) +                         // lane 2: P
-                               Choose(1) + Choose(2) + Choose(4) +             // lane 3: EP
-                               Choose(3) + Choose(1) + Choose(5) + Choose(2) + Choose(3) +
-                               Choose(4) +                               // lane 4: PW
-                               Choose(1) +                               // "manually"
-                               Type("2.686") + Type("0") +               //
+                               Type("W") + Type("4") + E + finished +    // lane 1: E
+                               P + finished +                            // lane 2: P
+                               E + P + finished +                        // lane 3: EP
+                               W + E + restart + P + W + finished +      // lane 4: PW
+                               Manually + Type("2.686") + Type("0") +    //
                                Type("2.686") + Type("0") +               //
                                Type("1.186") + Type("1.5") + Type("0") + //
                                Type("0.486") + Type("2.2") + Type("0") + ExitYes;
@@ -113,16 +116,19 @@ TEST(ZubenNewWork, RefusedAnswersAreAskedAgainAndTheLanesAreNamedByTheirLetters)
     for (int v = 30; v >= 1; --v)
         thirty += Type(std::to_string(v));
     const std::string dismiss = "key x\n"; // closes a message box
+    const auto lane = [](const char* text) {
+        return LaneChoice({"EcoRI", "BamHI", "HindIII"}, text);
+    };
+    const std::string E = lane("EcoRI"), B = lane("BamHI"), finished = lane("* finished *");
     const std::string script = NewWork + Type("edges") + Type("-1") + dismiss + Type("0") +
                                dismiss + Type("5.5") + // size above 0
                                Type("0") + dismiss + "snapshot asked.png\n" + Type("11") +
                                "snapshot refused.png\n" + dismiss + Type("3") + // enzymes 1..10
                                Choose(EcoRI) + Choose(BamHI) + Choose(HindIII) + Type("31") +
-                               dismiss + Type("2") +               // lanes 0..30
-                               Choose(2) + Choose(1) + Choose(4) + // lane 1: BamHI then EcoRI
-                               Choose(1) + Choose(2) + Choose(4) + // lane 2: EcoRI then BamHI
-                               Choose(1) +                         // "manually"
-                               Type("4.2") + Type("-1") + dismiss + Type("2.1") +
+                               dismiss + Type("2") + // lanes 0..30
+                               B + E + finished +    // lane 1: BamHI then EcoRI
+                               E + B + finished +    // lane 2: EcoRI then BamHI
+                               Manually + Type("4.2") + Type("-1") + dismiss + Type("2.1") +
                                Type("0") +       // a size below 0
                                thirty + ExitYes; // after the thirtieth value no field is shown
     ZubenRun run = session.Run(script);
@@ -155,10 +161,10 @@ TEST(ZubenNewWork, SizesBelowAThousandthOfAKilobaseAreAskedAgain) {
     const std::string dismiss = "key x\n";
     // One enzyme (EcoRI), one lane of it: its menu holds EcoRI, "* finished *".
     const std::string script = NewWork + Type("tiny") + Type("0.0004") + dismiss + Type("2.5") +
-                               Type("1") + Choose(EcoRI) + Type("1") + Choose(1) + Choose(2) +
-                               Choose(1) + // "manually"
-                               Type("0.0009") + dismiss + Type("1.2") + Type("0.001") +
-                               Type("0") + ExitYes;
+                               Type("1") + Choose(EcoRI) + Type("1") +
+                               LaneChoice({"EcoRI"}, "EcoRI") +
+                               LaneChoice({"EcoRI"}, "* finished *") + Manually + Type("0.0009") +
+                               dismiss + Type("1.2") + Type("0.001") + Type("0") + ExitYes;
     ZubenRun run = session.Run(script);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, std::string(3, '\a')) << "two refusals and the exit ring the bell";
@@ -174,15 +180,17 @@ TEST(ZubenNewWork, AdditionalEnzymesUpToTenAndOtherEnzymesLetters) {
     ZubenSession session("new_work_additional");
     session.UseRunFolder();
     // lambda has EcoRI, HindIII and BamHI; "choose:" is reached through "new map".
-    const std::string additional = "key g\n" + Choose(global::NewMap) + Choose(2);
+    const std::string additional =
+        "key g\n" + Choose(global::NewMap) + Choose(choose::AdditionalEnzymes);
     std::string script = ResumeLastWork + additional + Choose(EcoRI) + // taken: nothing added
                          additional + Choose(OtherEnzyme) + Type("Xyz") + "key {Enter}\n" +
                          additional + Choose(OtherEnzyme) + "key {Enter}\nkey {Enter}\n";
-    for (int k = 4; k <= 8; ++k) // SalI ... SmaI: ten enzymes then
-        script += additional + Choose(k);
+    for (const char* name : {"SalI", "PstI", "XhoI", "KpnI", "SmaI"}) // ten enzymes then
+        script += additional + Choose(TableEnzymeEntry(name));
     script += additional + "snapshot full.png\nkey x\n"; // refused with a message
     // "add fragments on gel", "* no fragments now *": only the screen is drawn again.
-    script += "snapshot before.png\nkey g\n" + Choose(global::NewMap) + Choose(3) + Choose(3) +
+    script += "snapshot before.png\nkey g\n" + Choose(global::NewMap) +
+              Choose(choose::AddFragmentsOnGel) + Choose(choose::NoFragmentsNow) +
               "snapshot redrawn.png\n" + ExitYes;
     ZubenRun run = session.Run(script);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -206,10 +214,12 @@ TEST(ZubenNewWork, ALaneFinishedAtOnceKeepsOnlyTheEnzymesTheNewMapStillHas) {
     ZubenSession session("new_work_kept_digest");
     session.UseRunFolder();
     // lambda's lanes 1 and 2 are digests with EcoRI (1) and HindIII (2); the new map has only
-    // EcoRI. Lane menus: EcoRI, then "* finished *" (2).
-    const std::string script = ResumeLastWork + "key g\n" + Choose(global::NewMap) + Choose(1) +
-                               "key {Enter}\nkey {Enter}\n" + Type("1") + Choose(EcoRI) +
-                               Type("2") + Choose(2) + Choose(2) + Choose(3) + ExitYes;
+    // EcoRI. Lane menus: EcoRI, then "* finished *".
+    const std::string finished = LaneChoice({"EcoRI"}, "* finished *");
+    const std::string script = ResumeLastWork + "key g\n" + Choose(global::NewMap) +
+                               Choose(choose::StartNewWork) + "key {Enter}\nkey {Enter}\n" +
+                               Type("1") + Choose(EcoRI) + Type("2") + finished + finished +
+                               Choose(choose::NoFragmentsNow) + ExitYes;
     ZubenRun run = session.Run(script);
     ASSERT_EQ(run.status, 0) << run.err;
     Work w = Saved(session); // a lane naming a missing enzyme would make the file unreadable
@@ -227,8 +237,8 @@ TEST(ZubenNewWork, ALaneFinishedAtOnceKeepsOnlyTheEnzymesTheNewMapStillHas) {
 // still name): the saved file loads again as the old work.
 TEST(ZubenNewWork, WorkSavedInTheMiddleOfNewWorkCanBeResumed) {
     // lambda: 7 lanes of EcoRI (1), HindIII (2) and BamHI (3); the new map keeps the lanes.
-    const std::string newMap = ResumeLastWork + "key g\n" + Choose(global::NewMap) + Choose(1) +
-                               "key {Enter}\nkey {Enter}\n";
+    const std::string newMap = ResumeLastWork + "key g\n" + Choose(global::NewMap) +
+                               Choose(choose::StartNewWork) + "key {Enter}\nkey {Enter}\n";
     struct Case {
         const char* name;
         std::string script;
@@ -236,10 +246,10 @@ TEST(ZubenNewWork, WorkSavedInTheMiddleOfNewWorkCanBeResumed) {
     } cases[] = {
         {"choosing the map's enzymes", newMap + Type("2") + Choose(EcoRI) + "close\n", 3},
         {"at the first lane", newMap + Type("1") + Choose(EcoRI) + "key {Enter}\nclose\n", 3},
-        // Lane 1 EcoRI and "* finished *" (2), then the signal at lane 2.
+        // Lane 1 EcoRI and "* finished *", then the signal at lane 2.
         {"at the second lane",
-         newMap + Type("1") + Choose(EcoRI) + "key {Enter}\n" + Choose(1) + Choose(2) +
-             "signal HUP\n",
+         newMap + Type("1") + Choose(EcoRI) + "key {Enter}\n" + LaneChoice({"EcoRI"}, "EcoRI") +
+             LaneChoice({"EcoRI"}, "* finished *") + "signal HUP\n",
          3},
     };
     for (const Case& c : cases) {
@@ -268,8 +278,8 @@ TEST(ZubenNewWork, EscInChooseLeavesIt) {
 TEST(ZubenNewWork, AnOtherEnzymeNamedLikeATableEntryTakesThatEntry) {
     ZubenSession session("new_work_other_named");
     session.UseRunFolder();
-    const std::string additional = "key g\n" + Choose(global::NewMap) + Choose(2);
-    constexpr int SalI = 4;
+    const std::string additional =
+        "key g\n" + Choose(global::NewMap) + Choose(choose::AdditionalEnzymes);
     ZubenRun run = session.Run(ResumeLastWork + additional + Choose(OtherEnzyme) + Type("SalI") +
                                Type("s") + additional + Choose(SalI) + ExitYes);
     ASSERT_EQ(run.status, 0) << run.err;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ std::string OpenLane(int i) {
 }
 using lane::AddFragment, lane::ChangeCompleteLane;
 const int QuitLaneMenu = lane::Quit;
-constexpr int Finished = 4; // "* finished *" of a lane's enzyme menu on lambda's 3 enzymes
+// "* finished *" of a lane's enzyme menu on lambda's 3 enzymes.
+const int Finished = LaneEnzymeEntry({"EcoRI", "HindIII", "BamHI"}, "* finished *");
 const std::string Dismiss = "key x\n";
 
 std::string Type(const std::string& text) {
@@ -94,15 +96,85 @@ TEST(NumbersSession, LaneFragmentsTakeACommaAndAnUnreadableValueDoesNotEndTheLis
     EXPECT_TRUE(session.Snapshot("refused.png").Shows("Error in real conversion"));
 }
 
+// A size the work file cannot keep (its text at 3 decimals wider than 10 characters) typed in
+// any size field is refused with the reason and the field asked again: it is never stored, and
+// the work saved reads back. The largest the file keeps, 999999.999 kB, is taken.
+TEST(NumbersSession, SizesTooLargeForTheWorkFileAreAskedAgain) {
+    const std::string openMap = "click left 300 430\n" + Choose(map::ResizeClone);
+    struct Case {
+        const char* name;
+        std::string field; // the script up to the field, after resuming lambda
+        const char* typed;
+        bool refused;
+        std::string then; // what answers the field and ends the command
+        std::function<void(const Work&)> check;
+    } cases[] = {
+        {"fragment_1e300", OpenLane(1) + Choose(AddFragment), "1e300", true,
+         Type("5") + Choose(QuitLaneMenu),
+         [](const Work& w) {
+             EXPECT_EQ(Observed(w, 1),
+                       (std::vector<double>{21.226, 7.421, 5.804, 5.643, 5, 4.878, 3.530}));
+         }},
+        {"fragment_a_million", OpenLane(1) + Choose(AddFragment), "1000000", true,
+         "key {Esc}\n" + Choose(QuitLaneMenu),
+         [](const Work& w) { EXPECT_EQ(Observed(w, 1), Eco); }},
+        {"fragment_the_largest", OpenLane(1) + Choose(AddFragment), "999999,999", false,
+         Choose(QuitLaneMenu),
+         [](const Work& w) { EXPECT_EQ(Observed(w, 1).front(), 999999.999); }},
+        {"lane_fragments", OpenLane(1) + Choose(ChangeCompleteLane) + Choose(Finished), "-1e300",
+         true, Type("2,5") + Type("0") + Choose(QuitLaneMenu),
+         [](const Work& w) { EXPECT_EQ(Observed(w, 1), (std::vector<double>{2.5})); }},
+        {"sequence_size",
+         "key g\n" + Choose(global::NewMap) + Choose(choose::StartNewWork) + Type("big"), "1e300",
+         true,
+         Type("2,5") + Type("1") + Choose(TableEnzymeEntry("EcoRI")) + Type("0") +
+             Choose(choose::NoFragmentsNow),
+         [](const Work& w) {
+             EXPECT_EQ(w.mapName, "big");
+             EXPECT_EQ(w.sequenceSize, 2.5);
+         }},
+        {"rescale", openMap + Choose(map::Rescale), "12345678", true, Type("60"),
+         [](const Work& w) { EXPECT_EQ(w.sequenceSize, 60); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZubenSession session(std::string("numbers_too_large_") + c.name);
+        session.UseRunFolder();
+        std::string script = ResumeLastWork + c.field + Type(c.typed) + "snapshot answered.png\n";
+        if (c.refused) script += Dismiss;
+        ZubenRun run = session.Run(script + c.then + ExitYes);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(session.Snapshot("answered.png").Shows("that number is too large"), c.refused);
+        Work w;
+        ASSERT_EQ(ParseWork(session.Read("zuben.map"), w).reason, "");
+        c.check(w);
+    }
+}
+
+// "insert at act. pos." that would leave a map larger than the work file keeps is refused
+// with the reason, and the map stays as it was.
+TEST(NumbersSession, AnInsertBeyondTheLargestSizeIsRefused) {
+    ZubenSession session("numbers_insert_too_large");
+    session.UseRunFolder();
+    ZubenRun run = session.Run(ResumeLastWork + "click left 300 430\n" + Choose(map::ResizeClone) +
+                               Choose(map::Insert) + Type("999990") + "snapshot refused.png\n" +
+                               Dismiss + ExitYes);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(session.Snapshot("refused.png").Shows("cannot be made larger"));
+    EXPECT_EQ(session.Read("zuben.map"), FileContent(ExampleFile("lambda.map")));
+}
+
 // New work typed in with commas: the size reads as 2.686 kB; a lane count of "2,5" is refused
 // with the integer field's message (it is no whole number; it was read as 25 lanes).
 TEST(NumbersSession, NewWorkTakesACommaInTheSizeAndRefusesOneInACount) {
     ZubenSession session("numbers_new_work");
     session.UseRunFolder();
-    ZubenRun run = session.Run(StartNewWork + Choose(1) + Type("pUC19") + Type("2,686") +
-                               Type("1") + Choose(1) + Type("2,5") + "snapshot refused.png\n" +
-                               Dismiss + Type("1") + Choose(1) + Choose(2) + // lane 1: EcoRI
-                               Choose(1) + Type("2,686") + Type("0") + ExitYes);
+    const auto lane = [](const char* text) { return Choose(LaneEnzymeEntry({"EcoRI"}, text)); };
+    ZubenRun run = session.Run(StartNewWork + Choose(choose::StartNewWork) + Type("pUC19") +
+                               Type("2,686") + Type("1") + Choose(TableEnzymeEntry("EcoRI")) +
+                               Type("2,5") + "snapshot refused.png\n" + Dismiss + Type("1") +
+                               lane("EcoRI") + lane("* finished *") + // lane 1: EcoRI
+                               Choose(choose::Manually) + Type("2,686") + Type("0") + ExitYes);
     ASSERT_EQ(run.status, 0) << run.err;
     const Work w = Saved(session);
     EXPECT_EQ(w.sequenceSize, 2.686);

@@ -38,6 +38,13 @@ const std::string FragmentDisplay = EntryKey(preferences::FragmentDisplay),
                   Load = EntryKey(preferences::LoadConfiguration),
                   Quit = EntryKey(preferences::Quit),
                   ColoursQuit = EntryKey(preferences::ColoursQuit);
+// The answer to a yes/no question whose default is defaultAnswer.
+std::string Answer(bool answer, bool defaultAnswer) {
+    return EntryKey(zubentest::AnswerEntry(answer, defaultAnswer));
+}
+// A printer of "choose a printer", and the printer type it stands for.
+const int Hp90 = zubentest::PrinterEntry("HP-PCL 90dpi"),
+          Hp150Landscape = zubentest::PrinterEntry("HP-PCL 150dpi/landsc");
 
 class PreferencesTest : public ::testing::Test {
   protected:
@@ -68,29 +75,28 @@ class PreferencesTest : public ::testing::Test {
     Configuration before;
 };
 
-// The yes/no questions offer the default answer second: entry 1 is always the other answer.
 TEST_F(PreferencesTest, FragmentDisplayYesMeansTheSpecialMark) {
     const Configuration& config = zuben.settings.config;
-    EXPECT_TRUE(Run(FragmentDisplay + "key 1{Enter}\n" + Quit)); // yes (default no)
+    EXPECT_TRUE(Run(FragmentDisplay + Answer(true, false) + Quit));
     EXPECT_FALSE(config.fraglinemode);
     EXPECT_TRUE(Run(FragmentDisplay + "key {Esc}\n" + Quit)); // the default keeps it
     EXPECT_FALSE(config.fraglinemode);
-    EXPECT_TRUE(Run(FragmentDisplay + "key 1{Enter}\n" + Quit)); // no (default yes)
+    EXPECT_TRUE(Run(FragmentDisplay + Answer(false, true) + Quit));
     EXPECT_TRUE(config.fraglinemode);
 }
 
 TEST_F(PreferencesTest, KeyboardUseAsksNoRedraw) {
     const Configuration& config = zuben.settings.config;
-    EXPECT_FALSE(Run(KeyboardUse + "key 1{Enter}\n" + Quit)); // no (default yes)
+    EXPECT_FALSE(Run(KeyboardUse + Answer(false, true) + Quit));
     EXPECT_FALSE(config.useKeyboard);
-    EXPECT_FALSE(Run(KeyboardUse + "key 1{Enter}\nkey {Esc}\n")); // Esc quits the menu too
+    EXPECT_FALSE(Run(KeyboardUse + Answer(true, false) + "key {Esc}\n")); // Esc quits the menu too
     EXPECT_TRUE(config.useKeyboard);
 }
 
 TEST_F(PreferencesTest, MonochromeOnAndOffBringsTheColoursBack) {
     const Work& work = zuben.map.work;
     const Configuration& config = zuben.settings.config;
-    EXPECT_TRUE(Run(Monochrome + "key 1{Enter}\n" + Quit));
+    EXPECT_TRUE(Run(Monochrome + Answer(true, false) + Quit));
     EXPECT_TRUE(zuben.settings.monochrome);
     EXPECT_EQ(config.c_screen, (ColourSet{15, 0, 0, 0}));
     EXPECT_EQ(config.c_gel, config.c_screen);
@@ -100,14 +106,14 @@ TEST_F(PreferencesTest, MonochromeOnAndOffBringsTheColoursBack) {
     // the colours back. The colours are kept in memory: no file is written, and "save
     // configuration" still offers the file read.
     Configuration mono = config;
-    EXPECT_TRUE(Run(Monochrome + "key 2{Enter}\n" + Quit)); // yes, the default now
+    EXPECT_TRUE(Run(Monochrome + Answer(true, true) + Quit)); // yes, the default now
     EXPECT_TRUE(zuben.settings.monochrome);
     EXPECT_TRUE(config == mono);
-    EXPECT_FALSE(Run(Printer + "key 4{Enter}\n" + Quit));
-    EXPECT_TRUE(Run(Monochrome + "key 1{Enter}\n" + Quit)); // no
+    EXPECT_FALSE(Run(Printer + EntryKey(Hp90) + Quit));
+    EXPECT_TRUE(Run(Monochrome + Answer(false, true) + Quit));
     EXPECT_FALSE(zuben.settings.monochrome);
     Configuration expected = before;
-    expected.printerType = 4;
+    expected.printerType = Hp90;
     EXPECT_TRUE(config == expected) << "the colours did not come back";
     EXPECT_EQ(zuben.settings.path, "zuben.cfg");
     EXPECT_FALSE(fs::exists(zuben.tables.folder + "temp.cfg"));
@@ -122,16 +128,22 @@ TEST_F(PreferencesTest, EveryColourEntryEditsItsOwnSet) {
         &Configuration::c_scan,    &Configuration::c_2_lev,   &Configuration::c_3_lev,
         &Configuration::c_message, &Configuration::c_yesno,
     };
-    for (int entry = 1; entry <= 11; entry++) {
-        SCOPED_TRACE(entry);
+    const char* const entries[] = {
+        "global menu",    "lane menu",   "map menu",    "screen colors",
+        "gel display",    "map display", "scanned gel", "2nd level menu",
+        "3rd level menu", "message box", "yes/no box",
+    };
+    for (int k = 0; k < 11; k++) {
+        SCOPED_TRACE(entries[k]);
         config = before;
         // CHANGE COLORS, the entry, its standard colour := colour 14 (palette entry 15), quit
         // the editor, quit CHANGE COLORS, quit PREFERENCES.
-        EXPECT_TRUE(Run(Colours + "key " + std::to_string(entry) +
-                        "{Enter}\nkey 4{Enter}\nkey 15{Enter}\nkey 6{Enter}\n" + ColoursQuit +
-                        Quit));
+        EXPECT_TRUE(Run(Colours +
+                        EntryKey(zubentest::MenuEntry(preferences::ColourSets, entries[k])) +
+                        EntryKey(preferences::Standard) + "key 15{Enter}\n" +
+                        EntryKey(preferences::ColourSetQuit) + ColoursQuit + Quit));
         Configuration expected = before;
-        (expected.*sets[entry - 1]).standard = 14;
+        (expected.*sets[k]).standard = 14;
         EXPECT_TRUE(config == expected) << "another set changed";
     }
 }
@@ -140,17 +152,19 @@ TEST_F(PreferencesTest, ChangedMapBackgroundRecoloursTheEnzymes) {
     const Work& work = zuben.map.work;
     ASSERT_EQ(work.enzymes[1].colour, 0);
     // map display: background := colour 0
-    Run(Colours + "key 6{Enter}\nkey 1{Enter}\nkey 1{Enter}\nkey 6{Enter}\n" + ColoursQuit + Quit);
+    Run(Colours + EntryKey(preferences::MapColours) + EntryKey(preferences::Background) +
+        "key 1{Enter}\n" + EntryKey(preferences::ColourSetQuit) + ColoursQuit + Quit);
     EXPECT_EQ(zuben.settings.config.c_map.background, 0);
     EXPECT_EQ(work.enzymes[1].colour, 1); // colour 0 is the background now
 }
 
 TEST_F(PreferencesTest, ChoosePrinterOffersTheSevenAndQuitKeepsTheType) {
     const Configuration& config = zuben.settings.config;
-    EXPECT_FALSE(Run(Printer + "key 6{Enter}\n" + Quit));
-    EXPECT_EQ(config.printerType, 6);
-    Run(Printer + "key 8{Enter}\n" + Printer + "key {Esc}\n" + Quit);
-    EXPECT_EQ(config.printerType, 6);
+    EXPECT_FALSE(Run(Printer + EntryKey(Hp150Landscape) + Quit));
+    EXPECT_EQ(config.printerType, Hp150Landscape);
+    Run(Printer + EntryKey(zubentest::PrinterEntry("* quit this menu *")) + Printer +
+        "key {Esc}\n" + Quit);
+    EXPECT_EQ(config.printerType, Hp150Landscape);
 }
 
 TEST_F(PreferencesTest, SaveWritesTheConfigurationAndAnEmptyNameNothing) {

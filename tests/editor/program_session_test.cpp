@@ -59,8 +59,9 @@ bool Holds(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// The global menu by key, then "toggle circular" answered yes: the work changes in memory.
-const std::string MakeCircular = "key g\n" + Choose(global::ToggleCircular) + Choose(1);
+// The global menu by key, then "toggle circular" answered yes (its default is the work's linear
+// no): the work changes in memory.
+const std::string MakeCircular = "key g\n" + Choose(global::ToggleCircular) + Yes;
 
 // Sets the work-file path of the session's configuration file.
 void SetWorkFilePath(const ZubenSession& session, const std::string& file,
@@ -210,7 +211,7 @@ TEST(ZubenExit, RefusedLastWorkIsKeptUntilTheWorkChanges) {
     } cases[] = {
         {ExitYes, false},
         {"close\n", false},
-        {MakeCircular + Choose(global::ExitProgram) + Choose(1), true},
+        {MakeCircular + Choose(global::ExitProgram) + Yes, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -228,13 +229,12 @@ TEST(ZubenExit, AnsweredNoSavesAndGoesOnAnsweredYesSavesAndEnds) {
     session.UseRunFolder();
     // "no": the work is saved and the menu stays open ("quit this menu" is still chosen from
     // it); the script then runs out while the program waits (status 3).
-    ZubenRun no = session.Run(ResumeLastWork + MakeCircular + Choose(global::ExitProgram) +
-                              Choose(2) + "snapshot open.png\n" + Choose(global::QuitThisMenu));
+    ZubenRun no = session.Run(ResumeLastWork + MakeCircular + Choose(global::ExitProgram) + No +
+                              "snapshot open.png\n" + Choose(global::QuitThisMenu));
     EXPECT_EQ(no.status, 3) << no.err;
     EXPECT_TRUE(Holds(session.Read("zuben.map"), CircularLine(true)));
     // "yes": the circle resumed is opened again, saved, and the program ends with 0.
-    ZubenRun yes =
-        session.Run(ResumeLastWork + MakeCircular + Choose(global::ExitProgram) + Choose(1));
+    ZubenRun yes = session.Run(ResumeLastWork + MakeCircular + Choose(global::ExitProgram) + Yes);
     EXPECT_EQ(yes.status, 0) << yes.err;
     EXPECT_TRUE(Holds(session.Read("zuben.map"), CircularLine(false)));
 }
@@ -263,7 +263,8 @@ TEST(ZubenExit, SignalDuringADragSavesTheWorkAndEnds) {
     // MAP menu, "move cut", the first BamHI cut (0.1135: column 31 + 29 + 0.1135 x 518), then
     // the pointer drags it along the map when the signal comes. The cut being dragged is not
     // placed yet: the work is saved with it where it was.
-    const std::string script = ResumeLastWork + "snapshot before.png\nkey m\nkey 5{Enter}\n" +
+    const std::string script = ResumeLastWork + "snapshot before.png\nkey m\n" +
+                               Choose(map::MoveCut) +
                                "click left 118 383\nmove 200 383\nmove 210 383\n" +
                                "snapshot drag.png\nsignal TERM\n" + ExitYes;
     ZubenRun run = session.Run(script);
@@ -336,10 +337,10 @@ TEST(ZubenExit, FailedSaveIsToldTheOldFileStaysAndTheProgramGoesOn) {
     if (!locked.Locked()) GTEST_SKIP() << "no folder can be made unwritable here";
     // The exit answered yes fails to save: told, and the menu stays open, so the work can still
     // be saved elsewhere; then the close button fails the same way and the program goes on.
-    const std::string script =
-        ResumeLastWork + MakeCircular + Choose(global::ExitProgram) + Choose(1) +
-        "snapshot told.png\nkey {Esc}\n" + Choose(global::SaveWork) + "key elsewhere{Enter}\n" +
-        Choose(global::QuitThisMenu) + "close\nsnapshot closed.png\n" + "key {Esc}\n";
+    const std::string script = ResumeLastWork + MakeCircular + Choose(global::ExitProgram) + Yes +
+                               "snapshot told.png\nkey {Esc}\n" + Choose(global::SaveWork) +
+                               "key elsewhere{Enter}\n" + Choose(global::QuitThisMenu) +
+                               "close\nsnapshot closed.png\n" + "key {Esc}\n";
     ZubenRun run = session.Run(script);
     EXPECT_EQ(run.status, 3) << "still running when the script ran out: " << run.err;
     EXPECT_EQ(session.Read("locked/zuben.map"), FileContent(ExampleFile("lambda.map")));

@@ -49,12 +49,12 @@ class ZubenInWindow : public ZubenWindow {
   protected:
     // Types the keys once the window shows what the script up to here leaves on the screen
     // (a dialog drops the keys typed before it opened).
-    void KeysWhenShown(const std::string& before, std::initializer_list<const char*> keys) {
+    void KeysWhenShown(const std::string& before, std::initializer_list<std::string> keys) {
         ASSERT_EQ(CompareWindow(HeadlessFrame(std::to_string(++step), before, lastWork), Scale), 0)
             << "step " << step;
         // The picture comes before the dialog drops the keys typed ahead: give it that moment.
         if (keys.size() > 0) xvfb::Pause(200);
-        for (const char* key : keys)
+        for (const std::string& key : keys)
             Key(key);
     }
     // Starts build/zuben in the session folder in a window, resumes the lambda work and opens
@@ -63,7 +63,7 @@ class ZubenInWindow : public ZubenWindow {
         const std::string zuben = std::string(ZUBEN_BINARY_DIR) + "/zuben";
         StartInWindow({"/bin/sh", "-c", "cd '" + session.Folder() + "' && exec '" + zuben + "'"},
                       "zuben", Scale, "");
-        KeysWhenShown("", {"1", "Return"});
+        KeysWhenShown("", {std::to_string(start::ResumeLastWork), "Return"});
         KeysWhenShown(ResumeLastWork, {});
         Tool({"xdotool", "mousemove", "--window", window, std::to_string(200 * Scale),
               std::to_string(150 * Scale), "click", "3"});
@@ -72,11 +72,12 @@ class ZubenInWindow : public ZubenWindow {
     // The work made circular ("toggle circular" answered yes), and the "save work" name field
     // open when the end comes.
     void CircularInsideADialog() {
-        KeysWhenShown(RightClick, {"9", "Return"});
-        KeysWhenShown(RightClick + "key 9{Enter}\n", {"1", "Return"});
+        const std::string circular = RightClick + Choose(global::ToggleCircular);
+        KeysWhenShown(RightClick, {std::to_string(global::ToggleCircular), "Return"});
+        KeysWhenShown(circular, {std::to_string(AnswerEntry(true, false)), "Return"});
         // The menu again (its next choice drops the keys typed before it waits).
-        KeysWhenShown(RightClick + "key 9{Enter}\nkey 1{Enter}\n", {"4", "Return"});
-        KeysWhenShown(RightClick + "key 9{Enter}\nkey 1{Enter}\nkey 4{Enter}\n", {});
+        KeysWhenShown(circular + Yes, {std::to_string(global::SaveWork), "Return"});
+        KeysWhenShown(circular + Yes + Choose(global::SaveWork), {});
     }
     int step = 0;
     std::string lastWork; // the example the session resumes, when not lambda.map
@@ -126,8 +127,8 @@ TEST_F(ZubenInWindow, KeyEndsTheOptimisation) {
     session.UseRunFolder(); // keeps that zuben.map
     StartWithMenu(session);
     const std::string evaluateMenu = RightClick + Choose(global::Dudovor);
-    KeysWhenShown(RightClick, {"6", "Return"});
-    KeysWhenShown(evaluateMenu, {"7", "Return"}); // "start optimization"
+    KeysWhenShown(RightClick, {std::to_string(global::Dudovor), "Return"});
+    KeysWhenShown(evaluateMenu, {std::to_string(evaluate::StartOptimisation), "Return"});
     xvfb::Pause(500);
     Key("x");
     EXPECT_EQ(CompareWindow(HeadlessFrame("evaluate", evaluateMenu, lastWork), Scale), 0)
@@ -144,8 +145,9 @@ TEST_F(ZubenInWindow, HeldClickInFixSomeCutsActsOnce) {
     session.UseRunFolder();
     StartWithMenu(session);
     const std::string fixMenu = RightClick + Choose(global::Dudovor) + Choose(evaluate::FixCuts);
-    KeysWhenShown(RightClick, {"6", "Return"});
-    KeysWhenShown(RightClick + Choose(global::Dudovor), {"5", "Return"});
+    KeysWhenShown(RightClick, {std::to_string(global::Dudovor), "Return"});
+    KeysWhenShown(RightClick + Choose(global::Dudovor),
+                  {std::to_string(evaluate::FixCuts), "Return"});
     KeysWhenShown(fixMenu, {});
     // Where the menu lies: opened at the pointer (200, 150) on the lambda map.
     StartScreen();

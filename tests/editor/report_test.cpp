@@ -23,11 +23,18 @@
 #include "tests/support/safe_writing_cases.h"
 #include "tests/support/scripted_screen.h"
 #include "tests/support/files.h"
+#include "tests/support/menu_entries.h"
 
 using namespace stack_test;
 namespace fs = std::filesystem;
 
 namespace {
+
+// "report results": where the report goes, and the yes of its questions (whose default is no).
+const std::string ToPrinter = zubentest::EntryKey(zubentest::report::ToPrinter),
+                  ToFile = zubentest::EntryKey(zubentest::report::ToFile),
+                  QuitReport = zubentest::EntryKey(zubentest::report::Quit);
+using zubentest::Yes;
 
 class ReportTest : public ::testing::Test {
   protected:
@@ -86,8 +93,7 @@ class ReportTest : public ::testing::Test {
 TEST_F(ReportTest, ShortReportToFile) {
     std::string name = "short.out";
     const std::string snapshot = (dir / "told.png").string();
-    Script("key 2{Enter}\nkey " + name + "{Enter}\nkey {Esc}\nsnapshot " + snapshot +
-           "\nkey x\n");
+    Script(ToFile + "key " + name + "{Enter}\nkey {Esc}\nsnapshot " + snapshot + "\nkey x\n");
     ReportResults(320, 240);
     EXPECT_EQ(events::Remaining(), 0);
     EXPECT_TRUE(ToldSaved(snapshot, name));
@@ -99,8 +105,8 @@ TEST_F(ReportTest, FullReportToFileWithBlanksAroundTheName) {
     const Work& work = zuben.map.work;
     std::string name = "full.out";
     std::ofstream(name) << "old contents\n";
-    // "full.out exists: replace it?" and "full report?": "yes" is entry 1 of both.
-    Script("key 2{Enter}\nkey   " + name + "  {Enter}\nkey 1{Enter}\nkey 1{Enter}\nkey x\n");
+    // "full.out exists: replace it?" and "full report?" answered yes.
+    Script(ToFile + "key   " + name + "  {Enter}\n" + Yes + Yes + "key x\n");
     ReportResults(320, 240);
     EXPECT_EQ(testsupport::ReadFile(name), FormatReport(work, true));
     EXPECT_NE(FormatReport(work, true), FormatReport(work, false));
@@ -109,10 +115,10 @@ TEST_F(ReportTest, FullReportToFileWithBlanksAroundTheName) {
 TEST_F(ReportTest, FailedWriteIsToldAndTheOldFileStays) {
     fs::create_directory(dir / "taken"); // a directory cannot be replaced by the report
     std::string name = "taken";
-    Script("key 2{Enter}\nkey " + name + "{Enter}\nkey {Esc}\nkey x\n"); // x closes the message
+    Script(ToFile + "key " + name + "{Enter}\nkey {Esc}\nkey x\n"); // x closes the message
     ReportResults(320, 240);
     EXPECT_TRUE(fs::is_directory(name));
-    Script("key 2{Enter}\nkey missing/r.out{Enter}\nkey {Esc}\nkey x\n"); // no such folder
+    Script(ToFile + "key missing/r.out{Enter}\nkey {Esc}\nkey x\n"); // no such folder
     ReportResults(320, 240);
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }
@@ -127,10 +133,10 @@ TEST_F(ReportTest, ReportFilesPassTheCasesOfEveryWriter) {
     safe_writing_test::ExpectSafeWriting(
         [&](const std::string& name) {
             // An existing file is replaced once the user says yes.
-            const std::string replace = fs::is_regular_file(name) ? "key 1{Enter}\n" : "";
+            const std::string replace = fs::is_regular_file(name) ? Yes : "";
             const std::string snapshot =
                 (snapshots / ("told" + std::to_string(++shown) + ".png")).string();
-            Script("key 2{Enter}\nkey " + name + "{Enter}\n" + replace + "key {Esc}\nsnapshot " +
+            Script(ToFile + "key " + name + "{Enter}\n" + replace + "key {Esc}\nsnapshot " +
                    snapshot + "\nkey x\n");
             ReportResults(320, 240);
             events::Clear();
@@ -146,7 +152,7 @@ TEST_F(ReportTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSoAndTheWorkFileNe
     std::ofstream("loaded.map") << "the work loaded\n";
     zuben.session.workFile = "loaded.map";
     // "other.map exists: replace it?": Esc gives the answer offered, no.
-    Script("key 2{Enter}\nkey other.map{Enter}\nkey {Esc}\n");
+    Script(ToFile + "key other.map{Enter}\nkey {Esc}\n");
     ReportResults(320, 240);
     EXPECT_EQ(events::Remaining(), 0) << "the question was asked";
     EXPECT_EQ(testsupport::ReadFile("other.map"), "someone's map\n");
@@ -154,28 +160,28 @@ TEST_F(ReportTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSoAndTheWorkFileNe
     fs::create_directory("sub");
     for (const char* name : {"zuben.map", "./loaded.map", "sub/../zuben.map"}) {
         SCOPED_TRACE(name);
-        Script("key 2{Enter}\nkey " + std::string(name) + "{Enter}\nkey x\n");
+        Script(ToFile + "key " + std::string(name) + "{Enter}\nkey x\n");
         ReportResults(320, 240);
         EXPECT_EQ(events::Remaining(), 0) << "the refusal was shown";
     }
     EXPECT_EQ(testsupport::ReadFile("zuben.map"), "the last work\n");
     EXPECT_EQ(testsupport::ReadFile("loaded.map"), "the work loaded\n");
     // Yes replaces it.
-    Script("key 2{Enter}\nkey other.map{Enter}\nkey 1{Enter}\nkey {Esc}\nkey x\n");
+    Script(ToFile + "key other.map{Enter}\n" + Yes + "key {Esc}\nkey x\n");
     ReportResults(320, 240);
     EXPECT_EQ(testsupport::ReadFile("other.map"), FormatReport(zuben.map.work, false));
     zuben.session.workFile.clear();
 }
 
 TEST_F(ReportTest, QuitOrEmptyNameWritesNothing) {
-    Script("key 3{Enter}\n");
+    Script(QuitReport);
     ReportResults(320, 240);
     Script("key {Esc}\n");
     ReportResults(320, 240);
-    Script("key 2{Enter}\nkey {Backspace}{Backspace}{Backspace}{Backspace}{Backspace}"
-           "{Backspace}{Backspace}{Backspace}{Backspace}{Enter}\n");
+    Script(ToFile + "key {Backspace}{Backspace}{Backspace}{Backspace}{Backspace}"
+                    "{Backspace}{Backspace}{Backspace}{Backspace}{Enter}\n");
     ReportResults(320, 240);
-    Script("key 2{Enter}\nkey    {Enter}\n"); // only blanks
+    Script(ToFile + "key    {Enter}\n"); // only blanks
     ReportResults(320, 240);
     EXPECT_TRUE(fs::is_empty(dir));
 }
@@ -183,21 +189,21 @@ TEST_F(ReportTest, QuitOrEmptyNameWritesNothing) {
 TEST_F(ReportTest, PrinterGetsTheReportThroughLp) {
     fs::path captured = dir / "printed.txt";
     FakeLp("/bin/cat > '" + captured.string() + "'");
-    Script("key 1{Enter}\nkey 1{Enter}\n"); // printer, full report
+    Script(ToPrinter + Yes); // printer, full report
     ReportResults(320, 240);
     EXPECT_EQ(testsupport::ReadFile(captured), FormatReport(zuben.map.work, true));
 }
 
 TEST_F(ReportTest, PrintQueueThatFailsIsToldToTheUser) {
     FakeLp("/bin/cat > /dev/null; exit 1");
-    Script("key 1{Enter}\nkey {Esc}\nkey x\n"); // the last key closes the message
+    Script(ToPrinter + "key {Esc}\nkey x\n"); // the last key closes the message
     ReportResults(320, 240);
 }
 
 TEST_F(ReportTest, MissingLpIsToldToTheUser) {
     fs::create_directories(dir / "empty");
     setenv("PATH", (dir / "empty").c_str(), 1);
-    Script("key 1{Enter}\nkey {Esc}\nkey x\n");
+    Script(ToPrinter + "key {Esc}\nkey x\n");
     ReportResults(320, 240);
 }
 

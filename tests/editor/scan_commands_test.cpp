@@ -87,6 +87,11 @@ class ScanGelTest : public ::testing::Test {
         EXPECT_EQ(CurrentWindowStack().count, 0);
         events::Clear();
     }
+    // "ladder", the one marker of the fixture's table, chosen in "choose a marker".
+    static std::string Ladder() {
+        return zubentest::EntryKey(
+            zubentest::MenuEntry(MarkerMenu(zuben.tables.markers), "ladder"));
+    }
     // Runs the procedure on the script; false when it reported a failure.
     bool Run(const std::string& script, std::string& message) {
         stack_test::Script(script);
@@ -100,7 +105,7 @@ TEST_F(ScanGelTest, FromTheLinesToEveryLanesFragments) {
     work.lanes[2].observedCount = 1;
     work.lanes[2].observed[1] = 7.5; // typed before: the clicked ones come after it
     std::string message;
-    ASSERT_TRUE(Run(DrawLines + "key 1{Enter}\n" + Left(200, 120) + Left(200, 210) +
+    ASSERT_TRUE(Run(DrawLines + Ladder() + Left(200, 120) + Left(200, 210) +
                         Left(200, 330) +                          // marker bands 10, 5, 2
                         Left(100, 160) + Left(200, 210) + Right + // lane E
                         Left(450, 300) + Left(450, 300) + Left(300, 40) + Right + // lane EB
@@ -130,7 +135,7 @@ TEST_F(ScanGelTest, ASteepLineAndAClickWhereTheLinesMeetAreAskedForAgain) {
     const int meetX = 440, meetY = 220;
     testing::internal::CaptureStdout();
     std::string message;
-    ASSERT_TRUE(Run(lines + "key 1{Enter}\n" + Left(meetX, meetY) + Left(100, 100) + Right +
+    ASSERT_TRUE(Run(lines + Ladder() + Left(meetX, meetY) + Left(100, 100) + Right +
                         Left(100, 300) + Left(meetX, meetY) + Left(100, 200) + Right + Right +
                         "key x\n",
                     message));
@@ -162,7 +167,7 @@ TEST_F(ScanGelTest, FewerThanTwoBandsLeaveTheLanesAsTheyAre) {
         SCOPED_TRACE(c.what);
         std::string message;
         // The message box is closed by a key; no lane prompt follows.
-        ASSERT_TRUE(Run(DrawLines + "key 1{Enter}\n" + c.bands + "key x\n", message));
+        ASSERT_TRUE(Run(DrawLines + Ladder() + c.bands + "key x\n", message));
         EXPECT_EQ(events::Remaining(), 0);
         EXPECT_EQ(work.lanes[1].observedCount, 1);
         EXPECT_EQ(work.lanes[1].observed[1], 3.3);
@@ -178,9 +183,8 @@ TEST_F(ScanGelTest, ALaneTakesThirtyFragmentsAtMost) {
     work.lanes[2].observedCount = 30;
     std::string message;
     // Lane 1 ends after its second click, lane 2 at its first, without a right click.
-    ASSERT_TRUE(Run(DrawLines + "key 1{Enter}\n" + Left(200, 120) + Left(200, 210) +
-                        Left(200, 330) + Left(100, 150) + Left(100, 250) + Left(100, 200) +
-                        "key x\n",
+    ASSERT_TRUE(Run(DrawLines + Ladder() + Left(200, 120) + Left(200, 210) + Left(200, 330) +
+                        Left(100, 150) + Left(100, 250) + Left(100, 200) + "key x\n",
                     message));
     EXPECT_EQ(work.lanes[1].observedCount, 30);
     EXPECT_EQ(work.lanes[1].observed[28], 12);
@@ -263,8 +267,9 @@ class ZubenScanSession : public ::testing::Test {
         for (int k = 1; k <= listing.entryCount; ++k)
             if (listing.names[k] == "gel.tif") entry = k;
         EXPECT_GT(entry, 0);
-        return "key g\n" + Choose(zubentest::global::NewMap) + Choose(3) + Choose(2) +
-               Choose(entry);
+        return "key g\n" + Choose(zubentest::global::NewMap) +
+               Choose(zubentest::choose::AddFragmentsOnGel) +
+               Choose(zubentest::choose::ScannedFile) + Choose(entry);
     }
     // The saved work.
     Work Saved() const {
@@ -291,8 +296,9 @@ void ExpectFragments(const Lane& lane, const std::vector<double>& expected) {
 TEST_F(ZubenScanSession, FromAddFragmentsOnGelToTheSavedWork) {
     Prepare("scan_to_saved", tiftest::MakeTif(tiftest::Pattern(600, 400)));
     // lambda/Hind asks for 23.13 down to 0.125: three are clicked, the others skipped.
-    const std::string marker = Choose(1) + Left(200, 100) + Right + Left(200, 200) + Right + Right +
-                               Left(200, 330) + Right + Right;
+    const std::string marker = Choose(zubentest::MarkerEntry("lambda/Hind")) + Left(200, 100) +
+                               Right + Left(200, 200) + Right + Right + Left(200, 330) + Right +
+                               Right;
     const std::string lanes = Left(120, 150) + Left(130, 260) + Right + Left(400, 230) + Right;
     zubentest::ZubenRun run =
         session->Run(zubentest::ResumeLastWork + ChooseTheGel() + "snapshot image.png\n" +
@@ -370,7 +376,7 @@ TEST_F(ZubenScanSession, AGreyscalePhotoIsShownDitheredAndTwoBandsArePicked) {
     auto click = [&](const SyntheticBand& b) { return Left(ScreenX(b.x), ScreenY(b.y)); };
     // The marker's bands are asked for from 23.13 kB down to 0.125 kB: the ladder lane's bands
     // in the order they were drawn.
-    std::string marker = Choose(1);
+    std::string marker = Choose(zubentest::MarkerEntry("lambda/Hind"));
     for (int k = 0; k < 8; ++k) marker += click(bands[k]);
     // Lane 1 of the work: the photo's 7 and 4 kB bands; lane 2: none.
     const std::string lanes = click(bands[8]) + click(bands[9]) + Right + Right;

@@ -102,7 +102,8 @@ TEST(ScreenReadingSession, MenuEntriesReadWholeWithinTheirCells) {
          {"change fragment display", "change monochrome/color", "* quit this menu *"}},
         // "start new work": the name, size and count kept, then "choose  3 enzymes".
         {"map_enzymes",
-         "key g\n" + Choose(global::NewMap) + Choose(1) + "key {Esc}\nkey {Esc}\nkey {Esc}\n",
+         "key g\n" + Choose(global::NewMap) + Choose(choose::StartNewWork) +
+             "key {Esc}\nkey {Esc}\nkey {Esc}\n",
          {"other enzyme", "RESTART choice", "EcoRI"}},
     };
     for (const Case& c : cases) {
@@ -144,10 +145,10 @@ TEST(ScreenReadingSession, ACutBeingPlacedShowsItsTickWhereItGoes) {
     ZubenSession session("screen_reading_rubber_tick");
     session.UseRunFolder();
     constexpr int Column = 200; // no cut of lambda near
-    ZubenRun run =
-        session.Run(ResumeLastWork + "click left 300 430\n" + Choose(map::AddCut) + Choose(1) +
-                    "move " + std::to_string(Column) + " 380\n" +
-                    "snapshot dragging.png\nclick left\nsnapshot placed.png\n" + ExitYes);
+    ZubenRun run = session.Run(
+        ResumeLastWork + "click left 300 430\n" + Choose(map::AddCut) +
+        Choose(MapEnzymeEntry(tables::Lambda(), "EcoRI")) + "move " + std::to_string(Column) +
+        " 380\n" + "snapshot dragging.png\nclick left\nsnapshot placed.png\n" + ExitYes);
     ASSERT_EQ(run.status, 0) << run.err;
     const Picture dragging = session.Snapshot("dragging.png");
     const Picture::Place legend = dragging.Find("EcoRI", 31, 430, 200, 455);

@@ -24,7 +24,7 @@ namespace {
 using namespace zubentest;
 
 // The global menu by key, then "toggle circular" answered yes: the work changes in memory.
-const std::string MakeCircular = "key g\n" + Choose(global::ToggleCircular) + Choose(1);
+const std::string MakeCircular = "key g\n" + Choose(global::ToggleCircular) + Yes;
 const std::string CircularLine = "circular sequence : TRUE\r\n";
 
 // The pointer where the boxes of commands chosen by key open.
@@ -87,7 +87,7 @@ TEST(WaitingSession, AWorkFileThatIsAFifoIsRefusedAtOnceAndTheWorkStays) {
     // "load saved work" over the changed work ("no" to saving it first), and the chooser's
     // third entry: a_fifo.map.
     const std::string script = PointerAtCentre + ResumeLastWork + MakeCircular +
-                               Choose(global::LoadSavedWork) + Choose(2) + Choose(3) +
+                               Choose(global::LoadSavedWork) + Choose(save_first::No) + Choose(3) +
                                "snapshot told.png\nkey {Esc}\n" + ExitYes;
     ZubenRun run = session.Run(script, "", {}, {}, NoWaitMs);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -146,9 +146,9 @@ TEST(WaitingSession, AnEndSignalWhileZuPrintRunsEndsItAndSavesTheWork) {
     // A print command that never ends by itself.
     session.Write("zu_print", "#!/bin/sh\n: > started\nexec sleep 60\n");
     chmod(session.Path("zu_print").c_str(), 0755);
-    // The hardcopy menu's "special PRINT" (entry 5) with a printer name.
+    // The hardcopy menu's "special PRINT" with a printer name.
     pid_t pid = session.Start(ResumeLastWork + MakeCircular + Choose(global::HardcopyScreen) +
-                              Choose(5) + "key lpt1{Enter}\n");
+                              Choose(print::SpecialPrint) + "key lpt1{Enter}\n");
     EXPECT_TRUE(WaitForFile(session, "started", 5000));
     kill(pid, SIGTERM);
     ZubenRun run = session.Finish(pid, NoWaitMs);

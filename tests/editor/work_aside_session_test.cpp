@@ -21,10 +21,14 @@ std::string Type(const std::string& text) {
 
 // The steps of a new work on lambda from the GLOBAL MENU: the name and size kept (Esc gives
 // each field back), two enzymes, EcoRI and BamHI of the table; then two lanes.
-const std::string NewWork =
-    "key g\n" + Choose(global::NewMap) + Choose(1) + Esc + Esc + Type("2") + Choose(1) + Choose(3);
-const std::string TwoLanes = Type("2") + Choose(1) + Choose(3) + // lane 1: EcoRI
-                             Choose(2) + Choose(3);              // lane 2: BamHI
+const std::string NewMap = "key g\n" + Choose(global::NewMap) + Choose(choose::StartNewWork);
+const std::string NewWork = NewMap + Esc + Esc + Type("2") + Choose(TableEnzymeEntry("EcoRI")) +
+                            Choose(TableEnzymeEntry("BamHI"));
+std::string LaneChoice(const char* text) {
+    return Choose(LaneEnzymeEntry({"EcoRI", "BamHI"}, text));
+}
+const std::string TwoLanes = Type("2") + LaneChoice("EcoRI") + LaneChoice("* finished *") +
+                             LaneChoice("BamHI") + LaneChoice("* finished *");
 
 TEST(WorkAsideSession, AnEndDuringTheNewWorkSavesTheOldWorkWhole) {
     const std::string untouched = SavedUntouched("work_aside_new");
@@ -33,10 +37,10 @@ TEST(WorkAsideSession, AnEndDuringTheNewWorkSavesTheOldWorkWhole) {
         std::string script; // after resuming lambda
     } cases[] = {
         // The case as a user met it: Esc three times, then SIGTERM while the enzymes are asked.
-        {"signal_in_the_enzyme_chooser",
-         "key g\n" + Choose(global::NewMap) + Choose(1) + Esc + Esc + Esc + "signal TERM\n"},
-        {"close_in_a_lane_digest", NewWork + Type("2") + Choose(1) + "close\n"},
-        {"signal_in_the_fragments", NewWork + TwoLanes + Choose(1) + Type("3.5") + "signal TERM\n"},
+        {"signal_in_the_enzyme_chooser", NewMap + Esc + Esc + Esc + "signal TERM\n"},
+        {"close_in_a_lane_digest", NewWork + Type("2") + LaneChoice("EcoRI") + "close\n"},
+        {"signal_in_the_fragments",
+         NewWork + TwoLanes + Choose(choose::Manually) + Type("3.5") + "signal TERM\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,7 +57,8 @@ TEST(WorkAsideSession, AnEndDuringTheNewWorkSavesTheOldWorkWhole) {
 TEST(WorkAsideSession, AnEndDuringNewWorkBegunAtTheStartLeavesTheLastWorkFile) {
     ZubenSession session("work_aside_start_up");
     session.UseRunFolder();
-    ZubenRun run = session.Run(StartNewWork + Choose(1) + Esc + Esc + Esc + "signal TERM\n");
+    ZubenRun run = session.Run(StartNewWork + Choose(choose::StartNewWork) + Esc + Esc + Esc +
+                               "signal TERM\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(session.Read("zuben.map"), FileContent(ExampleFile("lambda.map")));
 }
@@ -61,8 +66,8 @@ TEST(WorkAsideSession, AnEndDuringNewWorkBegunAtTheStartLeavesTheLastWorkFile) {
 TEST(WorkAsideSession, TheNewWorkTakesThePlaceOfTheOldOnceItsLastDialogHasEnded) {
     ZubenSession session("work_aside_complete");
     session.UseRunFolder();
-    ZubenRun run = session.Run(ResumeLastWork + NewWork + TwoLanes + Choose(1) + Type("48.502") +
-                               Type("0") + Type("48.502") + Type("0") + ExitYes);
+    ZubenRun run = session.Run(ResumeLastWork + NewWork + TwoLanes + Choose(choose::Manually) +
+                               Type("48.502") + Type("0") + Type("48.502") + Type("0") + ExitYes);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string saved = session.Read("zuben.map");
     EXPECT_NE(saved.find("Number of lanes   : 2\r\n"), std::string::npos) << saved;
@@ -77,7 +82,9 @@ TEST(WorkAsideSession, AnEndDuringChangeCompleteLaneSavesTheLaneAsItWas) {
     session.UseRunFolder();
     ZubenRun run =
         session.Run(ResumeLastWork + "click left 208 250\n" + Choose(lane::ChangeCompleteLane) +
-                    Choose(3) + Choose(4) + Type("9.9") + "signal TERM\n");
+                    Choose(LaneEnzymeEntry({"EcoRI", "HindIII", "BamHI"}, "BamHI")) +
+                    Choose(LaneEnzymeEntry({"EcoRI", "HindIII", "BamHI"}, "* finished *")) +
+                    Type("9.9") + "signal TERM\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(session.Read("zuben.map"), untouched);
 }

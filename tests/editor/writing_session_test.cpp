@@ -17,7 +17,7 @@ namespace {
 using namespace zubentest;
 namespace fs = std::filesystem;
 
-const std::string MakeCircular = "key g\n" + Choose(global::ToggleCircular) + Choose(1);
+const std::string MakeCircular = "key g\n" + Choose(global::ToggleCircular) + Yes;
 const std::string Circular = "circular sequence : TRUE\r\n";
 
 TEST(ZubenWriting, TheSavedWorkGoesThroughLinksAndLeavesThemLinks) {

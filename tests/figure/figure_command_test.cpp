@@ -52,7 +52,8 @@ TEST_F(FigureCommand, TheScreenIsWhatZubenShowsOfTheWork) {
     session.UseRunFolder();
     const zubentest::ZubenRun run =
         session.Run(zubentest::ResumeLastWork + "key g\n" +
-                    zubentest::Choose(zubentest::global::HardcopyScreen) + zubentest::Choose(3) +
+                    zubentest::Choose(zubentest::global::HardcopyScreen) +
+                    zubentest::Choose(zubentest::print::OrvaToFile) +
                     "key shown.orv{Enter}\nkey x\n" + zubentest::ExitYes);
     ASSERT_EQ(run.status, 0) << run.err;
     std::string recorded;

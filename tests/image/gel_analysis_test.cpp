@@ -165,6 +165,90 @@ TEST(GelAnalysis, TheLanesOfAJpegAreFoundWhateverTheRoundingOfItsBlocksLeaves) {
     }
 }
 
+TEST(GelAnalysis, EightBitSamplesSavedInASixteenBitFileGiveTheBandsOfTheEightBitPicture) {
+    // An 8-bit camera's frame exported as a 16-bit TIFF or PNG (each level times 257, or shifted
+    // by 8) is as coarse as it was: its background noise is below one of its levels, and only a
+    // picture of real 16-bit samples is smooth below that.
+    SyntheticGelSpec spec = StraightGel("generuler-1kb", 5);
+    spec.bits = 8;
+    spec.dust = 10;
+    const SyntheticGel truth = MakeSyntheticGel(spec);
+    GelAnalysis eight;
+    ASSERT_FALSE(AnalyseGel(truth.image, {}, eight));
+    ASSERT_EQ(eight.lanes.size(), 5u);
+    GreyImage shifted = truth.image;
+    for (std::uint16_t& v : shifted.pixels) v = static_cast<std::uint16_t>(v / 257 * 256);
+    TiffOptions lzw;
+    lzw.compression = 5;
+    std::string asTiff, asPng;
+    ASSERT_FALSE(EncodeTiff(truth.image, lzw, asTiff));
+    ASSERT_FALSE(EncodeGreyPng(shifted, 16, asPng));
+    for (const std::string* bytes : {&asTiff, &asPng}) {
+        const GreyImage read = geltest::Decode(*bytes);
+        EXPECT_EQ(read.sourceBits, 8) << read.format;
+        GelAnalysis gel;
+        ASSERT_FALSE(AnalyseGel(read, {}, gel));
+        ASSERT_EQ(gel.lanes.size(), eight.lanes.size()) << read.format;
+        for (std::size_t l = 0; l < gel.lanes.size(); ++l)
+            EXPECT_EQ(gel.lanes[l].bands.size(), eight.lanes[l].bands.size()) << read.format << ", lane " << l;
+    }
+    // A 12-bit camera's samples in the top bits of 16 count as 12 bits; real 16-bit samples as 16.
+    GreyImage twelve = MakeSyntheticGel(StraightGel("generuler-1kb", 3)).image;
+    const GreyImage sixteen = twelve;
+    for (std::uint16_t& v : twelve.pixels) v = static_cast<std::uint16_t>(v & 0xfff0);
+    std::string bytes;
+    ASSERT_FALSE(EncodeTiff(twelve, {}, bytes));
+    EXPECT_EQ(geltest::Decode(bytes).sourceBits, 12);
+    ASSERT_FALSE(EncodeTiff(sixteen, {}, bytes));
+    EXPECT_EQ(geltest::Decode(bytes).sourceBits, 16);
+}
+
+// The picture put into a larger one of a flat `level`, `left` and `top` pixels from its corner.
+GreyImage Framed(const GreyImage& inner, int left, int top, int right, int bottom, std::uint16_t level) {
+    GreyImage framed = inner;
+    framed.width = inner.width + left + right;
+    framed.height = inner.height + top + bottom;
+    framed.pixels.assign(static_cast<std::size_t>(framed.width) * framed.height, level);
+    for (int y = 0; y < inner.height; ++y)
+        std::copy(inner.Row(y), inner.Row(y) + inner.width, framed.Row(y + top) + left);
+    return framed;
+}
+
+TEST(GelAnalysis, AFrameRoundTheGelIsLeftOut) {
+    // A scanner's white margin, the grey of a tray round the gel, a white strip below the gel,
+    // the black edge of a photo of dark bands: flat, far from the gel's own background on the
+    // bands' side, and at the picture's edges.
+    struct Case {
+        const char* what;
+        bool brightBands;
+        int left, top, right, bottom;
+        std::uint16_t level;
+    };
+    const Case cases[] = {{"a white margin", true, 10, 10, 10, 10, 65535},
+                          {"a grey tray", true, 24, 16, 24, 16, 32768},
+                          {"a white strip below and right", true, 0, 0, 30, 40, 65535},
+                          {"a black edge round dark bands", false, 20, 20, 20, 20, 0}};
+    for (const Case& c : cases) {
+        SyntheticGelSpec spec = StraightGel("generuler-1kb", 5);
+        spec.brightBands = c.brightBands;
+        spec.dust = 10;
+        const SyntheticGel truth = MakeSyntheticGel(spec);
+        GelAnalysis plain, gel;
+        ASSERT_FALSE(AnalyseGel(truth.image, {}, plain));
+        ASSERT_EQ(plain.lanes.size(), 5u);
+        ASSERT_FALSE(AnalyseGel(Framed(truth.image, c.left, c.top, c.right, c.bottom, c.level), {}, gel)) << c.what;
+        EXPECT_EQ(gel.brightBands, c.brightBands) << c.what;
+        ASSERT_EQ(gel.lanes.size(), plain.lanes.size()) << c.what;
+        for (std::size_t l = 0; l < gel.lanes.size(); ++l) {
+            EXPECT_NEAR(gel.lanes[l].trace.CentreAt(c.top + spec.height / 2.0), truth.lanes[l].xMiddle + c.left, 1.5)
+                << c.what << ", lane " << l;
+            ASSERT_EQ(gel.lanes[l].bands.size(), plain.lanes[l].bands.size()) << c.what << ", lane " << l;
+            for (std::size_t k = 0; k < gel.lanes[l].bands.size(); ++k)
+                EXPECT_NEAR(gel.lanes[l].bands[k].y, plain.lanes[l].bands[k].y + c.top, 0.5) << c.what << ", lane " << l;
+        }
+    }
+}
+
 TEST(GelAnalysis, AClosePairIsToldApartAndAPeakTooNarrowForItsDepthIsNoBand) {
     SyntheticGelSpec spec;
     spec.width = 300;

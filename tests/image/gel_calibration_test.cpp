@@ -8,6 +8,8 @@
 
 #include "image/gel_analysis.h"
 #include "image/gel_calibration.h"
+#include "image/image_reader.h"
+#include "image/image_writer.h"
 #include "image/ladders.h"
 #include "image/synthetic_gel.h"
 #include "tests/image/gel_support.h"
@@ -242,6 +244,35 @@ TEST(GelCalibration, ALaneOfOneOrTwoBandsIsCountedByItsOwnBandsNotByTheOtherLane
             EXPECT_EQ(found.copies, fragments) << "lane " << l << ", " << found.sizeKb << " kB";
         }
     EXPECT_EQ(counted, 19);
+}
+
+TEST(GelCalibration, ADimJpegGivesTheBandsOfTheLaneOnceEach) {
+    // The example photo as a dim JPEG (its brightest 173 of 256 levels, as a stain photographed
+    // through an orange filter comes out), so smooth that its blocks lie flat: the 0.125 kB band
+    // of the HindIII lane stands under two levels above the background, whose rounding makes its
+    // intensity anything from one to two of its size, and below it the lane's glow ends in flat
+    // blocks a level high, a plateau four bands wide.
+    GreyImage photo;
+    ASSERT_FALSE(ReadImage(std::string(ZUBEN_SOURCE_DIR) + "/examples/lambda-gel.png", photo));
+    for (std::uint16_t& v : photo.pixels) v = static_cast<std::uint16_t>(std::lround(v / 257.0 * 0.68) * 257);
+    for (int quality : {95, 85, 75}) {
+        JpegOptions options;
+        options.quality = quality;
+        std::string bytes;
+        ASSERT_FALSE(EncodeJpeg(photo, options, bytes));
+        GelAnalysis gel;
+        ASSERT_FALSE(AnalyseGel(geltest::Decode(bytes), {}, gel));
+        ASSERT_EQ(gel.lanes.size(), 8u);
+        CalibrationReport report;
+        ASSERT_FALSE(CalibrateGel(gel, *FindLadder("generuler-1kb-plus"), {0}, report));
+        const std::vector<double> hindIII = {23.130, 9.416, 6.557, 4.361, 2.322, 2.027, 0.564, 0.125};
+        const std::vector<Band>& bands = gel.lanes[2].bands;
+        ASSERT_EQ(bands.size(), hindIII.size()) << "quality " << quality;
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+            EXPECT_NEAR(bands[i].sizeKb, hindIII[i], 0.03 * hindIII[i]) << "quality " << quality << ", band " << i;
+            EXPECT_EQ(bands[i].copies, 1) << "quality " << quality << ", " << bands[i].sizeKb << " kB";
+        }
+    }
 }
 
 TEST(GelCalibration, ALadderLaneThatIsNoLadderIsRefusedWithTheReason) {

@@ -96,9 +96,9 @@ void ExpectFirstRunInAnEmptyHome(const std::string& zuben, const std::string& da
     const std::string home = session.Path("home");
     ASSERT_EQ(std::system(("mkdir -p '" + home + "'").c_str()), 0);
     const std::vector<std::string> env = {"HOME=" + home, "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
-    const std::string lambda = "key 1{Enter}\n" // resume last work: there is none, so
-                               "key 4{Enter}\n" // the file list: lambda.map
-                               "snapshot lambda.png\n";
+    // "resume last work": there is none, so the file list, whose fourth entry is lambda.map.
+    const std::string lambda =
+        zubentest::ResumeLastWork + "key 4{Enter}\n" + "snapshot lambda.png\n";
     zubentest::ZubenRun first = session.Run(lambda + zubentest::ExitYes, "\n", {}, env);
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_NE(first.out.find("so it is assumed you run ZUBEN for the first time."),
@@ -222,8 +222,11 @@ TEST(Package, UnpackedItRunsEveryProgramWithWhatItBrought) {
 
     Ran control = RunIn(work, {"dpkg-deb", "-f", deb, "Package", "Version", "Depends"});
     EXPECT_NE(control.out.find("Package: zuben"), std::string::npos) << control.out;
-    // dpkg-shlibdeps found the libraries the programs link.
-    for (const char* library : {"libc6", "libcairo2", "libsdl2-2.0-0", "libpng16-16"})
+    // The libraries the programs link (dpkg-shlibdeps found them) and those they open when
+    // first needed: SDL for a window, cairo and fontconfig for figures, libtiff and libjpeg for
+    // gel photos.
+    for (const char* library : {"libc6", "libcairo2", "libfontconfig1", "libsdl2-2.0-0",
+                                "libpng16-16", "libtiff6", "libjpeg62-turbo"})
         EXPECT_NE(control.out.find(library), std::string::npos) << library << ": " << control.out;
     for (const char* program : Programs)
         EXPECT_TRUE(Executable(Bin(program))) << program;

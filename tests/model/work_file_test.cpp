@@ -2,6 +2,8 @@
 #include "model/work_file.h"
 
 #include <cerrno>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -417,6 +419,30 @@ TEST(WorkFile, NumbersWiderThanTheFormatHoldsAreRefused) {
             EXPECT_EQ(problem.reason, c.problem.Text());
             ExpectSameWork(w, TestPlasmid());
         }
+    }
+}
+
+// The check the dialogs make on a typed size is the reader's: a size fits exactly when a work
+// with it as its sequence size and as a fragment reads back.
+TEST(WorkFile, SizeFitsWorkFileExactlyWhenTheFileReadsBack) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double size;
+        bool fits;
+    } cases[] = {
+        {2.686, true},        {999999.999, true},    {999999.9994, true}, {-99999.999, true},
+        {999999.9996, false}, {1000000, false},      {1e300, false},      {-100000, false},
+        {inf, false},         {std::nan(""), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(SizeFitsWorkFile(c.size), c.fits);
+        if (!std::isfinite(c.size)) continue;
+        Work w = TestPlasmid();
+        w.sequenceSize = c.size;
+        w.lanes[1].observed[1] = c.size;
+        Work again = TestPlasmid();
+        EXPECT_EQ(ParseWork(FormatWork(w), again).reason.empty(), c.fits);
     }
 }
 

@@ -53,6 +53,10 @@ TEST(FixedPoint, Integers) {
     EXPECT_EQ(FormatInteger(7, 2), " 7");
     EXPECT_EQ(FormatInteger(-12, 2), "-12");
     EXPECT_EQ(FormatInteger(123, 2), "123");
+    for (long value : {0L, 7L, -12L, 4600000L, LONG_MIN, LONG_MAX}) {
+        char text[IntegerTextRoom];
+        EXPECT_EQ(std::string(text, WriteInteger(text, value)), FormatInteger(value));
+    }
 }
 
 TEST(StrictReader, Integers) {

@@ -153,4 +153,70 @@ TEST(Sites, TheOnePassSearchFindsWhatEveryPlaceShows) {
     }
 }
 
+// The search with a bound on what it holds: every enzyme handed over once, in the order given,
+// with the cuts a direct look finds, whether it holds everything at once or so little that it
+// lets go of all but one site at a time and reads the sequence again and again. The sequence
+// is long enough for the positions to be packed as gaps and, for the enzymes of one base, as
+// bits; and for more cuts than wait at once.
+TEST(Sites, TheSearchWithBoundedMemoryHandsOverEveryEnzymeInOrder) {
+    std::vector<const Enzyme*> enzymes;
+    for (const Enzyme& e : BundledEnzymes().enzymes)
+        enzymes.push_back(&e);
+    std::mt19937 random(46);
+    const char* letters = "ACGTACGTACGTACGTACGTACGTACGTACGTACGTACGTN";
+    std::string bases;
+    for (int i = 0; i < 2000; ++i)
+        bases += letters[random() % 41];
+    for (bool circular : {false, true}) {
+        std::vector<Cuts> direct;
+        for (const Enzyme* e : enzymes)
+            direct.push_back(DirectCuts(*e, bases, circular));
+        for (std::size_t held :
+             {std::size_t(0), std::size_t(1500), std::size_t(20000), KeepAllCuts}) {
+            SCOPED_TRACE(std::string(circular ? "circular" : "linear") + ", holding " +
+                         std::to_string(held) + " bytes");
+            // Holding nothing, a site a reading: the first hundred enzymes are enough.
+            const std::vector<const Enzyme*> some(
+                enzymes.begin(), enzymes.begin() + long(held == 0 ? 100 : enzymes.size()));
+            std::size_t next = 0;
+            int differing = 0;
+            VisitCuts(bases, circular, some, KeepAllCuts, held,
+                      [&](std::size_t e, const PackedCuts& cuts) {
+                          ASSERT_EQ(e, next++);
+                          Cuts read;
+                          ReadCuts(cuts, [&](std::span<const std::uint32_t> block) {
+                              read.insert(read.end(), block.begin(), block.end());
+                          });
+                          EXPECT_EQ(cuts.count, read.size());
+                          if (read != direct[e] && ++differing <= 3)
+                              ADD_FAILURE() << enzymes[e]->name << " " << SiteNotation(*enzymes[e]);
+                      });
+            EXPECT_EQ(next, some.size());
+        }
+    }
+}
+
+// With a bound on the cuts kept, the enzymes over it are marked and hold nothing, however the
+// search holds the rest.
+TEST(Sites, TheBoundedSearchMarksTheEnzymesOverTheLimit) {
+    std::vector<const Enzyme*> enzymes{&Named("AbaSI"), &Named("EcoRI"), &Named("MspJI"),
+                                       &Named("Sau3AI")};
+    std::mt19937 random(7);
+    std::string bases;
+    for (int i = 0; i < 4000; ++i)
+        bases += "ACGT"[random() % 4];
+    for (std::size_t held : {std::size_t(0), KeepAllCuts}) {
+        std::vector<EnzymeCuts> all = FindCuts(bases, false, enzymes);
+        const std::size_t limit = all[3].positions.size(); // Sau3AI's: fewer than the dense ones
+        VisitCuts(bases, false, enzymes, limit, held, [&](std::size_t e, const PackedCuts& cuts) {
+            const bool over = all[e].positions.size() > limit;
+            EXPECT_EQ(cuts.overflow, over) << enzymes[e]->name;
+            if (over)
+                EXPECT_TRUE(cuts.packed.empty() && cuts.ends.empty()) << enzymes[e]->name;
+            else
+                EXPECT_EQ(cuts.count, all[e].positions.size()) << enzymes[e]->name;
+        });
+    }
+}
+
 } // namespace

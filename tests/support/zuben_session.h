@@ -17,12 +17,10 @@
 
 namespace zubentest {
 
-// Script lines for the start-up question ("Do you want to").
-inline const std::string ResumeLastWork = "key 1{Enter}\n";
-inline const std::string StartNewWork = "key 2{Enter}\n";
 // Chooses entry N of the menu on top by typing its number.
 std::string Choose(int entry);
-// The menus' entries and ExitYes: tests/support/menu_entries.h.
+// The menus' entries, the answers of the start question (ResumeLastWork, StartNewWork) and
+// ExitYes: tests/support/menu_entries.h.
 
 struct ZubenRun {
     int status = -1; // exit status; 128 + signal when killed; -1 when it hung (then killed)

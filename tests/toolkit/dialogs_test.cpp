@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "tests/support/scripted_screen.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/menu_items.h"
 
 using namespace stack_test;
 
@@ -306,10 +307,14 @@ TEST_F(DialogsTest, ChooseColourFromThePalette) {
 
 TEST_F(DialogsTest, EditColourSetChangesTheSetInPlace) {
     ColourSet set{7, 1, 4, 0};
-    Script("key 1{Enter}\nkey 3{Enter}\n"   // background: colour 2
-           "key 4{Enter}\nkey 16{Enter}\n"  // standard: colour 15
-           "key 2{Enter}\nkey {Esc}\n"      // border kept
-           "key 5{Enter}\nkey 6{Enter}\n"); // test, leave
+    const MenuDefinition menu = ColourSetMenu("c_screen");
+    const auto entry = [&](const char* text) {
+        return "key " + std::to_string(EntryNumber(menu, text)) + "{Enter}\n";
+    };
+    Script(entry("background color") + "key 3{Enter}\n" + // colour 2
+           entry("standard color") + "key 16{Enter}\n" +  // colour 15
+           entry("border color") + "key {Esc}\n" +        // kept
+           entry("* test colors *") + entry("* quit this menu *"));
     EXPECT_FALSE(EditColourSet(320, 240, "c_screen", Colours, set));
     EXPECT_EQ(set.background, 2);
     EXPECT_EQ(set.border, 1);
