@@ -24,7 +24,9 @@ function(zuben_library name dir)
 endfunction()
 
 # zuben_test(NAME SOURCES ... LIBS ...): a GoogleTest binary, each test case one CTest test.
-# Tests run in their build folder; ZUBEN_SOURCE_DIR names the source tree for fixtures.
+# Tests run in their build folder; ZUBEN_SOURCE_DIR names the source tree for fixtures. CTest
+# lists a binary's test cases when it starts; on a loaded machine, and with the sanitizers, that
+# listing can take longer than the 5 s CMake allows by default, and all its tests would be lost.
 function(zuben_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -36,7 +38,7 @@ function(zuben_test name)
   target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE ZUBEN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              ZUBEN_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES ENVIRONMENT "ZUBEN_HEADLESS=1" TIMEOUT 300)
 endfunction()

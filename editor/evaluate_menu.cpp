@@ -88,7 +88,7 @@ void EndRunOnClose() {}
 void DiscardPending(void* context) {
     ScoreBox& box = *static_cast<ScoreBox*>(context);
     if (box.runs++ > 0) return;
-    DiscardKeys();
+    input::DiscardKeysTypedAhead(); // a key pressed once the box is seen stops the run
     box.keyPending = false;
 }
 

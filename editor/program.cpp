@@ -372,8 +372,7 @@ bool WorkChangedSinceSaved() {
 
 void MainLoop() {
     zuben.session.exitRequested = false;
-    while (input::KeyPressed())
-        input::ReadKey();
+    input::DiscardKeysTypedAhead();
     while (!zuben.session.exitRequested) {
         TellLeftOutFragments();
         int laneIndex = 0, buttons = 0, x = 0, y = 0;

@@ -385,6 +385,7 @@ void PresentIfDue() {
     state.presentedVersion = version;
     state.dirty = false;
     state.lastPresentMs = now;
+    input::NoteShown(version);
 }
 
 } // namespace
@@ -439,6 +440,7 @@ void Hide() {
     if (state.window == nullptr) return;
     sdl.HideWindow(state.window);
     state.shown = false;
+    input::NoteGone();
 }
 
 void Show() {
@@ -458,6 +460,7 @@ void Close() {
     state.window = nullptr;
     state.shown = false;
     state.presentedOnce = false;
+    input::NoteGone();
     // The video system stays up for a later Open: shutting it down unloads the drivers' libraries
     // and leaves their memory unreachable, which the leak checker reports as the program's.
 }

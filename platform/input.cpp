@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/end_signals.h"
 #include "platform/event_script.h"
+#include "platform/graphics.h"
 
 namespace input {
 
@@ -37,6 +38,12 @@ struct InputState {
     MouseHandler handler = nullptr;
     bool inHandler = false;
     std::deque<int> keys;
+    // Keys queued and taken since the start (an extended key counts two): the front key is
+    // number keysTaken. keysBeforeShown: those queued before the last present, of the frame
+    // version shownVersion (when shown).
+    std::uint64_t keysQueued = 0, keysTaken = 0, keysBeforeShown = 0;
+    bool shown = false;
+    std::uint64_t shownVersion = 0;
     // A button change stays until a mouse poll has returned it; what follows meanwhile waits.
     bool buttonsUnseen = false;
     std::deque<PendingPointer> pending;
@@ -107,6 +114,19 @@ void HoldBack(const PendingPointer& p) {
     state.pending.push_back(p);
 }
 
+void QueueKey(int code) {
+    state.keys.push_back(code);
+    ++state.keysQueued;
+}
+
+int TakeKey() {
+    int key = state.keys.front();
+    state.keys.pop_front();
+    ++state.keysTaken;
+    state.samePolls = 0;
+    return key;
+}
+
 // Headless (scripted or not): new input comes only from the script.
 bool Scripted() {
     return display::Headless();
@@ -167,7 +187,7 @@ void MouseGetState(int& buttons, int& x, int& y) {
         events::LoadFromEnvironment();
         display::Pump();
         TakePending();
-        if (display::CloseStanding() && state.keys.empty()) state.keys.push_back(27);
+        if (display::CloseStanding() && state.keys.empty()) QueueKey(KeyEsc);
         // A key that came, or was read, since the last poll is news; keys left waiting by a
         // loop that reads only the mouse are not, or that loop would never wait (nor a script
         // go on) until its click.
@@ -231,12 +251,7 @@ int ReadKey() {
     events::LoadFromEnvironment();
     for (;;) {
         display::Pump();
-        if (!state.keys.empty()) {
-            int key = state.keys.front();
-            state.keys.pop_front();
-            state.samePolls = 0;
-            return key;
-        }
+        if (!state.keys.empty()) return TakeKey();
         if (display::CloseStanding()) return KeyEsc; // nothing more is waited for
         if (Scripted()) {
             if (!events::ReleaseNext()) return KeyEsc;
@@ -247,6 +262,24 @@ int ReadKey() {
             display::WaitForEvents(IdleWaitMs);
         }
     }
+}
+
+void DiscardKeysTypedAhead() {
+    while (KeyPressed()) { // pumps: the present of what was drawn may come now
+        const bool current = state.shown && state.shownVersion == gfx::FrameVersion();
+        if (current && state.keysTaken >= state.keysBeforeShown) return;
+        TakeKey();
+    }
+}
+
+void NoteShown(std::uint64_t frameVersion) {
+    state.shown = true;
+    state.shownVersion = frameVersion;
+    state.keysBeforeShown = state.keysQueued;
+}
+
+void NoteGone() {
+    state.shown = false;
 }
 
 void SetScreen(int width, int height) {
@@ -279,12 +312,12 @@ void FeedMouseButton(int button, bool down) {
 }
 
 void FeedKey(int code) {
-    if (code > 0 && code < 256) state.keys.push_back(code);
+    if (code > 0 && code < 256) QueueKey(code);
 }
 
 void FeedExtendedKey(int scanCode) {
-    state.keys.push_back(0);
-    state.keys.push_back(scanCode & 0xFF);
+    QueueKey(0);
+    QueueKey(scanCode & 0xFF);
 }
 
 void ResetInput() {

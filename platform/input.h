@@ -18,6 +18,8 @@
 // end in order. A loop that only discards keys (KeyPressed and ReadKey) still ends.
 #pragma once
 
+#include <cstdint>
+
 namespace input {
 
 // Identical mouse polls in a row after which the next one releases a scripted event. More than
@@ -59,6 +61,13 @@ bool KeyPressed();
 // KeyPressed, but in a scripted session the next event, when it is a key of a "keytest" line,
 // is released here first, one key a test, as a user presses it during the run.
 bool KeyTest();
+// Drops the keys typed before the screen showed what it shows now: what a dialog or a run that
+// opens drops, since those keys were not meant for it. With a window, the keys that came before
+// the present that showed the framebuffer as it stands (NoteShown), or every key waiting while
+// that present is still to come; headless and in text mode every key waiting. A key typed once
+// the user could see the screen stays, however long the program takes to come here after the
+// present (a loaded machine, a slow start).
+void DiscardKeysTypedAhead();
 // Codes of the keys that are no characters, as ReadKey returns them.
 inline constexpr int KeyBackspace = 8;
 inline constexpr int KeyTab = 9;
@@ -97,6 +106,10 @@ void FeedMouseMove(int x, int y);
 // that comes before a mouse poll has returned the previous one is held back (and the moves
 // after it), so that every press and release is seen by a poll, however quick the click.
 void FeedMouseButton(int button, bool down);
+// The window now shows the framebuffer of this version (gfx::FrameVersion): every key queued
+// until now came before it could be seen. NoteGone: the window shows nothing any more.
+void NoteShown(std::uint64_t frameVersion);
+void NoteGone();
 // Queues a typed character (1..255).
 void FeedKey(int code);
 // Queues an extended key: 0 followed by the scan code.

@@ -81,7 +81,7 @@ void DiscardKeys() {
 // ---- Selection -----------------------------------------------------------------------------
 
 Choice GetChoice(int handle, int escapeValue) {
-    DiscardKeys();
+    input::DiscardKeysTypedAhead();
     Choice result;
     do {
         result.number = 0;
@@ -151,7 +151,7 @@ bool MessageBox(int x, int y, const std::string& text, int lineWidth, const Colo
     HideMouseCursor();
     int handle = OpenTextItem(x, y, text, lineWidth, colours);
     if (!FinishOpen()) return true;
-    DiscardKeys();
+    input::DiscardKeysTypedAhead();
     for (;;) {
         int buttons = 0, mx = 0, my = 0;
         ReadMouse(buttons, mx, my);

@@ -41,6 +41,7 @@ void DiscardKeys();
 // The selection loop of an open menu or palette: digits ended by another key choose by number
 // (0 when none or above 32767), Esc chooses escapeValue, a left or right click the entry under
 // the mouse; "h", "H", "?" and a right click set the help flag. Returns once a number is not 0.
+// The keys typed before the menu could be seen are dropped first (input::DiscardKeysTypedAhead).
 Choice GetChoice(int handle, int escapeValue);
 
 // Shows the menu and returns the chosen entry (Esc: the last entry); a right click or a help
@@ -50,7 +51,8 @@ int ChooseFromMenu(int x, int y, const MenuDefinition& menu, const ColourSet& co
 // own: Esc chooses nothing (0, as when the menu cannot be opened), so that the caller leaves
 // the dialog with nothing changed.
 int ChooseOrEscape(int x, int y, const MenuDefinition& menu, const ColourSet& colours);
-// Shows text in lines of lineWidth characters until a left click inside the box or a key.
+// Shows text in lines of lineWidth characters until a left click inside the box or a key (one
+// typed before the box could be seen does not count); the keys waiting then are dropped.
 // True when a pending error was shown (also when the box cannot be opened).
 bool MessageBox(int x, int y, const std::string& text, int lineWidth, const ColourSet& colours);
 // The menu of a yes/no question: the other answer first, the default second (what Esc

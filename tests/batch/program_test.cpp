@@ -518,16 +518,40 @@ TEST_F(Batch, SolveWithTooLittleMemoryEndsWithTheReasonNeverWithAnAbort) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "an address-space limit leaves the sanitizer no room for its shadow memory";
 #endif
-    // Eight threads on a deep search within 100 MB of address space: each thread takes its
-    // memory as the search goes deeper, and what the system refuses ends the run with a word.
+    // Eight threads on a deep search within too little address space: each thread takes its
+    // memory (its stack, its blocks) as it starts and as the search goes deeper, and what the
+    // system refuses ends the run with a word. How much is too little depends on the threads
+    // the processors allow and on the libraries loaded: from 100 MB (too little for eight
+    // threads) the limit is halved towards what the program needs to start (below that the
+    // dynamic loader fails, before the program) until the system refuses the search. Every run
+    // on the way ends as a run does, never with an abort.
     solve_cli::SixtyCuts();
     const std::string map = Save("sixty-cuts.map");
-    Result r = Run("solve '" + map + "' '" + dir + "/solved.map' --threads 8 --time-limit 2",
-                   "ulimit -v 100000; ");
-    if (r.status != 0) {
-        EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_NE(r.err.find("zuben-batch: out of memory"), std::string::npos) << r.err;
+    long enough = 100000, tooLittle = 0; // kB
+    bool refused = false;
+    for (long limit = enough; !refused && enough - tooLittle > 1000;
+         limit = (tooLittle + enough) / 2) {
+        Result r = Run("solve '" + map + "' '" + dir + "/solved.map' --threads 8 --time-limit 1",
+                       "ulimit -v " + std::to_string(limit) + "; ");
+        const bool notStarted = r.status == 127 && r.err.find("error while loading shared "
+                                                              "libraries") != std::string::npos;
+        refused = r.err.find("zuben-batch: out of memory: the system refused the memory the "
+                             "search needed; nothing written") != std::string::npos;
+        if (notStarted) {
+            tooLittle = limit;
+        } else if (refused) {
+            EXPECT_EQ(r.status, 1) << r.err;
+        } else {
+            // The search had what it needed until its time limit.
+            ASSERT_TRUE(r.status == 0 || (r.status == 1 && r.err.find("no map found before the "
+                                                                     "search ended") !=
+                                                               std::string::npos))
+                << "within " << limit << " kB: status " << r.status << "\n" << r.err;
+            enough = limit;
+        }
     }
+    EXPECT_TRUE(refused) << "no limit between " << tooLittle << " and " << enough
+                         << " kB made the system refuse the search";
 }
 
 TEST_F(Batch, SolveListsEachMapWithItsProbabilityAndTheScoreBeside) {

@@ -13,6 +13,7 @@
 #include "editor/program_state.h"
 #include "model/work.h"
 #include "model/work_file.h"
+#include "tests/support/mapping_support.h"
 #include "tests/support/menu_entries.h"
 #include "tests/support/scripted_screen.h"
 #include "tests/support/xvfb_session.h"
@@ -26,15 +27,15 @@ using ZubenWindow = xvfb::Session;
 
 constexpr int Scale = 2;
 
-// The headless picture of the run folder's session after the script's events; lastWork names
-// the example resumed instead of lambda.map.
+// The headless picture of the run folder's session after the script's events; lastWork holds
+// the work file resumed instead of lambda.map (when not empty).
 xvfb::Picture HeadlessFrame(const std::string& name, const std::string& events,
                             const std::string& lastWork = "") {
     // Named after the test too: the tests run side by side in one folder.
     ZubenSession session(
         std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_frame_" +
         name);
-    if (!lastWork.empty()) session.CopyExample(lastWork, "zuben.map");
+    if (!lastWork.empty()) session.Write("zuben.map", lastWork);
     session.UseRunFolder();
     ZubenRun run = session.Run(events + "snapshot frame.png\n");
     EXPECT_EQ(run.status, 3) << "the script runs out while the program waits: " << run.err;
@@ -47,13 +48,12 @@ const std::string RightClick = ResumeLastWork + "click right 200 150\n";
 
 class ZubenInWindow : public ZubenWindow {
   protected:
-    // Types the keys once the window shows what the script up to here leaves on the screen
-    // (a dialog drops the keys typed before it opened).
+    // Types the keys once the window shows what the script up to here leaves on the screen (a
+    // dialog drops the keys typed before it could be seen, and only those, however long it
+    // takes to start waiting after its picture is shown).
     void KeysWhenShown(const std::string& before, std::initializer_list<std::string> keys) {
         ASSERT_EQ(CompareWindow(HeadlessFrame(std::to_string(++step), before, lastWork), Scale), 0)
             << "step " << step;
-        // The picture comes before the dialog drops the keys typed ahead: give it that moment.
-        if (keys.size() > 0) xvfb::Pause(200);
         for (const std::string& key : keys)
             Key(key);
     }
@@ -80,7 +80,7 @@ class ZubenInWindow : public ZubenWindow {
         KeysWhenShown(circular + Yes + Choose(global::SaveWork), {});
     }
     int step = 0;
-    std::string lastWork; // the example the session resumes, when not lambda.map
+    std::string lastWork; // the work file the session resumes, when not lambda.map
 };
 
 TEST_F(ZubenInWindow, RightClickAndKeyGOpenTheGlobalMenuAtThePointer) {
@@ -117,25 +117,46 @@ TEST_F(ZubenInWindow, SigtermInsideADialogSavesTheWorkAndEnds) {
     EXPECT_NE(session.Read("zuben.map").find("circular sequence : TRUE\r\n"), std::string::npos);
 }
 
-// DUDOVOR on the perturbed lambda map runs for minutes without a budget: a key typed into the
-// window ends the run, the evaluate-map menu is back as it was before, and the map keeps what
-// the run found.
+// DUDOVOR on a map that takes a second or more to settle by itself (30 free values, 30 lanes):
+// a key typed into the window ends the run, the evaluate-map menu is back as it was before,
+// and the map keeps what the run had found when the key came, not what the whole run finds.
 TEST_F(ZubenInWindow, KeyEndsTheOptimisation) {
     ZubenSession session("xvfb_dudovor_key");
-    lastWork = "lambda-perturbed.map";
-    session.CopyExample(lastWork, "zuben.map");
+    {
+        Work slow;
+        mapping_test::SlowToSettle(slow);
+        ASSERT_EQ(SaveWork(slow, session.Path("start.map")).reason, "");
+    }
+    lastWork = session.Read("start.map");
+    // What the run saves when nothing stops it: what zuben-batch optimise saves.
+    proc::Child batch = proc::Start({std::string(ZUBEN_BINARY_DIR) + "/zuben-batch", "optimise",
+                                     session.Path("start.map"), session.Path("settled.map"),
+                                     "--max-evals", "2000000000"},
+                                    {});
+    ASSERT_EQ(proc::Wait(batch), 0);
+    const std::string settled = session.Read("settled.map");
+    ASSERT_TRUE(settled != lastWork) << "the whole run changes the map";
+    session.Write("zuben.map", lastWork);
     session.UseRunFolder(); // keeps that zuben.map
     StartWithMenu(session);
     const std::string evaluateMenu = RightClick + Choose(global::Dudovor);
     KeysWhenShown(RightClick, {std::to_string(global::Dudovor), "Return"});
-    KeysWhenShown(evaluateMenu, {std::to_string(evaluate::StartOptimisation), "Return"});
-    xvfb::Pause(500);
-    Key("x");
-    EXPECT_EQ(CompareWindow(HeadlessFrame("evaluate", evaluateMenu, lastWork), Scale), 0)
-        << "the score box is gone and the menu waits";
+    // "start optimization": its number, then the key that ends the number, again and again. The
+    // keys that come before the score box is seen are dropped (they were not meant for the run),
+    // the first one after it ends the run, and the menu takes the rest as no choice. Typed
+    // without a pause, a key comes while the run goes on however the machine shares its time.
+    KeysWhenShown(evaluateMenu, {std::to_string(evaluate::StartOptimisation)});
+    proc::Child typing = proc::Start({"xdotool", "key", "--delay", "20", "--repeat", "1500", "x"},
+                                     {"DISPLAY=" + display}, Scratch("typing.err"));
+    const long differ = CompareWindow(HeadlessFrame("evaluate", evaluateMenu, lastWork), Scale);
+    kill(typing.pid, SIGTERM);
+    proc::Wait(typing);
+    EXPECT_EQ(differ, 0) << "the score box is gone and the menu waits";
     kill(probe.pid, SIGTERM);
     EXPECT_EQ(proc::Wait(probe), 0);
-    EXPECT_NE(session.Read("zuben.map"), FileContent(ExampleFile("lambda-perturbed.map")));
+    const std::string stopped = session.Read("zuben.map");
+    EXPECT_TRUE(stopped != lastWork) << "the map keeps what the run found";
+    EXPECT_TRUE(stopped != settled) << "the run ended before it would have settled by itself";
 }
 
 // "fix some cuts" of DUDOVOR: a click held as a hand holds it (150 ms) on an enzyme's letter

@@ -5,6 +5,7 @@
 
 #include "platform/display.h"
 #include "platform/event_script.h"
+#include "platform/graphics.h"
 #include "platform/input.h"
 
 namespace {
@@ -118,6 +119,41 @@ TEST_F(Input, KeysComeInOrderWithExtendedPairs) {
     while (input::KeyPressed())
         got.push_back(input::ReadKey());
     EXPECT_EQ(got, (std::vector<int>{'a', 0, 83, 13}));
+}
+
+// The keys left after a dialog opening drops those typed before it could be seen.
+std::vector<int> KeysLeftAfterDiscard() {
+    input::DiscardKeysTypedAhead();
+    std::vector<int> left;
+    while (input::KeyPressed())
+        left.push_back(input::ReadKey());
+    return left;
+}
+
+TEST_F(Input, AnOpeningDropsOnlyTheKeysTypedBeforeTheScreenWasSeen) {
+    // Nothing presented (headless, text mode): every key waiting goes.
+    input::FeedKey('a');
+    EXPECT_EQ(KeysLeftAfterDiscard(), std::vector<int>{});
+    // The screen as it stands was presented between the keys: those typed after it stay, however
+    // late the opening comes; an extended key goes or stays whole.
+    input::FeedKey('a');
+    input::FeedExtendedKey(input::ScanDel);
+    input::NoteShown(gfx::FrameVersion());
+    input::FeedExtendedKey(input::ScanUp);
+    input::FeedKey('1');
+    EXPECT_EQ(KeysLeftAfterDiscard(), (std::vector<int>{0, input::ScanUp, '1'}));
+    // Once read, a key is no longer there to keep; the next opening keeps the later ones.
+    input::FeedKey('2');
+    EXPECT_EQ(KeysLeftAfterDiscard(), std::vector<int>{'2'});
+    // What was presented is not what the framebuffer holds now (the present is still to come),
+    // or the window went away: every key waiting goes.
+    input::NoteShown(gfx::FrameVersion() + 1);
+    input::FeedKey('3');
+    EXPECT_EQ(KeysLeftAfterDiscard(), std::vector<int>{});
+    input::NoteShown(gfx::FrameVersion());
+    input::FeedKey('4');
+    input::NoteGone();
+    EXPECT_EQ(KeysLeftAfterDiscard(), std::vector<int>{});
 }
 
 TEST_F(Input, HeadlessOpenMakesNoWindow) {

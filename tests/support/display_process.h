@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace proc {
 
 struct Child {
@@ -69,7 +71,7 @@ inline Child Start(const std::vector<std::string>& args, const std::vector<std::
 
 // The next line of the child's output (without its end), or false at its end or after the
 // timeout.
-inline bool ReadLine(Child& child, std::string& line, int timeoutMs = 20000) {
+inline bool ReadLine(Child& child, std::string& line, int timeoutMs = testsupport::HangMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         size_t nl = child.buffer.find('\n');
@@ -98,7 +100,7 @@ inline bool ReadLine(Child& child, std::string& line, int timeoutMs = 20000) {
 }
 
 // Waits for the child to end; its exit status, 128 + signal, or -1 (killed) after the timeout.
-inline int Wait(Child& child, int timeoutMs = 20000) {
+inline int Wait(Child& child, int timeoutMs = testsupport::HangMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     int status = 0;
     for (;;) {
@@ -120,7 +122,7 @@ inline int Wait(Child& child, int timeoutMs = 20000) {
 }
 
 // Reads all remaining output lines, then waits for the end.
-inline int Finish(Child& child, std::vector<std::string>& lines, int timeoutMs = 20000) {
+inline int Finish(Child& child, std::vector<std::string>& lines, int timeoutMs = testsupport::HangMs) {
     std::string line;
     while (ReadLine(child, line, timeoutMs))
         lines.push_back(line);

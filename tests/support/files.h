@@ -6,6 +6,12 @@
 
 namespace testsupport {
 
+// How long a program under test may take to end (or to say its next line) before it counts as
+// hung and is killed. Far beyond what any test needs: a loaded machine of two processors and a
+// build with the sanitizers take many seconds for what takes a tenth of one, and waiting costs
+// a passing test nothing.
+inline constexpr int HangMs = 120000;
+
 // A new, empty folder under the test framework's temporary directory, named after the test and
 // made unique, removed with everything in it when the object goes.
 class TemporaryFolder {

@@ -105,6 +105,12 @@ inline void Pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// How long a window or a picture may take to come. Only a program that hangs or shows
+// something else takes so long: a loaded machine, a build with the sanitizers and the first
+// start of a program (its libraries read from disk) can take many seconds, and waiting costs a
+// passing test nothing.
+inline constexpr std::chrono::seconds ShownWithin{30};
+
 // The fixture: its own Xvfb for each test, the program under test in probe.
 class Session : public ::testing::Test {
   protected:
@@ -123,7 +129,7 @@ class Session : public ::testing::Test {
                               "-nolisten", "tcp", "-noreset"},
                              {}, Scratch("xvfb.err"));
         std::string number;
-        ASSERT_TRUE(proc::ReadLine(server, number, 20000))
+        ASSERT_TRUE(proc::ReadLine(server, number))
             << testsupport::ReadFile(Scratch("xvfb.err"));
         display = ":" + number;
     }
@@ -179,10 +185,14 @@ class Session : public ::testing::Test {
                                      << testsupport::ReadFile(Scratch("window_program.err"));
     }
 
-    // The id of the shown window with this title, once there is one (empty when none comes).
-    std::string VisibleWindow(const std::string& title, int attempts = 200) {
+    // The id of the shown window with this title, once there is one (empty when none comes
+    // within ShownWithin, or after the attempts when given).
+    std::string VisibleWindow(const std::string& title, int attempts = 0) {
         std::string id;
-        for (int attempt = 0; attempt < attempts && id.empty(); ++attempt) {
+        const auto deadline = std::chrono::steady_clock::now() + ShownWithin;
+        for (int attempt = 0; id.empty() && (attempts > 0 ? attempt < attempts
+                                                          : std::chrono::steady_clock::now() < deadline);
+             ++attempt) {
             id = Tool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
             if (id.empty()) Pause(50);
         }
@@ -205,18 +215,23 @@ class Session : public ::testing::Test {
         return display::PlaceFrame(width, height, frameW, frameH);
     }
 
-    // The window's picture once it equals the frame at the scale (it may take a few presents).
+    // The window's picture as it is now; false when it cannot be taken.
+    bool Shot(Picture& shot) {
+        int status = 0;
+        Tool({"xwd", "-silent", "-id", window, "-out", Scratch("window.xwd")}, &status);
+        return status == 0 && ParseXwd(testsupport::ReadFile(Scratch("window.xwd")), shot);
+    }
+
+    // The pixels of the window that differ from the frame at the scale: 0 once the window shows
+    // it (it may take a few presents), else what it showed last when ShownWithin has passed.
     long CompareWindow(const Picture& frame, int scale) {
         long differ = -1;
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            int status = 0;
-            Tool({"xwd", "-silent", "-id", window, "-out", Scratch("window.xwd")}, &status);
+        for (auto deadline = std::chrono::steady_clock::now() + ShownWithin;
+             std::chrono::steady_clock::now() < deadline; Pause(100)) {
             Picture shot;
-            if (status == 0 && ParseXwd(testsupport::ReadFile(Scratch("window.xwd")), shot)) {
-                differ = Differences(shot, frame, scale);
-                if (differ == 0) return 0;
-            }
-            Pause(100);
+            if (!Shot(shot)) continue;
+            differ = Differences(shot, frame, scale);
+            if (differ == 0) return 0;
         }
         return differ;
     }

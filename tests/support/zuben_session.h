@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace zubentest {
 
 // Chooses entry N of the menu on top by typing its number.
@@ -77,13 +79,13 @@ class ZubenSession {
     // env: NAME=VALUE sets, NAME alone unsets.
     ZubenRun Run(const std::string& script, const std::string& input = "",
                  const std::vector<std::string>& arguments = {},
-                 const std::vector<std::string>& env = {}, int timeoutMs = 20000) const;
+                 const std::vector<std::string>& env = {}, int timeoutMs = testsupport::HangMs) const;
 
     // The same, started without waiting, for tests that send signals; Finish waits.
     pid_t Start(const std::string& script, const std::string& input = "",
                 const std::vector<std::string>& arguments = {},
                 const std::vector<std::string>& env = {}) const;
-    ZubenRun Finish(pid_t pid, int timeoutMs = 20000) const;
+    ZubenRun Finish(pid_t pid, int timeoutMs = testsupport::HangMs) const;
 
     // Run, with build/zuben on a terminal of its own (a pseudo-terminal made by script(1)); its
     // output is what the terminal showed. False when there is no script(1) to do that.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -29,7 +30,8 @@ class DialogWindow : public Session {
     // moves in the window until the probe names the framebuffer point to click.
     void StartDialog(const std::vector<std::string>& args, int scale) {
         // A window of an earlier run in this test must be gone before the next one is looked for.
-        for (int attempt = 0; attempt < 100 && !VisibleWindow("dialog_probe", 1).empty(); ++attempt)
+        for (const auto gone = std::chrono::steady_clock::now() + ShownWithin;
+             !VisibleWindow("dialog_probe", 1).empty() && std::chrono::steady_clock::now() < gone;)
             Pause(20);
         std::vector<std::string> command = {DIALOG_PROBE};
         command.insert(command.end(), args.begin(), args.end());
@@ -38,7 +40,8 @@ class DialogWindow : public Session {
         ASSERT_EQ(placement.w, FrameW * scale) << "the window is not at scale " << scale;
         std::string line;
         bool ready = false;
-        for (int attempt = 0; attempt < 100 && !ready; ++attempt) {
+        const auto deadline = std::chrono::steady_clock::now() + ShownWithin;
+        for (int attempt = 0; !ready && std::chrono::steady_clock::now() < deadline; ++attempt) {
             // Away from the edges: the own cursor keeps the mouse 10 pixels inside them.
             MoveTo(20 + attempt % 2, 20);
             ready = proc::ReadLine(probe, line, 100);
