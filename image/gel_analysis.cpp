@@ -377,7 +377,7 @@ void ShareGeometry(std::vector<LaneResult>& lanes, const std::vector<int>& suppo
 // lane's column, or a row across the lanes, is mostly background between its bands, so its
 // median stays near the gel's; only runs of them from the picture's edges are taken.
 GelArea FindGelArea(const GreyImage& image, bool bright) {
-    const Signal whole{image, bright, {0, 0, image.width - 1, image.height - 1, 0}};
+    const Signal whole{image, bright, {0, 0, image.width - 1, image.height - 1, {}, {}, 0}};
     auto median = [&](int x0, int x1, int y0, int y1, std::vector<double>& sample) {
         sample.clear();
         const int sx = std::max(1, (x1 - x0 + 1) / 256), sy = std::max(1, (y1 - y0 + 1) / 256);
@@ -395,7 +395,7 @@ GelArea FindGelArea(const GreyImage& image, bool bright) {
     const double spread = 1.4826 * Median(sample);
     const double top = Quantile(values, 0.995);
     const double level = background + std::max(0.25 * (top - background), 20 * spread + 1);
-    GelArea area{0, 0, image.width - 1, image.height - 1, background};
+    GelArea area{0, 0, image.width - 1, image.height - 1, {}, {}, background};
     const int most = image.width / 4, mostRows = image.height / 4;
     while (area.left < most && median(area.left, area.left, 0, image.height - 1, sample) > level) ++area.left;
     while (image.width - 1 - area.right < most && median(area.right, area.right, 0, image.height - 1, sample) > level)
@@ -404,6 +404,32 @@ GelArea FindGelArea(const GreyImage& image, bool bright) {
     while (image.height - 1 - area.bottom < mostRows &&
            median(area.left, area.right, area.bottom, area.bottom, sample) > level)
         --area.bottom;
+    // The corners: in the rows from the top and from the bottom, the runs of frame from either
+    // side, until a row has none (wedges that narrow towards the middle of the height; a band
+    // that reaches the picture's edge further down is not one of them).
+    std::vector<int> first(image.height, area.left), last(image.height, area.right);
+    long masked = 0;
+    for (int from : {area.top, area.bottom}) {
+        const int towards = from == area.top ? 1 : -1;
+        for (int side : {1, -1}) {
+            const int edge = side == 1 ? area.left : area.right;
+            for (int y = from; y >= area.top && y <= area.bottom; y += towards) {
+                int x = edge, run = 0;
+                while (run < image.width / 2 && whole.At(x, y) > level) {
+                    x += side;
+                    ++run;
+                }
+                if (run == 0) break;
+                (side == 1 ? first : last)[y] = x;
+                masked += run;
+            }
+        }
+    }
+    // Corners smaller than a row (a speck of dust in a corner) are left as they are.
+    if (masked > image.width) {
+        area.rowLeft = std::move(first);
+        area.rowRight = std::move(last);
+    }
     area.background = median(area.left, area.right, area.top, area.bottom, sample);
     return area;
 }
@@ -443,6 +469,8 @@ Problem AnalyseGel(const GreyImage& image, const GelOptions& options, GelAnalysi
         result.notes.push_back("a frame round the gel is left out (" + std::to_string(area.left) + ", " +
                                std::to_string(area.top) + ", " + std::to_string(result.frame[2]) + " and " +
                                std::to_string(result.frame[3]) + " pixels at the left, top, right and bottom)");
+    if (!area.rowLeft.empty())
+        result.notes.push_back("the filled corners of a turned picture are left out");
 
     const Strips strips = ColumnProfiles(signal);
     const int reach = std::max(2, image.width / 512);
@@ -505,7 +533,7 @@ Problem AnalyseGel(const GreyImage& image, const GelOptions& options, GelAnalysi
     std::vector<int> histogram(65536, 0);
     for (int y = area.top; y <= area.bottom; ++y) {
         const std::uint16_t* row = image.Row(y);
-        for (int x = area.left; x <= area.right; ++x) ++histogram[result.brightBands ? row[x] : 65535 - row[x]];
+        for (int x = area.First(y); x <= area.Last(y); ++x) ++histogram[result.brightBands ? row[x] : 65535 - row[x]];
     }
     const std::size_t enough = std::max<std::size_t>(
         20, static_cast<std::size_t>(area.right - area.left + 1) * static_cast<std::size_t>(area.bottom - area.top + 1) / 2000);

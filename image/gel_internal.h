@@ -4,15 +4,21 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "image/gel_analysis.h"
 
-// The part of the picture that shows the gel: columns left..right, rows top..bottom. Outside
-// it lies a frame (a scanner's margin, a tray's edge), read as the gel's background.
+// The part of the picture that shows the gel: columns left..right, rows top..bottom, and in
+// each row from rowLeft to rowRight when they are given (the corners a picture editor fills
+// when it turns a photo). Outside it lies a frame (a scanner's margin, a tray's edge), read as
+// the gel's background.
 struct GelArea {
     int left = 0, top = 0, right = -1, bottom = -1;
-    double background = 0; // the signal the frame is read as
-    bool Inside(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    std::vector<int> rowLeft, rowRight; // a row's first and last column, or empty
+    double background = 0;              // the signal the frame is read as
+    int First(int y) const { return rowLeft.empty() ? left : rowLeft[y]; }
+    int Last(int y) const { return rowRight.empty() ? right : rowRight[y]; }
+    bool Inside(int x, int y) const { return y >= top && y <= bottom && x >= First(y) && x <= Last(y); }
 };
 
 // The picture with the bands as the high values.
@@ -33,9 +39,10 @@ struct Signal {
             return;
         }
         const std::uint16_t* in = image.Row(y);
-        std::fill(out, out + area.left, area.background);
-        for (int x = area.left; x <= area.right; ++x) out[x] = bright ? in[x] : 65535.0 - in[x];
-        std::fill(out + area.right + 1, out + w, area.background);
+        const int first = area.First(y), last = area.Last(y);
+        std::fill(out, out + first, area.background);
+        for (int x = first; x <= last; ++x) out[x] = bright ? in[x] : 65535.0 - in[x];
+        std::fill(out + last + 1, out + w, area.background);
     }
 };
 

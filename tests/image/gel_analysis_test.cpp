@@ -249,6 +249,38 @@ TEST(GelAnalysis, AFrameRoundTheGelIsLeftOut) {
     }
 }
 
+TEST(GelAnalysis, TheCornersAPictureEditorFillsWhenItTurnsAGelAreLeftOut) {
+    // A photo turned by 2.5 degrees in a picture editor onto a larger canvas: the corners
+    // outside the turned photo are filled white, wedges along every edge, their borders
+    // smoothed over a pixel and a half (which along a border near a row takes tens of pixels).
+    SyntheticGelSpec spec = StraightGel("generuler-1kb", 5);
+    spec.tiltDegrees = 2.5;
+    spec.dust = 10;
+    const SyntheticGel truth = MakeSyntheticGel(spec);
+    GelAnalysis plain, gel;
+    ASSERT_FALSE(AnalyseGel(truth.image, {}, plain));
+    ASSERT_EQ(plain.lanes.size(), 5u);
+    const double turn = 2.5 * 3.14159265 / 180;
+    const int w = spec.width, h = spec.height;
+    GreyImage turned = truth.image;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // The wedges of white a turned w x h photo leaves in its w x h canvas' corners.
+            const double dx = x - w / 2.0, dy = y - h / 2.0;
+            const double u = std::cos(turn) * dx + std::sin(turn) * dy, v = -std::sin(turn) * dx + std::cos(turn) * dy;
+            const double out = std::max(std::fabs(u) - (w / 2.0 - 8), std::fabs(v) - (h / 2.0 - 8));
+            const double t = std::clamp(out / 4 + 0.5, 0.0, 1.0);
+            std::uint16_t& p = turned.Row(y)[x];
+            p = static_cast<std::uint16_t>(std::lround((1 - t) * p + t * 65535));
+        }
+    ASSERT_FALSE(AnalyseGel(turned, {}, gel));
+    ASSERT_EQ(gel.lanes.size(), plain.lanes.size());
+    for (std::size_t l = 0; l < gel.lanes.size(); ++l) {
+        EXPECT_NEAR(gel.lanes[l].trace.CentreAt(h / 2.0), plain.lanes[l].trace.CentreAt(h / 2.0), 1.0) << "lane " << l;
+        ASSERT_EQ(gel.lanes[l].bands.size(), plain.lanes[l].bands.size()) << "lane " << l;
+    }
+}
+
 TEST(GelAnalysis, AClosePairIsToldApartAndAPeakTooNarrowForItsDepthIsNoBand) {
     SyntheticGelSpec spec;
     spec.width = 300;
