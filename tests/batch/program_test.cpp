@@ -324,7 +324,7 @@ pid_t StartOptimising(const std::string& dir, const std::string& map, const std:
         _exit(127);
     }
     const std::string temporary = out.substr(out.rfind('/') + 1) + ".tmp";
-    for (int wait = 0; wait < 1000; ++wait) {
+    for (int wait = 0; wait < testsupport::HangMs / 10; ++wait) {
         for (const std::string& name : safe_writing_test::Names(dir))
             if (name.rfind(temporary, 0) == 0) return child;
         usleep(10000);
