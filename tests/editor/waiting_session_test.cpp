@@ -34,8 +34,9 @@ bool Holds(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// A run that must not wait: hung after a few seconds means it waits for ever.
-constexpr int NoWaitMs = 8000;
+// A run that must not wait: one that waits on a FIFO waits for ever, and is ended as hung (a
+// loaded machine with the sanitizers may take many seconds for a run that does not wait).
+constexpr int NoWaitMs = testsupport::HangMs;
 
 // The run folder with no work files but the last work, so that the file chooser lists ".",
 // "..", then the names given in their order, then zuben.map.
@@ -133,7 +134,7 @@ TEST(WaitingSession, AnEndSignalWhileAFifoWaitsForItsReaderSavesTheWork) {
     // "save work" into the FIFO, which nobody reads: the open waits for a reader.
     pid_t pid = session.Start(ResumeLastWork + MakeCircular + Choose(global::SaveWork) +
                               "key pipe.map{Enter}\n");
-    EXPECT_TRUE(WaitUntilBlockedIn(pid, "wait_for_partner", 5000));
+    EXPECT_TRUE(WaitUntilBlockedIn(pid, "wait_for_partner", testsupport::HangMs));
     kill(pid, SIGTERM);
     ZubenRun run = session.Finish(pid, NoWaitMs);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -149,7 +150,7 @@ TEST(WaitingSession, AnEndSignalWhileZuPrintRunsEndsItAndSavesTheWork) {
     // The hardcopy menu's "special PRINT" with a printer name.
     pid_t pid = session.Start(ResumeLastWork + MakeCircular + Choose(global::HardcopyScreen) +
                               Choose(print::SpecialPrint) + "key lpt1{Enter}\n");
-    EXPECT_TRUE(WaitForFile(session, "started", 5000));
+    EXPECT_TRUE(WaitForFile(session, "started", testsupport::HangMs));
     kill(pid, SIGTERM);
     ZubenRun run = session.Finish(pid, NoWaitMs);
     ASSERT_EQ(run.status, 0) << run.err;

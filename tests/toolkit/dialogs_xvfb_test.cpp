@@ -76,10 +76,12 @@ class DialogWindow : public Session {
     }
 
     // The dialog's answer after the action. A menu forgets keys and clicks that come in while
-    // it opens, so a lost action is made again; the action must give the same answer twice.
+    // it opens, so a lost action is made again (until a window may take to come has passed);
+    // the action must give the same answer twice.
     std::string AnswerAfter(const std::function<void()>& action) {
         std::string line;
-        for (int attempt = 0; attempt < 5; ++attempt) {
+        for (const auto deadline = std::chrono::steady_clock::now() + ShownWithin;
+             std::chrono::steady_clock::now() < deadline;) {
             action();
             if (proc::ReadLine(probe, line, 2000)) return line;
         }

@@ -234,7 +234,7 @@ TEST(Converter, AnInterruptedProgramLeavesNoTemporaryFile) {
         // The program reads its input from the FIFO and waits there, with part of the picture
         // in its temporary file.
         int fd = -1;
-        for (int wait = 0; wait < 500 && fd < 0; ++wait) {
+        for (int wait = 0; wait < testsupport::HangMs / 10 && fd < 0; ++wait) {
             fd = open(input.c_str(), O_WRONLY | O_NONBLOCK); // fails until the program reads
             if (fd < 0) usleep(10000);
         }
@@ -244,7 +244,7 @@ TEST(Converter, AnInterruptedProgramLeavesNoTemporaryFile) {
         std::fputs(Sample.c_str(), feed);
         std::fflush(feed);
         bool temporary = false;
-        for (int wait = 0; wait < 500 && !temporary; ++wait) {
+        for (int wait = 0; wait < testsupport::HangMs / 10 && !temporary; ++wait) {
             temporary = FilesIn(folder).size() == 3;
             if (!temporary) usleep(10000);
         }
