@@ -18,9 +18,11 @@
 // true map is "found" when a listed map lies that near it); a cut nearer an end than 0.1 kB,
 // or two cuts of one enzyme nearer each other, show in no lane and are not asked for.
 // BM_ExactInstances: two enzymes of 10 to 12 fragments on whole base pairs, solved at 5 %:
-// whether every exact map (listed by the exact search) comes before any map that is not.
+// whether the maps that fit exactly come before any map that is not, and whether every exact
+// map (listed by the exact search) is among them.
 // BM_Scale: 2 or 3 enzymes of c cuts each: how often the search completes within 5 s.
-// ZUBEN_SOLVE_INSTANCES=N and ZUBEN_SOLVE_FIRST=K run N maps from the K-th (side by side runs).
+// ZUBEN_SOLVE_INSTANCES=N and ZUBEN_SOLVE_FIRST=K run N maps from the K-th (side by side runs);
+// ZUBEN_SOLVE_VERBOSE=1 says for each map where the true map ranked.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -76,9 +78,12 @@ int EnvInt(const char* name, int otherwise) {
     return v != nullptr ? std::max(0, std::atoi(v)) : otherwise;
 }
 
-// A map drawn and what a gel shows of it: the true map and the map the lanes can tell.
+// A map drawn and what a gel shows of it: the true map, and the maps the lanes can tell
+// (each enzyme's cuts as they are, or with those nearer each other or an end than the lost
+// limit as one or none: the gel may show such a pair of one enzyme and hide that of another).
 struct Drawn {
-    SolvedMap truth, visible;
+    SolvedMap truth;
+    std::vector<SolvedMap> visible;
     bool circular = false;
     SolveProblem problem;
 };
@@ -86,15 +91,22 @@ struct Drawn {
 Drawn Draw(uint32_t seed, const solve_test::Shape& shape) {
     Drawn d;
     d.truth = solve_test::MakeInstance(work, seed, shape, d.circular);
-    d.visible = solve_test::Visible(d.truth, shape.gel->lostBelow, d.circular, true);
+    const SolvedMap seen = solve_test::Visible(d.truth, shape.gel->lostBelow, d.circular, true);
+    for (size_t mask = 0; mask < size_t(1) << d.truth.cuts.size(); ++mask) {
+        SolvedMap m = d.truth;
+        for (size_t e = 0; e < m.cuts.size(); ++e)
+            if (mask >> e & 1) m.cuts[e] = seen.cuts[e];
+        d.visible.push_back(m);
+    }
     d.problem = ProblemFromWork(work, false);
     return d;
 }
 
 bool IsTruth(const SolvedMap& m, const Drawn& d) {
     const double near = Same * d.truth.size;
-    return solve_test::Distance(m, d.truth, d.circular) <= near ||
-           solve_test::Distance(m, d.visible, d.circular) <= near;
+    return std::any_of(d.visible.begin(), d.visible.end(), [&](const SolvedMap& v) {
+        return solve_test::Distance(m, v, d.circular) <= near;
+    });
 }
 
 // Maps in order, those within Same of the size of an earlier one joined to it: the
@@ -102,6 +114,7 @@ bool IsTruth(const SolvedMap& m, const Drawn& d) {
 struct Classes {
     std::vector<SolvedMap> maps;
     std::vector<double> probabilities;
+    std::vector<std::vector<SolvedMap>> members; // of each class, its representative first
 };
 
 Classes Join(const std::vector<SolvedMap>& maps, const std::vector<double>& probabilities,
@@ -115,8 +128,10 @@ Classes Join(const std::vector<SolvedMap>& maps, const std::vector<double>& prob
         if (i == c.maps.size()) {
             c.maps.push_back(maps[k]);
             c.probabilities.push_back(0);
+            c.members.emplace_back();
         }
         c.probabilities[i] += probabilities[k];
+        c.members[i].push_back(maps[k]);
     }
     return c;
 }
@@ -128,10 +143,12 @@ Classes Weighed(const SolveResult& r, bool circular) {
     return Join(r.maps, p, circular, 500);
 }
 
-// The rank of the true map among the classes, or -1.
+// The rank of the class that holds the true map, or -1. (A map near the truth may join the
+// class of a map further from it than Same.)
 int RankOf(const Classes& c, const Drawn& d) {
     for (size_t i = 0; i < c.maps.size(); ++i)
-        if (IsTruth(c.maps[i], d)) return int(i);
+        for (const SolvedMap& m : c.members[i])
+            if (IsTruth(m, d)) return int(i);
     return -1;
 }
 
@@ -232,6 +249,12 @@ void BM_ModelInstances(benchmark::State& state) {
             bestComplete += best.status == SolveStatus::Complete;
             bool oldDone = false;
             const int oldRank = RankOf(FirstVersion(d, oldDone), d);
+            if (std::getenv("ZUBEN_SOLVE_VERBOSE") != nullptr)
+                std::fprintf(stderr,
+                             "map %d: rank %d (best %d, first version %d), %zu listed of %ld, "
+                             "status %d, extras %d to %d, %.2f s\n",
+                             i, rank + 1, bestRank + 1, oldRank + 1, c.maps.size(), r.counted,
+                             int(r.status), r.firstExtras, r.extrasBound, seconds.back());
             oldFound += oldRank >= 0;
             oldTop3 += oldRank >= 0 && oldRank < 3;
             oldComplete += oldDone;
@@ -318,7 +341,7 @@ BENCHMARK(BM_NextDigest)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_ExactInstances(benchmark::State& state) {
     const int instances = 10;
     for (auto _ : state) {
-        int ordered = 0, truthFound = 0, oldTruth = 0;
+        int ordered = 0, complete = 0, truthFound = 0, oldTruth = 0;
         double slowest = 0;
         for (int i = 1; i <= instances; ++i) {
             bool circular = false;
@@ -338,7 +361,8 @@ void BM_ExactInstances(benchmark::State& state) {
             const SolveResult r = SolveMaps(problem, o);
             slowest = std::max(slowest, Since(start));
             // Every exact map comes before any map that is not, and every map of the exact
-            // listing is among them (up to the 5000 listed).
+            // listing (up to its 5000) is among them, or near one of them (the search at 5 %
+            // counts maps whose cuts all lie within r.within of each other as one).
             bool inOrder = !r.maps.empty(), inexact = false;
             for (const SolvedMap& m : r.maps) {
                 if (m.cost <= ExactCost && inexact) inOrder = false;
@@ -347,13 +371,22 @@ void BM_ExactInstances(benchmark::State& state) {
             long listed = 0;
             for (const SolvedMap& m : all.maps)
                 listed += std::any_of(r.maps.begin(), r.maps.end(), [&](const SolvedMap& x) {
-                    return x.cost <= ExactCost && SameMapUpToSymmetry(m, x, false, 0.01);
+                    return x.cost <= ExactCost &&
+                           SameMapUpToSymmetry(m, x, false, std::max(0.01, r.within));
                 });
-            inOrder = inOrder && (listed == long(all.maps.size()) || r.maps.size() >= 5000);
+            const bool every = listed == long(all.maps.size());
+            if (std::getenv("ZUBEN_SOLVE_VERBOSE") != nullptr)
+                std::fprintf(stderr,
+                             "exact %d: %zu exact maps, %zu listed (status %d, best cost %.4f), "
+                             "%ld of them listed, exact first %d, %.2f s\n",
+                             i, all.maps.size(), r.maps.size(), int(r.status),
+                             r.maps.empty() ? -1.0 : r.maps[0].cost, listed, int(inOrder),
+                             Since(start));
             ordered += inOrder;
+            complete += every;
             bool found = false;
             for (const SolvedMap& m : r.maps)
-                found = found || solve_test::Distance(m, truth, false) < 0.01;
+                found = found || solve_test::Distance(m, truth, false) <= std::max(0.01, r.within);
             truthFound += found;
             SolveOptions first;
             first.mode = SolveMode::Ladder;
@@ -366,6 +399,7 @@ void BM_ExactInstances(benchmark::State& state) {
         }
         state.counters["instances"] = instances;
         state.counters["exact_first"] = ordered;
+        state.counters["every_exact_listed"] = complete;
         state.counters["truth_listed"] = truthFound;
         state.counters["v1_truth_listed"] = oldTruth;
         state.counters["slowest_s"] = slowest;
@@ -374,7 +408,8 @@ void BM_ExactInstances(benchmark::State& state) {
 BENCHMARK(BM_ExactInstances)->Iterations(1)->Unit(benchmark::kSecond);
 
 // 2 or 3 enzymes (range 0) of c cuts each (range 1), the model's gel: how many of ten maps the
-// search completes within 5 s, and the median time.
+// search completes within 5 s, in how many it lists the true map, and the median time; the
+// same for the first version (its time with the polish).
 void BM_Scale(benchmark::State& state) {
     const GelModel gel = Gel();
     solve_test::Shape shape = SmallShape(gel);
@@ -382,20 +417,29 @@ void BM_Scale(benchmark::State& state) {
     shape.minCuts = shape.maxCuts = int(state.range(1));
     const int instances = 10;
     for (auto _ : state) {
-        int complete = 0, found = 0;
-        std::vector<double> seconds;
+        int complete = 0, found = 0, oldComplete = 0, oldFound = 0;
+        std::vector<double> seconds, oldSeconds;
         for (int i = 0; i < instances; ++i) {
             const Drawn d = Draw(uint32_t(500 + i), shape);
-            const Clock::time_point start = Clock::now();
+            Clock::time_point start = Clock::now();
             const SolveResult r = SolveMaps(d.problem, Likelihood(gel, Limit));
             seconds.push_back(Since(start));
             complete += r.status == SolveStatus::Complete && seconds.back() <= Limit;
             found += RankOf(Weighed(r, d.circular), d) >= 0;
+            start = Clock::now();
+            bool oldDone = false;
+            oldFound += RankOf(FirstVersion(d, oldDone), d) >= 0;
+            oldSeconds.push_back(Since(start));
+            oldComplete += oldDone && oldSeconds.back() <= Limit;
         }
         std::sort(seconds.begin(), seconds.end());
+        std::sort(oldSeconds.begin(), oldSeconds.end());
         state.counters["complete_of_10"] = complete;
         state.counters["found_of_10"] = found;
         state.counters["median_s"] = seconds[seconds.size() / 2];
+        state.counters["v1_complete_of_10"] = oldComplete;
+        state.counters["v1_found_of_10"] = oldFound;
+        state.counters["v1_median_s"] = oldSeconds[oldSeconds.size() / 2];
     }
 }
 BENCHMARK(BM_Scale)
@@ -403,8 +447,10 @@ BENCHMARK(BM_Scale)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
-// The bundled examples from their bands alone (0 lambda, 1 pBR322): the rank of the true map
-// (every site within 1 % of the size), its probability, and the time.
+// The bundled examples from their bands alone (range 0: 0 lambda, 1 pBR322), by likelihood
+// (range 1: 0) and by the first version (1), each searched and ranked (with the polish) as
+// zuben-batch solve does: the rank of the true map (every site within 1 % of the size), its
+// probability, and the time.
 void BM_RealMaps(benchmark::State& state) {
     const char* names[] = {"lambda.map", "pbr322.map"};
     if (LoadWork(work, std::string(ZUBEN_SOURCE_DIR) + "/examples/" + names[state.range(0)]))
@@ -414,23 +460,32 @@ void BM_RealMaps(benchmark::State& state) {
     const SolvedMap truth = MapFromWork(work);
     const bool circular = work.circular;
     const SolveProblem problem = ProblemFromWork(work, false);
+    const Work lanes = work;
     SolveOptions o;
-    o.tolerance = -1;
+    o.mode = state.range(1) == 0 ? SolveMode::Likelihood : SolveMode::Ladder;
+    if (state.range(1) == 0) o.tolerance = -1;
+    RankOptions ranking;
+    ranking.listed = 20;
     SolveResult r;
-    for (auto _ : state)
+    std::vector<RankedMap> ranked;
+    for (auto _ : state) {
         r = SolveMaps(problem, o);
+        ranked = RankMaps(work, cutList, r, circular, ranking);
+        work = lanes;
+    }
     int rank = -1;
     double p = 0;
-    for (size_t k = 0; k < r.maps.size() && rank < 0; ++k)
-        if (solve_test::Distance(r.maps[k], truth, circular) <= 0.01 * truth.size) {
+    for (size_t k = 0; k < ranked.size() && rank < 0; ++k)
+        if (solve_test::Distance(ranked[k].map, truth, circular) <= 0.01 * truth.size) {
             rank = int(k);
-            p = std::exp(r.maps[k].logLikelihood - r.logTotal);
+            p = ranked[k].probability;
         }
     state.counters["truth_rank"] = rank + 1;
     state.counters["truth_probability"] = p;
-    state.counters["maps"] = double(r.counted);
+    state.counters["maps"] =
+        double(o.mode == SolveMode::Likelihood ? r.counted : long(ranked.size()));
     state.counters["complete"] = r.status == SolveStatus::Complete;
 }
-BENCHMARK(BM_RealMaps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealMaps)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace

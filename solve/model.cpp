@@ -3,12 +3,13 @@
 // map's cost so far plus the margin, shared by all threads and all cut counts); then the maps
 // weighed by their likelihood, merged and ranked.
 //
-// A first, quick pass caps the bound where the true map's fit would cost little for a gel of
-// the model (its errors cost 0.456 a band on average, give or take sqrt(1/2) a band: the cap
-// lies two such spreads below the average) and searches the fewest extras only: maps that fit
-// closely (exact ones first of all) are found at once. When the margin above the best of them
-// lies within that cap the search is complete; otherwise it runs again without the cap, and a
-// time limit that ends it keeps the maps of the first pass.
+// A first, exact pass searches the fewest extras with no tolerance but the reading slack: maps
+// that fit the bands exactly as written are found at once, however many others fit within the
+// tolerance. A quick pass then caps the bound where the true map's fit would cost little for a gel
+// of the model (its errors cost 0.456 a band on average, give or take sqrt(1/2) a band: the cap
+// lies two such spreads below the average), the fewest extras again. When the margin above the best
+// map lies within a pass's cap the search is complete; otherwise the next pass runs, the last
+// without a cap, and a time limit that ends one keeps the maps of the pass before.
 //
 // Numbers of extras are searched from the fewest up (see GoOn). The bound only ever leaves maps
 // whose cost lies more than the margin above the best map's at the end, so which maps are
@@ -42,6 +43,7 @@ struct Weighing {
     std::vector<int> levelsTried{};   // the numbers of extras that had cut counts, searched
     int bands = 0;                    // of every lane
     double cap = Infinite;            // of the bound, in this pass
+    bool exact = false;               // this pass: no tolerance but the reading slack
     std::vector<SolvedMap> earlier{}; // the maps of the pass before a pass cut short
 };
 
@@ -58,14 +60,14 @@ const CountLevel& Vectors(Weighing& w, int extras) {
 LevelTerms Terms(Weighing& w) {
     const SolveOptions& options = w.run.options;
     LevelTerms terms;
-    terms.tolerance = w.tolerance;
+    terms.tolerance = w.exact ? 0 : w.tolerance;
     terms.slack = options.slack;
     terms.within = w.within;
     terms.gel.likelihood = true;
     terms.gel.sigma = SigmaOf(options.gel);
     terms.gel.resolution = options.gel.resolution;
     terms.gel.lostLimit = options.gel.lostBelow;
-    terms.gel.groupTolerance = std::min(w.tolerance, std::expm1(terms.gel.sigma));
+    terms.gel.groupTolerance = std::min(terms.tolerance, std::expm1(terms.gel.sigma));
     terms.gel.box = w.cap;
     terms.gel.margin = options.margin;
     terms.gel.best = &w.run.bestCost;
@@ -142,18 +144,23 @@ void Pass(Weighing& w, int maxLevels, int fallback, int& last, int& top, bool qu
     }
 }
 
-// The quick pass, and the full one unless the quick one proved complete.
+// The passes until one proves complete: the exact one (it finds the maps that fit the bands as
+// written, however many others fit within the tolerance, and proves nothing of those), the
+// quick one, and the full one. A pass that ends early keeps the maps of the pass before.
 void Passes(Weighing& w, int maxLevels, int fallback, int& last, int& top) {
     const double n = w.bands;
-    w.cap = std::max(2.0, 0.456 * n - 2 * std::sqrt(n / 2));
-    Pass(w, maxLevels, fallback, last, top, true);
-    const double best = w.run.bestCost.load();
-    if (w.status != SolveStatus::Complete || best + w.run.options.margin <= w.cap) return;
-    w.earlier.clear();
-    for (const std::vector<SolvedMap>& level : w.found)
-        w.earlier.insert(w.earlier.end(), level.begin(), level.end());
-    w.cap = Infinite;
-    Pass(w, maxLevels, fallback, last, top, false);
+    const double quick = std::max(2.0, 0.456 * n - 2 * std::sqrt(n / 2));
+    for (int pass = 0; pass < 3; ++pass) {
+        w.exact = pass == 0;
+        w.cap = pass == 1 ? quick : Infinite;
+        Pass(w, maxLevels, fallback, last, top, pass < 2);
+        const double best = w.run.bestCost.load();
+        if (w.status != SolveStatus::Complete || (pass > 0 && best + w.run.options.margin <= w.cap))
+            return;
+        w.earlier.clear();
+        for (const std::vector<SolvedMap>& level : w.found)
+            w.earlier.insert(w.earlier.end(), level.begin(), level.end());
+    }
 }
 
 // Whether some number of extras above `last`, up to `top`, has cut counts.

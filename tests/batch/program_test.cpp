@@ -577,6 +577,49 @@ TEST_F(Batch, SolveListsEachMapWithItsProbabilityAndTheScoreBeside) {
     EXPECT_NE(r.out.find("search complete"), std::string::npos) << r.out;
 }
 
+TEST_F(Batch, SuggestNamesTheDigestThatTellsTheMapsApartWithTheBandsOfEach) {
+    // A cuts in the middle of 12 kB, B 4 kB from it, C 3 kB from it: the lanes cannot tell
+    // whether B and C lie on the same side of A; only a digest with both B and C tells it.
+    StartWork(work, 12, false);
+    AddEnzyme(work, "A", 'A', {});
+    AddEnzyme(work, "B", 'B', {});
+    AddEnzyme(work, "C", 'C', {});
+    AddLane(work, "A", {1}, {6, 6});
+    AddLane(work, "B", {2}, {10, 2});
+    AddLane(work, "C", {3}, {9, 3});
+    AddLane(work, "AB", {1, 2}, {6, 4, 2});
+    AddLane(work, "AC", {1, 3}, {6, 3, 3});
+    const std::string map = Save("three.map");
+    Result r = Run("suggest '" + map + "' --tolerance 0");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The two maps are as likely as each other; maps that hide cuts follow, far less likely.
+    double first = 0, second = 0;
+    const size_t likeliest = r.out.find("the likeliest: ");
+    ASSERT_NE(likeliest, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + likeliest, "the likeliest: map 1 %lf map 2 %lf", &first,
+                          &second),
+              2)
+        << r.out;
+    EXPECT_NEAR(first, second, 0.001);
+    EXPECT_GT(first + second, 0.7);
+    // The first digest holds B and C, tells the two maps apart on every gel, and shows the
+    // bands each of them predicts for it: not the same.
+    const size_t one = r.out.find("digest 1: ");
+    ASSERT_NE(one, std::string::npos) << r.out;
+    const std::string line = r.out.substr(one, r.out.find('\n', one) - one);
+    EXPECT_NE(line.find("B+C"), std::string::npos) << line;
+    EXPECT_NE(line.find("tells map 1 from map 2 in 100 % of gels"), std::string::npos) << line;
+    auto bandsOf = [&](const std::string& which) {
+        const size_t at = r.out.find("\n  " + which + " (", one);
+        return at == std::string::npos ? std::string()
+                                       : r.out.substr(at, r.out.find('\n', at + 1) - at);
+    };
+    const std::string map1 = bandsOf("map 1"), map2 = bandsOf("map 2");
+    ASSERT_FALSE(map1.empty() || map2.empty()) << r.out;
+    EXPECT_NE(map1.substr(map1.find(':')), map2.substr(map2.find(':'))) << r.out;
+    EXPECT_EQ(Run("suggest").status, 2);
+}
+
 TEST_F(Batch, SolveWritesTheRankedMapsAndSaysTheSearchWasComplete) {
     solve_cli::TwoMaps();
     const std::string map = Save("two-maps.map");
