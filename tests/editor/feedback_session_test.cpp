@@ -18,10 +18,15 @@ std::string Type(const std::string& text) {
 }
 const std::string Dismiss = "key x\n";
 
-// "saved to PATH" on one line, or, with a path too long for one, on two.
+// "saved to PATH" on one line, or, with a path too long for one, "saved to" on a line and the
+// path on the next, cut into lines of 78 characters (the widest box) when it is longer still:
+// the build folder's path, and so the length, is the checkout's.
 ::testing::AssertionResult ToldSaved(const Picture& picture, const std::string& path) {
     if (picture.Shows("saved to " + path)) return ::testing::AssertionSuccess();
-    if (picture.Shows("saved to") && picture.Shows(path)) return ::testing::AssertionSuccess();
+    bool shown = picture.Shows("saved to");
+    for (std::size_t from = 0; shown && from < path.size(); from += 78)
+        shown = picture.Shows(path.substr(from, 78));
+    if (shown) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no \"saved to " << path << "\"";
 }
 
