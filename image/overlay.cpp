@@ -79,10 +79,16 @@ std::string SizeText(double kb) {
 
 std::vector<std::uint8_t> DrawOverlay(const GreyImage& image, const GelAnalysis& gel, const Ladder& ladder) {
     std::vector<std::uint8_t> rgb(3 * image.pixels.size());
-    // The photo stretched between its darkest and brightest half percent.
+    // The photo stretched between the darkest and brightest half percent of the gel (a frame
+    // round it left out: a white margin would leave a dim gel dim).
+    const int left = gel.frame[0], top = gel.frame[1];
+    const int right = image.width - 1 - gel.frame[2], bottom = image.height - 1 - gel.frame[3];
     std::vector<double> sample;
-    const std::size_t step = std::max<std::size_t>(1, image.pixels.size() / 200000);
-    for (std::size_t i = 0; i < image.pixels.size(); i += step) sample.push_back(image.pixels[i]);
+    const std::size_t inside = static_cast<std::size_t>(std::max(1, right - left + 1)) * std::max(1, bottom - top + 1);
+    const int step = static_cast<int>(std::max<std::size_t>(1, static_cast<std::size_t>(std::sqrt(inside / 200000.0))));
+    for (int y = top; y <= bottom; y += step)
+        for (int x = left; x <= right; x += step) sample.push_back(image.At(x, y));
+    if (sample.empty()) sample.push_back(0);
     std::vector<double> copy = sample;
     const double low = Quantile(copy, 0.005);
     const double high = std::max(low + 1, Quantile(sample, 0.995));
@@ -98,12 +104,16 @@ std::vector<std::uint8_t> DrawOverlay(const GreyImage& image, const GelAnalysis&
         const LaneTrace& t = lane.trace;
         const Colour edge = lane.ladder ? Yellow : Cyan;
         const double half = t.width / 2;
-        for (int y = t.top; y < t.bottom; y += 4) {
-            canvas.Line(t.CentreAt(y) - half, y, t.CentreAt(y + 4) - half, y + 4, edge, 2);
-            canvas.Line(t.CentreAt(y) + half, y, t.CentreAt(y + 4) + half, y + 4, edge, 2);
+        // The lane's edges within the gel, not on its frame; the dashes of 4 rows, the last
+        // cut short, so that none reaches beyond.
+        const int first = std::max(t.top, top), last = std::min(t.bottom, bottom - 1);
+        for (int y = first; y < last; y += 4) {
+            const int end = std::min(y + 4, last);
+            canvas.Line(t.CentreAt(y) - half, y, t.CentreAt(end) - half, end, edge, 2);
+            canvas.Line(t.CentreAt(y) + half, y, t.CentreAt(end) + half, end, edge, 2);
         }
         const std::string number = (lane.ladder ? "L" : "") + std::to_string(l + 1);
-        canvas.Text(static_cast<int>(t.CentreAt(t.top + 2) - advance * number.size() / 2.0), t.top + 2, number, edge,
+        canvas.Text(static_cast<int>(t.CentreAt(first + 2) - advance * number.size() / 2.0), first + 2, number, edge,
                     scale);
         // Labels stand above their band's line at the lane's left edge, or its right when that
         // would run into the one before; a label with no room is left out.

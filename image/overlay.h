@@ -1,5 +1,5 @@
-// The overlay: the photo as it was read (stretched between its darkest and brightest few
-// pixels) with what was found drawn on it, so that the user can judge it at a glance: each
+// The overlay: the photo as it was read (stretched between the darkest and brightest few
+// pixels of the gel, a frame round it left out) with what was found drawn on the gel, so that the user can judge it at a glance: each
 // lane's edges (yellow for a ladder, cyan for samples) and number above it, each band as a
 // line across its lane with its size in kB (green; orange for a band taken to hold two or
 // three fragments, with "x2" or "x3"; red beyond the ladder's range; a ladder band in yellow

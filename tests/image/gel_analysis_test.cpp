@@ -8,6 +8,8 @@
 
 #include "image/gel_analysis.h"
 #include "image/image_writer.h"
+#include "image/ladders.h"
+#include "image/overlay.h"
 #include "image/synthetic_gel.h"
 #include "tests/image/gel_support.h"
 
@@ -247,6 +249,31 @@ TEST(GelAnalysis, AFrameRoundTheGelIsLeftOut) {
                 EXPECT_NEAR(gel.lanes[l].bands[k].y, plain.lanes[l].bands[k].y + c.top, 0.5) << c.what << ", lane " << l;
         }
     }
+}
+
+TEST(GelAnalysis, TheOverlayOfAFramedGelIsStretchedOverTheGelAndDrawsNothingOnTheFrame) {
+    // A dim photo (its bands at a third of the range) in a white scanner margin: stretched by
+    // the whole picture, the white would leave the gel dim; the lanes end where the gel does.
+    SyntheticGelSpec spec = StraightGel("generuler-1kb", 4);
+    SyntheticGel truth = MakeSyntheticGel(spec);
+    for (std::uint16_t& v : truth.image.pixels) v = static_cast<std::uint16_t>(v / 3);
+    const int margin = 12;
+    const GreyImage framed = Framed(truth.image, margin, margin, margin, margin, 65535);
+    GelAnalysis gel;
+    ASSERT_FALSE(AnalyseGel(framed, {}, gel));
+    ASSERT_EQ(gel.lanes.size(), 4u);
+    const std::vector<std::uint8_t> rgb = DrawOverlay(framed, gel, *FindLadder("generuler-1kb"));
+    int brightest = 0, drawnOnFrame = 0;
+    for (int y = 0; y < framed.height; ++y)
+        for (int x = 0; x < framed.width; ++x) {
+            const std::uint8_t* p = &rgb[3 * (static_cast<std::size_t>(y) * framed.width + x)];
+            const bool grey = p[0] == p[1] && p[1] == p[2];
+            const bool frame = x < margin || y < margin || x >= framed.width - margin || y >= framed.height - margin;
+            if (frame && !grey) ++drawnOnFrame;
+            if (!frame && grey) brightest = std::max<int>(brightest, p[0]);
+        }
+    EXPECT_EQ(drawnOnFrame, 0);
+    EXPECT_GE(brightest, 250);
 }
 
 TEST(GelAnalysis, TheCornersAPictureEditorFillsWhenItTurnsAGelAreLeftOut) {
