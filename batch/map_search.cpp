@@ -95,6 +95,14 @@ std::string Weighed(const SolveResult& r, const SolveOptions& o, const std::stri
     return text + " (" + found + ")";
 }
 
+// Likelihood mode: the maps the first version's search added when the time ran short.
+std::string FromScoreSearch(const SolveResult& r) {
+    if (r.mode != SolveMode::Likelihood || r.scoreMaps == 0) return "";
+    return "; " + std::to_string(r.scoreMaps) +
+           " of the maps counted come from the first version's search (as --by-score runs "
+           "it), which reaches maps that fit closely sooner, weighed alike";
+}
+
 } // namespace
 
 SearchSettings DefaultSearchSettings() {
@@ -150,7 +158,7 @@ int PoseProblem(BatchRun& run, SearchSettings& settings, SolveProblem& problem) 
     SolveOptions& options = settings.options;
     if (settings.byScore) {
         options.mode = SolveMode::Ladder;
-        if (!settings.toleranceGiven) options.tolerance = 0.05;
+        if (!settings.toleranceGiven) options.tolerance = FirstVersionTolerance;
     } else if (!settings.toleranceGiven) {
         options.tolerance = -1; // the gel's noise
     }
@@ -201,7 +209,8 @@ std::string StatusText(const SolveResult& r, const SolveOptions& o, double secon
     case SolveStatus::TimeLimit:
         return "search ended at the time limit of " + FormatFixed(o.timeLimit, 0, 1) +
                " s: other maps may exist" +
-               (ladder ? "" : "; the likeliest branches were searched first") + " (" + found + ")";
+               (ladder ? "" : "; the likeliest branches were searched first") +
+               FromScoreSearch(r) + " (" + found + ")";
     case SolveStatus::TooManyMaps:
         return LadderStatus(r, o, found);
     case SolveStatus::CountsLeftOut:
@@ -215,7 +224,7 @@ std::string StatusText(const SolveResult& r, const SolveOptions& o, double secon
         return "search stopped: other maps may exist (" + found + ")";
     case SolveStatus::MemoryLimit:
         return "search ended at its memory limit of " + std::to_string(o.memoryLimit >> 20) +
-               " MB: other maps may exist (" + found + ")";
+               " MB: other maps may exist" + FromScoreSearch(r) + " (" + found + ")";
     case SolveStatus::OutOfMemory:
     case SolveStatus::BadInput:
         break;

@@ -20,6 +20,7 @@
 // BM_ExactInstances: two enzymes of 10 to 12 fragments on whole base pairs, solved at 5 %:
 // whether the maps that fit exactly come before any map that is not, and whether every exact
 // map (listed by the exact search) is among them.
+// BM_Recall: recall and completeness alone, with and without the first version beside.
 // BM_Scale: 2 or 3 enzymes of c cuts each: how often the search completes within 5 s.
 // ZUBEN_SOLVE_INSTANCES=N and ZUBEN_SOLVE_FIRST=K run N maps from the K-th (side by side runs);
 // ZUBEN_SOLVE_VERBOSE=1 says for each map where the true map ranked.
@@ -161,6 +162,31 @@ SolveOptions Likelihood(const GelModel& gel, double seconds) {
     return o;
 }
 
+// The likelihood search alone, without the first version's search beside it (as solve ran
+// before it had that).
+SolveOptions LikelihoodAlone(const GelModel& gel, double seconds) {
+    SolveOptions o = Likelihood(gel, seconds);
+    o.scoreShare = 0;
+    return o;
+}
+
+// A search of the drawn map: whether it ended complete within the limit, whether it lists the
+// true map, its time.
+struct Outcome {
+    bool complete = false, found = false;
+    double seconds = 0;
+};
+
+Outcome Searched(const Drawn& d, const SolveOptions& o) {
+    const Clock::time_point start = Clock::now();
+    const SolveResult r = SolveMaps(d.problem, o);
+    Outcome out;
+    out.seconds = Since(start);
+    out.complete = r.status == SolveStatus::Complete && out.seconds <= Limit;
+    out.found = RankOf(Weighed(r, d.circular), d) >= 0;
+    return out;
+}
+
 // The first version, as zuben-batch solve ran it: the ladder at 5 %, ranked by TotalScore.
 Classes FirstVersion(const Drawn& d, bool& complete) {
     SolveOptions o;
@@ -282,6 +308,33 @@ void BM_ModelInstances(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ModelInstances)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Recall and completeness within 5 s of the small instances of BM_ModelInstances (the same
+// maps, and ZUBEN_SOLVE_INSTANCES, ZUBEN_SOLVE_FIRST), the search as solve runs it beside the
+// likelihood search alone, without the lifted search and the first version.
+void BM_Recall(benchmark::State& state) {
+    const GelModel gel = Gel();
+    const int instances = EnvInt("ZUBEN_SOLVE_INSTANCES", 200);
+    const int first = EnvInt("ZUBEN_SOLVE_FIRST", 0);
+    for (auto _ : state) {
+        int found = 0, complete = 0, aloneFound = 0, aloneComplete = 0;
+        for (int i = first; i < first + instances; ++i) {
+            const Drawn d = Draw(uint32_t(9000 + i), SmallShape(gel));
+            const Outcome r = Searched(d, Likelihood(gel, Limit));
+            complete += r.complete;
+            found += r.found;
+            const Outcome alone = Searched(d, LikelihoodAlone(gel, Limit));
+            aloneComplete += alone.complete;
+            aloneFound += alone.found;
+        }
+        state.counters["instances"] = instances;
+        state.counters["found"] = found;
+        state.counters["complete_5s"] = complete;
+        state.counters["alone_found"] = aloneFound;
+        state.counters["alone_complete_5s"] = aloneComplete;
+    }
+}
+BENCHMARK(BM_Recall)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The next digest: four enzymes of 3 or 4 cuts, the single digests and the pairs A+B, B+C and
 // C+D run. Of the maps the search lists (the likeliest 200), suggest weighs the digests not run
@@ -409,7 +462,8 @@ BENCHMARK(BM_ExactInstances)->Iterations(1)->Unit(benchmark::kSecond);
 
 // 2 or 3 enzymes (range 0) of c cuts each (range 1), the model's gel: how many of ten maps the
 // search completes within 5 s, in how many it lists the true map, and the median time; the
-// same for the first version (its time with the polish).
+// same for the likelihood search alone (without the first version's search beside it) and for
+// the first version (its time with the polish).
 void BM_Scale(benchmark::State& state) {
     const GelModel gel = Gel();
     solve_test::Shape shape = SmallShape(gel);
@@ -417,16 +471,19 @@ void BM_Scale(benchmark::State& state) {
     shape.minCuts = shape.maxCuts = int(state.range(1));
     const int instances = 10;
     for (auto _ : state) {
-        int complete = 0, found = 0, oldComplete = 0, oldFound = 0;
+        int complete = 0, found = 0, oldComplete = 0, oldFound = 0, aloneComplete = 0,
+            aloneFound = 0;
         std::vector<double> seconds, oldSeconds;
         for (int i = 0; i < instances; ++i) {
             const Drawn d = Draw(uint32_t(500 + i), shape);
-            Clock::time_point start = Clock::now();
-            const SolveResult r = SolveMaps(d.problem, Likelihood(gel, Limit));
-            seconds.push_back(Since(start));
-            complete += r.status == SolveStatus::Complete && seconds.back() <= Limit;
-            found += RankOf(Weighed(r, d.circular), d) >= 0;
-            start = Clock::now();
+            const Outcome r = Searched(d, Likelihood(gel, Limit));
+            seconds.push_back(r.seconds);
+            complete += r.complete;
+            found += r.found;
+            const Outcome alone = Searched(d, LikelihoodAlone(gel, Limit));
+            aloneComplete += alone.complete;
+            aloneFound += alone.found;
+            const Clock::time_point start = Clock::now();
             bool oldDone = false;
             oldFound += RankOf(FirstVersion(d, oldDone), d) >= 0;
             oldSeconds.push_back(Since(start));
@@ -437,6 +494,8 @@ void BM_Scale(benchmark::State& state) {
         state.counters["complete_of_10"] = complete;
         state.counters["found_of_10"] = found;
         state.counters["median_s"] = seconds[seconds.size() / 2];
+        state.counters["alone_complete_of_10"] = aloneComplete;
+        state.counters["alone_found_of_10"] = aloneFound;
         state.counters["v1_complete_of_10"] = oldComplete;
         state.counters["v1_found_of_10"] = oldFound;
         state.counters["v1_median_s"] = oldSeconds[oldSeconds.size() / 2];

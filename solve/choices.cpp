@@ -111,7 +111,9 @@ void Take(const Level& level, State& s, int l, const Option& option) {
 void Record(Searcher& searcher, State& s, int l, const Option& option, int from, int to,
             double offset) {
     // The likelihood asks how near the limit a lost fragment lies; the first search does not.
-    if (option.kind == OptionKind::Lost && !searcher.level.gel.likelihood) return;
+    if (option.kind == OptionKind::Lost && !searcher.level.gel.likelihood &&
+        !searcher.level.gel.weigh)
+        return;
     const int group = option.kind == OptionKind::Lost ? -1 : option.group;
     searcher.assigned.resize(size_t(s.assignedTop));
     searcher.assigned.push_back(

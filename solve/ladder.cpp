@@ -1,6 +1,7 @@
 // The whole search: the cut counts one number of extra fragments after the other, each at
 // the rungs of the tolerance ladder, with the fallback to more extras when none gives a map.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct Ladder {
     std::map<int, CountLevel> countLevels{}; // found once for every rung
     int fewerExtras = -1; // every count with at most this many extras is known to give no map
     std::vector<SolvedMap> maps{};
+    size_t closer = 0; // of maps, the first this many are a rung's before the one cut short
+    GelTerms gel{}; // weighing its maps as the likelihood mode does (see GelTerms::weigh)
 };
 
 // What one rung found.
@@ -65,7 +68,10 @@ void SearchLevel(Ladder& ladder, const CountLevel& atLevel, double tolerance, bo
         const size_t before = rung.found.size();
         const CountsSearch search{
             .counts = v,
-            .terms = {.tolerance = tolerance, .slack = options.slack, .within = ladder.within},
+            .terms = {.tolerance = tolerance,
+                      .slack = options.slack,
+                      .within = ladder.within,
+                      .gel = ladder.gel},
             .nodeBudget =
                 final ? 0 : std::max(1L, options.rungNodes - (ladder.run.nodes - rungStart))};
         const CountsOutcome outcome = SearchCounts(ladder.run, search, rung.found);
@@ -129,6 +135,7 @@ void Climb(Ladder& ladder, int maxExtras) {
         if (rung.status != SolveStatus::Complete) {
             // Cut short: what the rungs below proved stands, with what this one found.
             ladder.result.status = rung.status;
+            ladder.closer = closer.size();
             for (SolvedMap& m : closer)
                 ladder.maps.push_back(std::move(m));
             for (SolvedMap& m : rung.found)
@@ -157,6 +164,84 @@ int AnchorOf(const SolveResult& result, bool circular) {
     for (size_t e = 1; e < result.cutCounts.size(); ++e)
         if (result.cutCounts[e] < result.cutCounts[size_t(anchor)]) anchor = int(e);
     return anchor;
+}
+
+// The ladder's passes: counts with more than maxLevels extras only when no map has fewer.
+void ClimbAll(Ladder& ladder) {
+    const SolveOptions& options = ladder.run.options;
+    const SolveProblem& problem = ladder.run.problem;
+    ladder.rungs = Rungs(options);
+    const int laneExtras = int(problem.lanes.size()) * MaxExtrasPerLane;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int maxExtras =
+            std::min(pass == 0 ? options.maxLevels : options.fallbackLevels, laneExtras);
+        if (pass == 1 && (ladder.result.status != SolveStatus::Complete || !ladder.maps.empty() ||
+                          maxExtras <= ladder.fewerExtras))
+            break;
+        Climb(ladder, maxExtras);
+        ladder.fewerExtras = maxExtras;
+    }
+    ladder.result.nodes += ladder.run.nodes;
+    ladder.result.peakBytes = std::max(ladder.result.peakBytes, ladder.run.memory.peak.load());
+}
+
+// The first version's rungs, which lie at fractions of its own tolerance, at the same sizes
+// below a tolerance of another size.
+std::vector<double> FirstVersionSteps(const SolveOptions& options) {
+    if (options.tolerance <= 0) return {};
+    std::vector<double> steps;
+    for (double f : options.toleranceSteps)
+        if (f * FirstVersionTolerance < options.tolerance)
+            steps.push_back(f * FirstVersionTolerance / options.tolerance);
+    return steps;
+}
+
+// The first version's search, its maps weighed as the likelihood mode weighs them, until it
+// ends or its share of the time limit has passed; its maps, rung by rung (see AddWeighedMaps).
+std::vector<std::vector<SolvedMap>> WeighedLadder(const SolveProblem& problem,
+                                                  const SolveOptions& options,
+                                                  Clock::time_point start, double within,
+                                                  SolveResult& result) {
+    SolveOptions second = options;
+    second.mode = SolveMode::Ladder;
+    second.toleranceSteps = FirstVersionSteps(options);
+    second.timeLimit = std::min(options.timeLimit,
+                                Seconds(start) + options.timeLimit * options.scoreShare);
+    Ladder ladder{
+        .run = {.problem = problem, .options = second, .start = start, .lastReport = start},
+        .result = result};
+    ladder.run.memory.limit = options.memoryLimit;
+    ladder.within = within;
+    ladder.gel = WeighingTerms(ladder.run);
+    ClimbAll(ladder);
+    std::vector<SolvedMap> later(ladder.maps.begin() + std::ptrdiff_t(ladder.closer),
+                                 ladder.maps.end());
+    ladder.maps.resize(ladder.closer);
+    return {std::move(ladder.maps), std::move(later)};
+}
+
+// Likelihood mode. After the exact pass the first version's search runs in its share of the
+// time (on small instances it takes milliseconds, on large ones it reaches maps that fit the
+// bands closely sooner than the likelihood search), then the likelihood search goes on. A
+// likelihood search that ends in time makes the list alone, the same whatever the threads;
+// one the time limit (or its memory limit) ends lists the first version's maps too, weighed
+// alike.
+void SolveByLikelihood(const SolveProblem& problem, const SolveOptions& options,
+                       Clock::time_point start, SolveResult& result) {
+    SolveRun run{.problem = problem, .options = options, .start = start, .lastReport = start};
+    run.memory.limit = options.memoryLimit;
+    SolveResult scored;
+    std::vector<std::vector<SolvedMap>> rungs;
+    std::function<void()> scoreSearch;
+    if (options.scoreShare > 0)
+        scoreSearch = [&] {
+            rungs = WeighedLadder(problem, options, start, result.within, scored);
+        };
+    SearchByLikelihood(run, result, options.tolerance, result.within, scoreSearch);
+    result.nodes = run.nodes + scored.nodes;
+    result.peakBytes = std::max(run.memory.peak.load(), scored.peakBytes);
+    if (result.status == SolveStatus::TimeLimit || result.status == SolveStatus::MemoryLimit)
+        AddWeighedMaps(result, std::move(rungs), problem.circular, options.maxMaps);
 }
 
 } // namespace
@@ -196,32 +281,17 @@ SolveResult SolveMaps(const SolveProblem& given, const SolveOptions& asked) {
                         ? std::max(4 * options.slack, LikelihoodMergeShare * result.size)
                         : MergeDistance(result.size, options.tolerance, options.slack);
     const Clock::time_point start = Clock::now();
+    if (options.mode == SolveMode::Likelihood) {
+        SolveByLikelihood(problem, options, start, result);
+        result.anchorEnzyme = AnchorOf(result, problem.circular);
+        return result;
+    }
     Ladder ladder{
         .run = {.problem = problem, .options = options, .start = start, .lastReport = start},
         .result = result};
     ladder.run.memory.limit = options.memoryLimit;
-    if (options.mode == SolveMode::Likelihood) {
-        SearchByLikelihood(ladder.run, result, options.tolerance, result.within);
-        result.nodes = ladder.run.nodes;
-        result.peakBytes = ladder.run.memory.peak.load();
-        result.anchorEnzyme = AnchorOf(result, problem.circular);
-        return result;
-    }
-    ladder.rungs = Rungs(options);
     ladder.within = result.within;
-    const int laneExtras = int(problem.lanes.size()) * MaxExtrasPerLane;
-    // Counts with more than maxLevels extras are searched only when no map has fewer.
-    for (int pass = 0; pass < 2; ++pass) {
-        const int maxExtras =
-            std::min(pass == 0 ? options.maxLevels : options.fallbackLevels, laneExtras);
-        if (pass == 1 && (result.status != SolveStatus::Complete || !ladder.maps.empty() ||
-                          maxExtras <= ladder.fewerExtras))
-            break;
-        Climb(ladder, maxExtras);
-        ladder.fewerExtras = maxExtras;
-    }
-    result.nodes = ladder.run.nodes;
-    result.peakBytes = ladder.run.memory.peak.load();
+    ClimbAll(ladder);
     result.rawMaps = long(ladder.maps.size());
     // The search's own cuts are ascending already; a circle's anchor sits at 0.
     for (SolvedMap& m : ladder.maps)

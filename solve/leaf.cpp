@@ -141,7 +141,7 @@ void Emit(Searcher& s, const State& state, const std::vector<double>& d) {
     const std::vector<bool> fixed = set;
     PlaceTheRest(d, n, p, set);
     double cost = 0, logL = 0;
-    if (!level.gel.likelihood)
+    if (!level.gel.likelihood && !level.gel.weigh)
         BestFit(s, state, fixed, p);
     else if (!Judge(s, state, d, fixed, p, cost, logL))
         return;

@@ -17,6 +17,7 @@
 // fell to them are dropped at the end.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -25,6 +26,19 @@
 namespace solving {
 
 namespace {
+
+bool Likelier(const SolvedMap& a, const SolvedMap& b) {
+    return a.logLikelihood > b.logLikelihood;
+}
+
+// The most likely maxMaps maps of result.maps kept, the others counted as the rest.
+void KeepLikeliest(SolveResult& result, long maxMaps) {
+    for (size_t i = size_t(std::max(0L, maxMaps)); i < result.maps.size(); ++i) {
+        ++result.restCount;
+        result.restLog = LogSum(result.restLog, result.maps[i].logLikelihood);
+    }
+    if (long(result.maps.size()) > maxMaps) result.maps.resize(size_t(maxMaps));
+}
 
 struct Weighing {
     SolveRun& run;
@@ -57,21 +71,29 @@ const CountLevel& Vectors(Weighing& w, int extras) {
     return it->second;
 }
 
+// The gel as the model has it, the bound aside.
+GelTerms ModelTerms(SolveRun& run) {
+    const GelModel& gel = run.options.gel;
+    GelTerms terms;
+    terms.sigma = SigmaOf(gel);
+    terms.resolution = gel.resolution;
+    terms.lostLimit = gel.lostBelow;
+    terms.best = &run.bestCost;
+    terms.bestLog = &run.bestLog;
+    return terms;
+}
+
 LevelTerms Terms(Weighing& w) {
     const SolveOptions& options = w.run.options;
     LevelTerms terms;
     terms.tolerance = w.exact ? 0 : w.tolerance;
     terms.slack = options.slack;
     terms.within = w.within;
+    terms.gel = ModelTerms(w.run);
     terms.gel.likelihood = true;
-    terms.gel.sigma = SigmaOf(options.gel);
-    terms.gel.resolution = options.gel.resolution;
-    terms.gel.lostLimit = options.gel.lostBelow;
     terms.gel.groupTolerance = std::min(terms.tolerance, std::expm1(terms.gel.sigma));
     terms.gel.box = w.cap;
     terms.gel.margin = options.margin;
-    terms.gel.best = &w.run.bestCost;
-    terms.gel.bestLog = &w.run.bestLog;
     return terms;
 }
 
@@ -147,13 +169,15 @@ void Pass(Weighing& w, int maxLevels, int fallback, int& last, int& top, bool qu
 // The passes until one proves complete: the exact one (it finds the maps that fit the bands as
 // written, however many others fit within the tolerance, and proves nothing of those), the
 // quick one, and the full one. A pass that ends early keeps the maps of the pass before.
-void Passes(Weighing& w, int maxLevels, int fallback, int& last, int& top) {
+void Passes(Weighing& w, int maxLevels, int fallback, int& last, int& top,
+            const std::function<void()>& afterExact) {
     const double n = w.bands;
     const double quick = std::max(2.0, 0.456 * n - 2 * std::sqrt(n / 2));
     for (int pass = 0; pass < 3; ++pass) {
         w.exact = pass == 0;
         w.cap = pass == 1 ? quick : Infinite;
         Pass(w, maxLevels, fallback, last, top, pass < 2);
+        if (pass == 0 && afterExact) afterExact();
         const double best = w.run.bestCost.load();
         if (w.status != SolveStatus::Complete || (pass > 0 && best + w.run.options.margin <= w.cap))
             return;
@@ -192,10 +216,7 @@ void Weigh(Weighing& w) {
             all.push_back(std::move(m));
         }
     }
-    auto likelier = [](const SolvedMap& a, const SolvedMap& b) {
-        return a.logLikelihood > b.logLikelihood;
-    };
-    std::stable_sort(all.begin(), all.end(), likelier);
+    std::stable_sort(all.begin(), all.end(), Likelier);
     result.rawMaps = long(all.size());
     // Only the likeliest are merged (the merge compares each map with its near neighbours, and
     // near neighbours abound among many maps); the others count as the rest as they are.
@@ -209,24 +230,61 @@ void Weigh(Weighing& w) {
     // maps of a pass before, an equal map is one found twice, and counts once.
     const bool oneRun = w.status == SolveStatus::Complete;
     std::vector<SolvedMap> merged = Merge(std::move(all), w.run.problem.circular, w.within, oneRun);
-    std::stable_sort(merged.begin(), merged.end(), likelier);
+    std::stable_sort(merged.begin(), merged.end(), Likelier);
     result.counted = long(merged.size()) + result.restCount;
     double total = result.restLog;
-    for (size_t i = 0; i < merged.size(); ++i) {
-        total = LogSum(total, merged[i].logLikelihood);
-        if (long(i) >= w.run.options.maxMaps) {
-            ++result.restCount;
-            result.restLog = LogSum(result.restLog, merged[i].logLikelihood);
-        }
-    }
-    if (long(merged.size()) > w.run.options.maxMaps) merged.resize(size_t(w.run.options.maxMaps));
+    for (const SolvedMap& m : merged)
+        total = LogSum(total, m.logLikelihood);
     result.logTotal = total;
     result.maps = std::move(merged);
+    KeepLikeliest(result, w.run.options.maxMaps);
 }
 
 } // namespace
 
-void SearchByLikelihood(SolveRun& run, SolveResult& result, double tolerance, double within) {
+GelTerms WeighingTerms(SolveRun& run) {
+    GelTerms terms = ModelTerms(run);
+    terms.weigh = true;
+    terms.box = terms.margin = Infinite;
+    return terms;
+}
+
+void AddWeighedMaps(SolveResult& result, std::vector<std::vector<SolvedMap>> rungs, bool circular,
+                    long maxMaps) {
+    std::vector<SolvedMap> maps;
+    for (std::vector<SolvedMap>& rung : rungs) {
+        for (SolvedMap& m : rung)
+            for (auto& list : m.cuts)
+                std::sort(list.begin(), list.end());
+        std::stable_sort(rung.begin(), rung.end(), Likelier);
+        for (SolvedMap& m : Merge(std::move(rung), circular, result.within, true))
+            maps.push_back(std::move(m));
+    }
+    std::stable_sort(maps.begin(), maps.end(), Likelier);
+    maps = Merge(std::move(maps), circular, result.within);
+    MergeIndex listed{.circular = circular, .within = result.within};
+    for (const SolvedMap& m : result.maps)
+        SeenBefore(listed, m);
+    for (SolvedMap& m : maps) {
+        if (SeenBefore(listed, m) >= 0) continue;
+        result.logTotal = LogSum(result.logTotal, m.logLikelihood);
+        result.bestCost = result.maps.empty() && result.scoreMaps == 0
+                              ? m.cost
+                              : std::min(result.bestCost, m.cost);
+        result.maps.push_back(std::move(m));
+        ++result.counted;
+        ++result.scoreMaps;
+    }
+    std::stable_sort(result.maps.begin(), result.maps.end(), Likelier);
+    KeepLikeliest(result, maxMaps);
+    if (result.maps.empty()) return;
+    result.cutCounts.clear();
+    for (const auto& list : result.maps[0].cuts)
+        result.cutCounts.push_back(int(list.size()));
+}
+
+void SearchByLikelihood(SolveRun& run, SolveResult& result, double tolerance, double within,
+                        const std::function<void()>& afterExact) {
     const SolveOptions& options = run.options;
     Weighing w{.run = run, .result = result, .tolerance = tolerance, .within = within};
     for (const SolveLane& lane : run.problem.lanes)
@@ -239,7 +297,7 @@ void SearchByLikelihood(SolveRun& run, SolveResult& result, double tolerance, do
     w.restCount.assign(size_t(fallback) + 1, 0);
     w.restLog.assign(size_t(fallback) + 1, -Infinite);
     int last = 0, top = maxLevels;
-    Passes(w, maxLevels, fallback, last, top);
+    Passes(w, maxLevels, fallback, last, top, afterExact);
     result.status = w.status;
     if (w.status == SolveStatus::Complete && w.leftOut) result.status = SolveStatus::CountsLeftOut;
     result.firstExtras = w.firstExtras;

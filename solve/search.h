@@ -120,6 +120,9 @@ struct LaneData {
 // partial map.
 struct GelTerms {
     bool likelihood = false;
+    // The first version's search (its groups, its order, no bound on the fit) whose maps are
+    // weighed at the leaf as the likelihood mode weighs its own.
+    bool weigh = false;
     double sigma = 0;                     // a band's error, as a log-normal sigma
     double resolution = 0;                // relative: nearer fragments run as one band
     double lostLimit = LostFragmentLimit; // kB: smaller fragments run off the gel
@@ -479,7 +482,21 @@ CountsOutcome SearchCounts(SolveRun& run, const CountsSearch& search, std::vecto
 
 // Every number of extras searched with a bound on the fit until the bound lies the margin
 // above the best map; the maps weighed, merged and ranked into result (see SolveResult).
-void SearchByLikelihood(SolveRun& run, SolveResult& result, double tolerance, double within);
+// afterExact, when given, runs once the exact pass has ended.
+void SearchByLikelihood(SolveRun& run, SolveResult& result, double tolerance, double within,
+                        const std::function<void()>& afterExact = {});
+
+// The gel's terms for the first version's search whose maps are weighed alike (see
+// GelTerms::weigh): no bound on the fit.
+GelTerms WeighingTerms(SolveRun& run);
+
+// Maps of the first version's search, weighed, into the likelihood mode's result, each rung's
+// maps apart: equal maps of one rung are ways of reading one map, their likelihoods added up;
+// a map two rungs found counts once. Those equal to none listed (up to symmetry, within
+// result.within) join the list in their place by likelihood, and are counted (see
+// SolveResult::scoreMaps).
+void AddWeighedMaps(SolveResult& result, std::vector<std::vector<SolvedMap>> rungs, bool circular,
+                    long maxMaps);
 
 // ---- Merging (merge.cpp) ----
 

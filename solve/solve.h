@@ -73,13 +73,16 @@ enum class SolveMode {
     Ladder,
 };
 
+// The first version's tolerance: its ladder's rungs are fractions of it.
+inline constexpr double FirstVersionTolerance = 0.05;
+
 struct SolveOptions {
     SolveMode mode = SolveMode::Likelihood;
     GelModel gel;
     // A fragment f matches a band b when b / (1 + tolerance) <= f <= b (1 + tolerance), give
     // or take BandReadingSlack: |ln f - ln b| <= ln(1 + tolerance), the score's own terms.
     // Below 0: ToleranceFor(gel), the hard bound the likelihood mode derives from the noise.
-    double tolerance = 0.05;
+    double tolerance = FirstVersionTolerance;
     // Likelihood mode: nats. A map whose fit costs more than the best one's by more (so is at
     // least e^margin less likely, the spread of positions aside) is not searched for.
     double margin = 8;
@@ -93,6 +96,13 @@ struct SolveOptions {
     int hiddenCuts = 2;
     double slack = BandReadingSlack; // kB; exact data on whole base pairs may take less
     double timeLimit = 60;           // seconds; the search says when it ended there
+    // Likelihood mode: the share of the time limit the first version's search may take (its
+    // tolerance ladder at the same tolerance, its rungs where the first version has them),
+    // run after the exact pass. When the time limit ends the likelihood search, the maps it
+    // found are weighed by the likelihood and listed with the others: a large instance, where
+    // the likelihood search does not get deep enough in time, still gets the maps that fit
+    // its bands closely. 0: never.
+    double scoreShare = 0.8;
     int threads = 1;                 // at most the processors the program may run on
     // Raw maps kept: the first maxMaps in the order of the search tree, the same for every
     // number of threads; beyond them the search ends incomplete.
@@ -174,6 +184,7 @@ struct SolveResult {
     double costBound = 0;        // every map whose fit costs at most this was searched for
     bool moreExtrasLeft = false; // cut counts with more extras than extrasBound were not tried
     int firstExtras = -1;        // the fewest extras of a map found
+    long scoreMaps = 0;          // of `maps`, those only the first version's search found
 };
 
 // The hard bound of the likelihood mode's search for a gel: the largest error the gel makes.

@@ -465,6 +465,50 @@ TEST(SolveLikelihood, ATruthThatHidesTwoFragmentsIsAmongTheLikeliestMaps) {
     EXPECT_NEAR(TotalProbability(r), 1, 1e-9);
 }
 
+TEST(SolveLikelihood, WhenItEndsEarlyTheFirstVersionsMapsAreWeighedAlikeAndListed) {
+    // The memory the first version's search needs, and not the little more the likelihood
+    // search holds: it ends at its limit, and the maps the other finds are listed, each weighed
+    // as the likelihood search weighs it when it has the room (a case without extras, and one
+    // whose truth hides two fragments).
+    const Cuts hidden = {{3, 7}, {3.05, 7.06}};
+    SolveProblem twoLost = ProblemOf(hidden, 12, false);
+    twoLost.lanes[2].bands = {4.94, 3.95, 3};
+    const HandCase& four = HandCases()[1];
+    const struct {
+        const char* what;
+        SolveProblem problem;
+        SolvedMap truth;
+    } cases[] = {{"four maps", ProblemOf(four.truth, four.size, false), MapOf(four.truth, 16)},
+                 {"two lost", twoLost, MapOf(hidden, 12)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SolveResult full = SolveMaps(c.problem, Likely());
+        ASSERT_EQ(full.status, SolveStatus::Complete);
+        SolveOptions o = Likely();
+        o.mode = SolveMode::Ladder;
+        o.memoryLimit = SolveMaps(c.problem, o).peakBytes;
+        o.mode = SolveMode::Likelihood;
+        const SolveResult r = SolveMaps(c.problem, o);
+        EXPECT_EQ(r.status, SolveStatus::MemoryLimit);
+        ASSERT_FALSE(r.maps.empty());
+        EXPECT_EQ(r.scoreMaps, long(r.maps.size()));
+        EXPECT_EQ(r.counted, long(r.maps.size()));
+        EXPECT_TRUE(Holds(r, c.truth, false));
+        EXPECT_NEAR(TotalProbability(r), 1, 1e-9);
+        for (size_t i = 0; i < r.maps.size(); ++i) {
+            if (i > 0) {
+                EXPECT_GE(r.maps[i - 1].logLikelihood, r.maps[i].logLikelihood);
+            }
+            const auto same = std::find_if(full.maps.begin(), full.maps.end(), [&](auto& m) {
+                return SameMapUpToSymmetry(m, r.maps[i], false, 0.01);
+            });
+            ASSERT_NE(same, full.maps.end());
+            EXPECT_NEAR(same->cost, r.maps[i].cost, 1e-6);
+            EXPECT_NEAR(same->logLikelihood, r.maps[i].logLikelihood, 1e-6);
+        }
+    }
+}
+
 TEST(SolveLikelihood, ExactMapsRankBeforeMapsThatOnlyFitWithinTheTolerance) {
     // The four maps of a hand-checked case with a tolerance of 5 %: maps that put fragments
     // up to 5 % off their bands are listed too, and so are maps that hide a cut more, but the
@@ -647,3 +691,4 @@ TEST(Solve, Pbr322FromItsBandsAloneHoldsTheTrueMapAmongItsEqualBest) {
     }
     EXPECT_TRUE(found);
 }
+
