@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sys/stat.h>
 
 #include "image/image_reader.h"
 #include "image/image_writer.h"
@@ -21,11 +20,6 @@ using Outcome = testsupport::BatchOutcome;
 
 Outcome Batch(const batch::Words& args) {
     return testsupport::RunBatchCommand(args);
-}
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0;
 }
 
 Work ReadWork(const std::string& path) {
@@ -198,8 +192,8 @@ TEST(BandsCommand, CallsThatCannotBeDoneAreRefusedWithTheReasonAndNothingWritten
         Outcome outcome = Batch(c.args);
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_NE(outcome.err.find(c.err), std::string::npos) << outcome.err;
-        EXPECT_FALSE(Exists(out)) << "nothing is written";
-        EXPECT_FALSE(Exists(tsv)) << "nothing is written";
+        EXPECT_FALSE(testsupport::PathExists(out)) << "nothing is written";
+        EXPECT_FALSE(testsupport::PathExists(tsv)) << "nothing is written";
     }
 }
 

@@ -6,7 +6,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 
 #include "batch/batch.h"
 #include "batch/command_table.h"
@@ -34,11 +33,6 @@ std::string SavedPlasmid(const testsupport::TemporaryFolder& folder) {
     const std::string map = folder.File("plasmid.map");
     EXPECT_EQ(SaveWork(work, map).reason, "");
     return map;
-}
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0;
 }
 
 // Every wrong call shows this, and scripts may have read it: it stays as it is.
@@ -248,8 +242,8 @@ TEST(BatchCommands, SolveNamesTheFurtherMapsBeforeTheExtensionOfTheLastPart) {
             Batch({"solve", map, folder.File(name.out), "--tolerance", "0", "--solutions", "2"});
         ASSERT_EQ(solved.status, 0) << solved.err;
         EXPECT_NE(solved.out.find("map 2: probability"), std::string::npos) << solved.out;
-        EXPECT_TRUE(Exists(folder.File(name.out)));
-        EXPECT_TRUE(Exists(folder.File(name.second)));
+        EXPECT_TRUE(testsupport::PathExists(folder.File(name.out)));
+        EXPECT_TRUE(testsupport::PathExists(folder.File(name.second)));
         EXPECT_NE(solved.err.find("map 2 saved to " + folder.File(name.second) + "\n"),
                   std::string::npos)
             << solved.err;

@@ -34,11 +34,6 @@ CutList cutList;           // its cut list
 
 using namespace mapping_test;
 
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0;
-}
-
 struct Result {
     int status = -1;
     std::string out, err;
@@ -178,7 +173,7 @@ TEST_F(Batch, ErrorsSayWhyAndWriteNothing) {
         if (c.status == 1) {
             EXPECT_EQ(MessageLines(r.err), 1) << c.args << "\n" << r.err;
         }
-        EXPECT_FALSE(Exists(out)) << c.args;
+        EXPECT_FALSE(testsupport::PathExists(out)) << c.args;
     }
 }
 
@@ -433,7 +428,7 @@ TEST_F(Batch, TooManyFreeValuesAndTooManyFragmentsAreReported) {
     Result r = Run("optimise '" + map + "' '" + out + "'");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("too many free values"), std::string::npos) << r.err;
-    EXPECT_FALSE(Exists(out));
+    EXPECT_FALSE(testsupport::PathExists(out));
 
     r = Run("digest '" + map + "'");
     EXPECT_EQ(r.status, 0);
@@ -511,7 +506,7 @@ TEST_F(Batch, SolveTellsAMapItCannotSaveBeforeItSearches) {
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.out.find("map 1:"), std::string::npos) << r.out;
-    EXPECT_FALSE(Exists(out));
+    EXPECT_FALSE(testsupport::PathExists(out));
 }
 
 TEST_F(Batch, SolveWithTooLittleMemoryEndsWithTheReasonNeverWithAnAbort) {
@@ -643,7 +638,7 @@ TEST_F(Batch, SolveWritesTheRankedMapsAndSaysTheSearchWasComplete) {
         SortAllLaneFragments(work, cutList);
         EXPECT_LT(TotalScore(work), 0.01) << name; // cuts rounded to 4 decimals
     }
-    EXPECT_FALSE(Exists(dir + "/solved-3.map"));
+    EXPECT_FALSE(testsupport::PathExists(dir + "/solved-3.map"));
 }
 
 TEST_F(Batch, SolveEndsAtItsTimeLimitWhenTheLanesLeaveTheCutCountsOpen) {
@@ -661,7 +656,7 @@ TEST_F(Batch, SolveEndsAtItsTimeLimitWhenTheLanesLeaveTheCutCountsOpen) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("search ended"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("search complete"), std::string::npos) << r.out;
-    EXPECT_TRUE(Exists(out));
+    EXPECT_TRUE(testsupport::PathExists(out));
 }
 
 TEST_F(Batch, SolveTakesACutFixedTwiceAsFixedOnce) {
@@ -693,7 +688,7 @@ TEST_F(Batch, SolveWritesNoMapWhenOneOfItsFilesCannotBeWritten) {
         r.err.find("cannot write " + dir + "/solved-2.map: is a directory; nothing was saved"),
         std::string::npos)
         << r.err;
-    EXPECT_FALSE(Exists(out));
+    EXPECT_FALSE(testsupport::PathExists(out));
 }
 
 TEST_F(Batch, SolveRefusesBadInputAndWritesNothing) {
@@ -733,7 +728,7 @@ TEST_F(Batch, SolveRefusesBadInputAndWritesNothing) {
         Result r = Run("solve '" + map + "' '" + out + "'");
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(b.says), std::string::npos) << r.err;
-        EXPECT_FALSE(Exists(out));
+        EXPECT_FALSE(testsupport::PathExists(out));
     }
     // Eleven enzymes: the work file itself is refused.
     solve_cli::TwoMaps();
@@ -750,7 +745,7 @@ TEST_F(Batch, SolveRefusesBadInputAndWritesNothing) {
     Result r = Run("solve '" + map + "' '" + out + "'");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("invalid work-file"), std::string::npos) << r.err;
-    EXPECT_FALSE(Exists(out));
+    EXPECT_FALSE(testsupport::PathExists(out));
     EXPECT_EQ(Run("solve '" + map + "' '" + out + "' --tolerance x").status, 1);
     EXPECT_EQ(Run("solve '" + map + "'").status, 2);
 }

@@ -4,7 +4,6 @@
 
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 
 #include "batch/batch.h"
 #include "tests/support/batch_support.h"
@@ -16,11 +15,6 @@ using Outcome = testsupport::BatchOutcome;
 
 Outcome Batch(const batch::Words& args) {
     return testsupport::RunBatchCommand(args);
-}
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0;
 }
 
 // `length` bases of A with the sites written in from their first base (from 1).
@@ -193,7 +187,7 @@ TEST_F(SequenceCommands, EnzymesWritesZubensTable) {
                             "--suppliers "),
               std::string::npos)
         << many.err;
-    EXPECT_FALSE(Exists(folder.File("all.enz")));
+    EXPECT_FALSE(testsupport::PathExists(folder.File("all.enz")));
     Outcome popular = Batch({"enzymes", folder.File("popular.enz"), "--suppliers", "12"});
     ASSERT_EQ(popular.status, 0) << popular.err;
     // The 15 enzymes sold by 12 suppliers or more, the most widely sold first.
@@ -247,7 +241,7 @@ TEST_F(SequenceCommands, BadInputIsToldAndNothingIsWritten) {
         Outcome outcome = Batch(c.args);
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.err.rfind(c.err, 0), 0u) << outcome.err;
-        EXPECT_FALSE(Exists(map));
+        EXPECT_FALSE(testsupport::PathExists(map));
     }
     EXPECT_EQ(testsupport::ReadFile(gb), GenBank("pTest", Plasmid));
 }
@@ -278,8 +272,8 @@ TEST_F(SequenceCommands, AnEmptyOptionValueIsRefusedNotTakenAsLeftOut) {
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, "zuben-batch: " + c.err + ", not an empty value\n");
-        EXPECT_FALSE(Exists(out));
-        EXPECT_FALSE(Exists(out + ".png"));
+        EXPECT_FALSE(testsupport::PathExists(out));
+        EXPECT_FALSE(testsupport::PathExists(out + ".png"));
     }
 }
 

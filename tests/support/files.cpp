@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -83,6 +84,11 @@ std::string FreshFolder(const std::string& prefix) {
     std::filesystem::create_directories(folder);
     madeFolders.paths.push_back(folder);
     return folder.string();
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
 }
 
 std::string ReadFile(const std::string& path) {

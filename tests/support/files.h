@@ -36,6 +36,10 @@ class TemporaryFolder {
 // left in it.
 std::string FreshFolder(const std::string& prefix);
 
+// True when anything stands at path (a file of any kind or a folder, links followed): the
+// check of the tests that a refused command wrote nothing.
+bool PathExists(const std::string& path);
+
 // The whole file as it stands ("" when it cannot be read).
 std::string ReadFile(const std::string& path);
 // Writes text as the whole file; false when it cannot be written.
